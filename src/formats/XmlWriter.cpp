@@ -1,0 +1,238 @@
+#include "XmlWriter.h"
+
+#include "FileError.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kChunk = 1 << 20;
+constexpr int kSlack = 64;
+
+bool IsXmlCharacter(uint c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
+        || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+} // namespace
+
+CXmlWriter::CXmlWriter(QIODevice* device)
+    : device(device)
+{
+    buffer.resize(kChunk + kSlack);
+}
+
+CXmlWriter::~CXmlWriter() = default;
+
+void CXmlWriter::Reserve(int size)
+{
+    if (used + size > buffer.size() - kSlack) {
+        Flush();
+        if (size > buffer.size() - kSlack)
+            buffer.resize(size + kSlack);
+    }
+}
+
+void CXmlWriter::Put(char c)
+{
+    Reserve(1);
+    buffer.data()[used++] = c;
+}
+
+void CXmlWriter::Put(const char* bytes, int size)
+{
+    Reserve(size);
+    std::memcpy(buffer.data() + used, bytes, size_t(size));
+    used += size;
+}
+
+void CXmlWriter::Flush()
+{
+    if (used > 0 && !deviceFailed && device->write(buffer.constData(), used) != used)
+        deviceFailed = true;
+    used = 0;
+}
+
+bool CXmlWriter::Finish()
+{
+    Flush();
+    return !deviceFailed;
+}
+
+void CXmlWriter::Raw(QLatin1String bytes)
+{
+    Put(bytes.data(), bytes.size());
+}
+
+void CXmlWriter::Indent()
+{
+    const int depth = openElements.size();
+    Reserve(depth);
+    std::memset(buffer.data() + used, ' ', size_t(depth));
+    used += depth;
+}
+
+void CXmlWriter::CloseStartTag()
+{
+    if (startTagOpen) {
+        Put('>');
+        startTagOpen = false;
+    }
+}
+
+void CXmlWriter::StartElement(QLatin1String name)
+{
+    if (startTagOpen) {
+        Put(">\n", 2);
+        startTagOpen = false;
+    }
+    Indent();
+    Put('<');
+    Put(name.data(), name.size());
+    openElements.append(QByteArray(name.data(), name.size()));
+    startTagOpen = true;
+    lastChildWasText = false;
+}
+
+bool CXmlWriter::Attribute(QLatin1String name, const QString& value)
+{
+    Put(' ');
+    Put(name.data(), name.size());
+    Put("=\"", 2);
+    const bool ok = Escaped(value, Escape::Attribute);
+    Put('"');
+    return ok;
+}
+
+bool CXmlWriter::Attribute(const QString& name, const QString& value)
+{
+    const QByteArray utf8 = name.toUtf8();
+    return Attribute(QLatin1String(utf8.constData(), utf8.size()), value);
+}
+
+bool CXmlWriter::Text(const QString& text, bool lineFeedsAsReferences)
+{
+    CloseStartTag();
+    lastChildWasText = true;
+    return Escaped(text, lineFeedsAsReferences ? Escape::TextWithLineFeedReferences : Escape::Text);
+}
+
+void CXmlWriter::EndElement()
+{
+    const QByteArray name = openElements.takeLast();
+    if (startTagOpen) {
+        Put("/>\n", 3);
+        startTagOpen = false;
+    } else {
+        if (!lastChildWasText)
+            Indent();
+        Put("</", 2);
+        Put(name.constData(), name.size());
+        Put(">\n", 2);
+    }
+    lastChildWasText = false;
+}
+
+// Escapes as Qt's DOM serializer does and encodes UTF-8 in one pass.
+bool CXmlWriter::Escaped(const QString& value, Escape mode)
+{
+    const ushort* units = reinterpret_cast<const ushort*>(value.constData());
+    const int size = value.size();
+    const bool inAttribute = mode == Escape::Attribute;
+    for (int i = 0; i < size; ++i) {
+        if (used > buffer.size() - kSlack)
+            Flush();
+        char* out = buffer.data() + used;
+        const uint c = units[i];
+        if (c >= 0x20 && c < 0x80) {
+            if (c == '<') {
+                std::memcpy(out, "&lt;", 4), used += 4;
+            } else if (c == '&') {
+                std::memcpy(out, "&amp;", 5), used += 5;
+            } else if (c == '"' && inAttribute) {
+                std::memcpy(out, "&quot;", 6), used += 6;
+            } else if (c == '>' && i >= 2 && units[i - 1] == ']' && units[i - 2] == ']') {
+                std::memcpy(out, "&gt;", 4), used += 4;
+            } else {
+                *out = char(c), used += 1;
+            }
+        } else if (c < 0x20) {
+            if (c == 0xA && mode == Escape::Text)
+                *out = '\n', used += 1;
+            else if (c == 0xA)
+                std::memcpy(out, "&#10;", 5), used += 5;
+            else if (c == 0xD)
+                std::memcpy(out, "&#xd;", 5), used += 5;
+            else if (c == 0x9 && inAttribute)
+                std::memcpy(out, "&#x9;", 5), used += 5;
+            else if (c == 0x9)
+                *out = '\t', used += 1;
+            else
+                return invalidCharacter = c, false;
+        } else if (c < 0x800) {
+            out[0] = char(0xC0 | (c >> 6));
+            out[1] = char(0x80 | (c & 0x3F));
+            used += 2;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            const uint low = i + 1 < size ? units[i + 1] : 0;
+            if (c > 0xDBFF || low < 0xDC00 || low > 0xDFFF)
+                return invalidCharacter = c, false;
+            const uint cp = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            out[0] = char(0xF0 | (cp >> 18));
+            out[1] = char(0x80 | ((cp >> 12) & 0x3F));
+            out[2] = char(0x80 | ((cp >> 6) & 0x3F));
+            out[3] = char(0x80 | (cp & 0x3F));
+            used += 4;
+            ++i;
+        } else {
+            if (!IsXmlCharacter(c))
+                return invalidCharacter = c, false;
+            out[0] = char(0xE0 | (c >> 12));
+            out[1] = char(0x80 | ((c >> 6) & 0x3F));
+            out[2] = char(0x80 | (c & 0x3F));
+            used += 3;
+        }
+    }
+    return true;
+}
+
+bool WriteXmlFile(const QString& path, const BuildXml& build, SFileError* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qDebug() << "Невозможно открыть XML-конфиг";
+        return Fail(error, path,
+                    QStringLiteral("не удалось открыть файл для записи (%1)").arg(file.errorString()));
+    }
+    CXmlWriter writer(&file);
+    if (!build(writer, error)) {
+        file.cancelWriting();
+        if (error)
+            error->file = path;
+        return false;
+    }
+    if (!writer.Finish() || !file.commit())
+        return Fail(error, path,
+                    QStringLiteral("не удалось записать файл (%1); прежний файл не изменён")
+                        .arg(file.errorString()));
+    return true;
+}
+
+bool WriteXmlToBuffer(QByteArray* out, const BuildXml& build, SFileError* error)
+{
+    out->clear();
+    QBuffer device(out);
+    device.open(QIODevice::WriteOnly);
+    CXmlWriter writer(&device);
+    return build(writer, error) && writer.Finish();
+}
+
+QString CharacterName(uint character)
+{
+    return QStringLiteral("U+%1").arg(character, 4, 16, QLatin1Char('0')).toUpper();
+}

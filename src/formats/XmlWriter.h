@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLatin1String>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+class QIODevice;
+struct SFileError;
+
+// Streaming XML serializer that writes exactly the layout of Qt's DOM
+// serializer at an indentation of one space per level (one element per line,
+// "<a/>" for an element without content, text content inline), but with the
+// attributes in the order they are given and every line feed inside an
+// attribute value written as "&#10;". Output goes to the device in chunks of
+// about 1 MiB, so a document of any size costs no extra memory.
+//
+// Characters that XML 1.0 cannot carry (control characters other than tab,
+// line feed and carriage return, U+FFFE, U+FFFF, unpaired surrogates) are
+// refused: Attribute() and Text() return false and InvalidCharacter() tells
+// which one, so that the caller can name the string that holds it.
+class CXmlWriter
+{
+public:
+    explicit CXmlWriter(QIODevice* device);
+    ~CXmlWriter();
+    CXmlWriter(const CXmlWriter&) = delete;
+    CXmlWriter& operator=(const CXmlWriter&) = delete;
+
+    void Raw(QLatin1String bytes);
+    void StartElement(QLatin1String name);
+    bool Attribute(QLatin1String name, const QString& value);
+    bool Attribute(const QString& name, const QString& value);
+    // Element text. Line feeds stay raw unless `lineFeedsAsReferences`.
+    bool Text(const QString& text, bool lineFeedsAsReferences = false);
+    void EndElement();
+    // Flushes what is buffered; false when the device refused bytes.
+    bool Finish();
+
+    uint InvalidCharacter() const { return invalidCharacter; }
+
+private:
+    enum class Escape { Attribute, Text, TextWithLineFeedReferences };
+
+    bool Escaped(const QString& value, Escape mode);
+    void CloseStartTag();
+    void Indent();
+    void Put(char c);
+    void Put(const char* bytes, int size);
+    void Reserve(int size);
+    void Flush();
+
+    QIODevice* device;
+    QByteArray buffer;
+    int used = 0;
+    QVector<QByteArray> openElements;
+    bool startTagOpen = false;
+    bool lastChildWasText = false;
+    bool deviceFailed = false;
+    uint invalidCharacter = 0;
+};
+
+// Builds a document into the writer; false (with `error` filled) stops the write.
+using BuildXml = std::function<bool(CXmlWriter& out, SFileError* error)>;
+
+// Writes the document atomically: the file at `path` is replaced only when every
+// byte was written and committed; otherwise it stays as it was.
+bool WriteXmlFile(const QString& path, const BuildXml& build, SFileError* error);
+bool WriteXmlToBuffer(QByteArray* out, const BuildXml& build, SFileError* error);
+
+// "U+0001" for messages about refused characters.
+QString CharacterName(uint character);

@@ -1,0 +1,86 @@
+#include "CDataStorage.h"
+
+#include "GroupWalk.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
+
+CDataStorage::~CDataStorage()
+{
+    Clear();
+}
+
+CDataStorage* CDataStorage::GetInstance()
+{
+    // Lives until the process ends; widgets may hold pointers into it until then.
+    static CDataStorage* const instance = new CDataStorage;
+    return instance;
+}
+
+void CDataStorage::Clear()
+{
+    if (rootGroup) {
+        // Every string is freed with its group; the index is dropped whole
+        // instead of string by string.
+        allElements.clear();
+        DeleteGroup(rootGroup);
+        rootGroup = nullptr;
+    }
+    allElements.clear();
+    languages.clear();
+    excelRows.clear();
+    groupsById.clear();
+}
+
+void CDataStorage::Swap(CDataStorage& other)
+{
+    std::swap(languages, other.languages);
+    std::swap(rootGroup, other.rootGroup);
+    std::swap(allElements, other.allElements);
+    std::swap(excelRows, other.excelRows);
+    std::swap(groupsById, other.groupsById);
+    std::swap(filePath, other.filePath);
+}
+
+void CDataStorage::CreateDefaultProject()
+{
+    rootGroup = new SGroup;
+    rootGroup->name = QStringLiteral("Вставить название проекта");
+    languages << QStringLiteral("ru") << QStringLiteral("en") << QStringLiteral("de");
+}
+
+void CDataStorage::DeleteGroup(SGroup* group)
+{
+    QVector<SGroup*> subtree;
+    WalkGroupsPreOrder(group, [&](SGroup* g) { subtree.append(g); });
+
+    QSet<SElement*> doomed;
+    for (SGroup* g : subtree)
+        for (SElement* element : g->elements)
+            doomed.insert(element);
+    if (!doomed.isEmpty() && !allElements.isEmpty())
+        allElements.erase(std::remove_if(allElements.begin(), allElements.end(),
+                                         [&](SElement* e) { return doomed.contains(e); }),
+                          allElements.end());
+    for (SGroup* g : subtree) {
+        qDeleteAll(g->elements);
+        delete g;
+    }
+}
+
+bool CDataStorage::KeyExists(const QString& key) const
+{
+    return std::any_of(allElements.begin(), allElements.end(),
+                       [&](const SElement* e) { return e->key == key; });
+}
+
+void CDataStorage::LoadProject(const QString& path, SFileError* error)
+{
+    if (OpenProject(path, error))
+        return;
+    Clear();
+    filePath.clear();
+    CreateDefaultProject();
+}

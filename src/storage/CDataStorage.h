@@ -1,0 +1,72 @@
+#pragma once
+
+#include "SElement.h"
+#include "SExcelRow.h"
+#include "SGroup.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <map>
+#include <string>
+
+class CXmlWriter;
+class QXmlStreamReader;
+struct SFileError;
+
+// Identifier (UTF-8) to text of one language, as assembled by the import.
+using TranslationMap = std::map<std::string, QString>;
+
+// The one in-memory project: languages, the group tree and its strings.
+// The program reaches it through GetInstance(); a separate object is only ever
+// a project being read, which then replaces the store's content (see Swap).
+class CDataStorage
+{
+public:
+    QStringList languages;
+    SGroup* rootGroup = nullptr;
+    QVector<SElement*> allElements;
+    QVector<SExcelRow> excelRows;
+    QMap<int, SGroup*> groupsById;
+    QString filePath;
+
+    CDataStorage() = default;
+    ~CDataStorage();
+    CDataStorage(const CDataStorage&) = delete;
+    CDataStorage& operator=(const CDataStorage&) = delete;
+
+    static CDataStorage* GetInstance();
+
+    // Replaces the project by the file at `path`; when it cannot be read, by the
+    // default project with no file path. `error` receives the reason unless the
+    // file simply does not exist.
+    void LoadProject(const QString& path, SFileError* error = nullptr);
+    // Reads `path` into a fresh project and replaces this one only on success.
+    bool OpenProject(const QString& path, SFileError* error = nullptr);
+    bool SaveProject(const QString& path, SFileError* error = nullptr);
+    bool WriteGameXML(const QString& path, SFileError* error = nullptr);
+    bool WriteExcelXML(const QString& path, SFileError* error = nullptr);
+    void FillExcelRows(SGroup* group);
+    // Sets the text of `language` of every string whose identifier `translation`
+    // holds; returns how many strings received a text.
+    int FillTranslateFromExcel(const QString& language, TranslationMap& translation);
+    void DeleteGroup(SGroup* group);
+    bool KeyExists(const QString& key) const;
+
+    // The project as written to a project file, for callers that keep it in
+    // memory (the normaliser, the tests).
+    bool SerializeProject(QByteArray* out, SFileError* error);
+    bool ReadProjectFile(SFileError* error);
+    void Clear();
+    void Swap(CDataStorage& other);
+    void CreateDefaultProject();
+
+private:
+    bool ReadProjectStream(QXmlStreamReader& reader, SFileError* error);
+    void ReadChildGroups(QXmlStreamReader& reader, SGroup* group);
+    bool WriteProject(CXmlWriter& out, SFileError* error);
+    void WriteGroup(CXmlWriter& out, SGroup* group, int& number);
+    bool WriteStrings(CXmlWriter& out, SGroup* group, bool gameFormat, SFileError* error);
+};

@@ -1,0 +1,86 @@
+#include "ScriptedPrompt.h"
+
+#include <QTest>
+
+CScriptedPrompt::CScriptedPrompt()
+{
+    CPrompt::Install(this);
+}
+
+CScriptedPrompt::~CScriptedPrompt()
+{
+    CPrompt::Install(nullptr);
+}
+
+void CScriptedPrompt::AnswerFile(const QString& path)
+{
+    answers.append({QStringLiteral("file"), path, true, NoButton});
+}
+
+void CScriptedPrompt::AnswerText(const QString& text, bool ok)
+{
+    answers.append({QStringLiteral("text"), text, ok, NoButton});
+}
+
+void CScriptedPrompt::AnswerButton(Button button)
+{
+    answers.append({QStringLiteral("button"), QString(), true, button});
+}
+
+int CScriptedPrompt::Count(const QString& kind) const
+{
+    int n = 0;
+    for (const SPromptCall& call : calls)
+        n += call.kind == kind;
+    return n;
+}
+
+QStringList CScriptedPrompt::Titles() const
+{
+    QStringList titles;
+    for (const SPromptCall& call : calls)
+        titles << call.title;
+    return titles;
+}
+
+CScriptedPrompt::SAnswer CScriptedPrompt::Next(const QString& kind)
+{
+    if (answers.isEmpty() || answers.first().kind != kind) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected question: %1 \"%2\"")
+                                    .arg(calls.last().kind, calls.last().title)),
+                     __FILE__, __LINE__);
+        return {kind, QString(), false, Cancel};
+    }
+    return answers.takeFirst();
+}
+
+QString CScriptedPrompt::OpenFileName(QObject* parent, const QString& caption, const QString& filter)
+{
+    calls.append({QStringLiteral("open"), parent, caption, filter, QString(), 0});
+    return Next(QStringLiteral("file")).text;
+}
+
+QString CScriptedPrompt::SaveFileName(QObject* parent, const QString& caption, const QString& filter)
+{
+    calls.append({QStringLiteral("save"), parent, caption, filter, QString(), 0});
+    return Next(QStringLiteral("file")).text;
+}
+
+bool CScriptedPrompt::Text(QObject* parent, const QString& title, const QString& label,
+                           const QString& initial, QString* answer)
+{
+    calls.append({QStringLiteral("text"), parent, title, label, initial, 0});
+    const SAnswer next = Next(QStringLiteral("text"));
+    *answer = next.text;
+    return next.ok;
+}
+
+CPrompt::Button CScriptedPrompt::Message(QObject* parent, Kind kind, const QString& title,
+                                         const QString& text, int buttons)
+{
+    static const char* const names[] = {"information", "question", "critical"};
+    calls.append({QString::fromLatin1(names[int(kind)]), parent, title, text, QString(), buttons});
+    if (kind == Kind::Information || (kind == Kind::Critical && buttons == Ok))
+        return Ok;
+    return Next(QStringLiteral("button")).button;
+}
