@@ -50,6 +50,13 @@ private:
     QVector<QString> codes;
 };
 
+// After a child has been read: skips its later siblings up to the parent's end.
+void SkipRestOfElement(QXmlStreamReader& reader)
+{
+    while (reader.readNextStartElement())
+        reader.skipCurrentElement();
+}
+
 int ReadInt(const QXmlStreamAttributes& attributes, QLatin1String name)
 {
     return attributes.value(name).toInt();
@@ -205,6 +212,11 @@ bool CDataStorage::ReadProjectFile(SFileError* error)
         return Fail(error, path,
                     QStringLiteral("не удалось открыть файл (%1)").arg(file.errorString()));
     }
+    if (file.size() == 0) {
+        const QString path = filePath;
+        filePath.clear();
+        return Fail(error, path, QStringLiteral("это не файл проекта: файл пуст"));
+    }
     QXmlStreamReader reader(&file);
     reader.setNamespaceProcessing(false);
     if (ReadProjectStream(reader, error))
@@ -242,9 +254,8 @@ bool CDataStorage::ReadProjectStream(QXmlStreamReader& reader, SFileError* error
                     languages.append(reader.attributes().value(QLatin1String("name")).toString());
                     reader.skipCurrentElement();
                 }
+                SkipRestOfElement(reader);
             }
-            while (reader.readNextStartElement())
-                reader.skipCurrentElement();
             break;
         }
         case 1: { // groups: its first child is the root group
@@ -254,9 +265,8 @@ bool CDataStorage::ReadProjectStream(QXmlStreamReader& reader, SFileError* error
                 rootGroup->id = ReadInt(reader.attributes(), QLatin1String("id"));
                 groupsById[rootGroup->id] = rootGroup;
                 ReadChildGroups(reader, rootGroup);
+                SkipRestOfElement(reader);
             }
-            while (reader.readNextStartElement())
-                reader.skipCurrentElement();
             break;
         }
         case 2: { // strings

@@ -1,0 +1,72 @@
+#include "ProjectDump.h"
+
+#include "CDataStorage.h"
+#include "GroupWalk.h"
+
+namespace {
+
+QString Quote(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"))
+        .replace(QLatin1Char('\r'), QLatin1String("\\r"))
+        .replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+int Depth(const SGroup* group)
+{
+    int depth = 0;
+    for (; group->parent; group = group->parent)
+        ++depth;
+    return depth;
+}
+
+} // namespace
+
+QString DescribeProject(const CDataStorage& store, bool withIds)
+{
+    QString text = QStringLiteral("languages:");
+    for (const QString& code : store.languages)
+        text += QLatin1Char(' ') + Quote(code);
+    text += QLatin1Char('\n');
+    WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
+        const QString indent(2 * Depth(group), QLatin1Char(' '));
+        text += indent + QStringLiteral("group ") + Quote(group->name);
+        if (withIds)
+            text += QStringLiteral(" id=%1").arg(group->id);
+        text += QLatin1Char('\n');
+        for (const SElement* element : group->elements) {
+            text += indent + QStringLiteral("  s ") + Quote(element->key) + QLatin1Char(' ')
+                + Quote(element->comment);
+            for (auto it = element->texts.cbegin(); it != element->texts.cend(); ++it)
+                text += QLatin1Char(' ') + it.key() + QLatin1Char('=') + Quote(it.value());
+            text += QLatin1Char('\n');
+        }
+    });
+    text += QStringLiteral("allElements: %1\n").arg(store.allElements.size());
+    return text;
+}
+
+SGroup* AddGroup(SGroup* parent, const QString& name)
+{
+    auto* group = new SGroup;
+    group->name = name;
+    group->parent = parent;
+    parent->children.append(group);
+    return group;
+}
+
+SElement* AddString(CDataStorage& store, SGroup* group, const QString& key, const QString& comment,
+                    std::initializer_list<std::pair<QString, QString>> texts)
+{
+    auto* element = new SElement;
+    element->key = key;
+    element->comment = comment;
+    for (const auto& text : texts)
+        element->texts.insert(text.first, text.second);
+    group->elements.append(element);
+    store.allElements.append(element);
+    return element;
+}

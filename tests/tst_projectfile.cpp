@@ -1,0 +1,398 @@
+// The project file: exact bytes, round trips of every awkward text, the
+// reader's tolerance, and every way reading or writing can fail.
+
+#include "CDataStorage.h"
+#include "FileError.h"
+#include "ProjectDump.h"
+#include "ScriptedPrompt.h"
+#include "TestFiles.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void BuildNested(CDataStorage& store)
+{
+    store.languages = QStringList{QStringLiteral("en"), QStringLiteral("ru")};
+    store.rootGroup = new SGroup;
+    store.rootGroup->name = QStringLiteral("Игра");
+    SGroup* menu = AddGroup(store.rootGroup, QStringLiteral("Меню"));
+    SGroup* pause = AddGroup(menu, QStringLiteral("Пауза"));
+    SGroup* dialogs = AddGroup(store.rootGroup, QStringLiteral("Диалоги"));
+    AddString(store, store.rootGroup, QStringLiteral("title"), QStringLiteral("Название"),
+              {{QStringLiteral("en"), QStringLiteral("Game")}, {QStringLiteral("ru"), QStringLiteral("Игра")}});
+    AddString(store, menu, QStringLiteral("menu_start"), QStringLiteral("Строка 1\nСтрока 2"),
+              {{QStringLiteral("ru"), QString()}, {QStringLiteral("en"), QStringLiteral("Start")}});
+    AddString(store, pause, QStringLiteral("pause"), QString(),
+              {{QStringLiteral("fr"), QStringLiteral("Pause (fr)")}, {QStringLiteral("en"), QStringLiteral("Pause")}});
+    AddString(store, dialogs, QString(), QStringLiteral("not named yet"), {{QStringLiteral("en"), QStringLiteral("lost")}});
+    AddString(store, dialogs, QStringLiteral("quote"), QString(),
+              {{QStringLiteral("en"), QStringLiteral("He said \"<&>\"\t]]>")}});
+}
+
+// One string per awkward text, in every place a text can stand.
+void BuildAwkward(CDataStorage& store, const QString& text)
+{
+    store.languages = QStringList{QStringLiteral("en"), QStringLiteral("ru"), QStringLiteral("de")};
+    store.rootGroup = new SGroup;
+    store.rootGroup->name = QStringLiteral("Root ") + text;
+    SGroup* child = AddGroup(store.rootGroup, text);
+    AddString(store, child, QStringLiteral("k ") + text, text,
+              {{QStringLiteral("en"), text}, {QStringLiteral("ru"), QString()},
+               {QStringLiteral("removed"), text + text}});
+}
+
+QString RandomText(QRandomGenerator& random)
+{
+    static const QString pieces[] = {
+        QStringLiteral("<"), QStringLiteral("&"), QStringLiteral("\""), QStringLiteral("'"),
+        QStringLiteral(">"), QStringLiteral("]]>"), QStringLiteral("\t"), QStringLiteral("\r"),
+        QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("&#xa;"), QStringLiteral("&#10;"),
+        QStringLiteral("  "), QStringLiteral("======"), QStringLiteral("Привет"), QStringLiteral("日本"),
+        QString::fromUcs4(U"\U0001F600"), QStringLiteral("a"), QStringLiteral(" "), QStringLiteral("\u00A0")};
+    QString text;
+    const int count = random.bounded(6);
+    for (int i = 0; i < count; ++i)
+        text += pieces[random.bounded(int(std::size(pieces)))];
+    return text;
+}
+
+void BuildRandom(CDataStorage& store, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    store.languages = QStringList{QStringLiteral("ru"), QStringLiteral("en"), QStringLiteral("de")};
+    store.rootGroup = new SGroup;
+    store.rootGroup->name = RandomText(random);
+    QVector<SGroup*> groups{store.rootGroup};
+    for (int i = 0; i < 20; ++i)
+        groups.append(AddGroup(groups[random.bounded(groups.size())], RandomText(random)));
+    const QStringList codes = {QStringLiteral("ru"), QStringLiteral("en"), QStringLiteral("de"),
+                               QStringLiteral("fr"), QStringLiteral("zh-Hant")};
+    for (int i = 0; i < 60; ++i) {
+        SElement* element = AddString(store, groups[random.bounded(groups.size())],
+                                      QStringLiteral("id%1").arg(i) + RandomText(random),
+                                      RandomText(random));
+        for (const QString& code : codes)
+            if (random.bounded(3))
+                element->texts.insert(code, RandomText(random));
+    }
+}
+
+QByteArray Serialized(CDataStorage& store)
+{
+    QByteArray bytes;
+    SFileError error;
+    if (!store.SerializeProject(&bytes, &error))
+        qWarning("%s", qPrintable(error.ToText()));
+    return bytes;
+}
+
+} // namespace
+
+class TestProjectFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesExactBytes_data();
+    void writesExactBytes();
+    void renumbersGroupsInPreOrder();
+    void roundTrip_data();
+    void roundTrip();
+    void readerKeepsWhatTheFileHolds();
+    void readsFileWithoutStringsSection();
+    void refusesUnreadableFile_data();
+    void refusesUnreadableFile();
+    void missingFileGivesDefaultProjectSilently();
+    void failedOpenKeepsOpenProject();
+    void refusesWhatCannotBeReadBack_data();
+    void refusesWhatCannotBeReadBack();
+    void unwritableTargetKeepsOldFile();
+    void asksForNameWhenThereIsNone_data();
+    void asksForNameWhenThereIsNone();
+};
+
+void TestProjectFile::writesExactBytes_data()
+{
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("default project") << "default" << "project/default.zes";
+    QTest::newRow("nested groups") << "nested" << "project/nested.zes";
+}
+
+void TestProjectFile::writesExactBytes()
+{
+    QFETCH(QString, project);
+    QFETCH(QString, golden);
+    CDataStorage store;
+    if (project == QLatin1String("default"))
+        store.CreateDefaultProject();
+    else
+        BuildNested(store);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.zes"));
+    SFileError error;
+    QVERIFY2(store.SaveProject(path, &error), qPrintable(error.ToText()));
+    QCOMPARE(store.filePath, path);
+    QString why;
+    QVERIFY2(SameBytes(ReadFileBytes(path), ReadFileBytes(TestData(golden)), &why), qPrintable(why));
+}
+
+void TestProjectFile::renumbersGroupsInPreOrder()
+{
+    CDataStorage store;
+    BuildNested(store);
+    Serialized(store);
+    SGroup* root = store.rootGroup;
+    QCOMPARE(root->id, 0);
+    QCOMPARE(root->children[0]->id, 1);
+    QCOMPARE(root->children[0]->children[0]->id, 2);
+    QCOMPARE(root->children[1]->id, 3);
+}
+
+void TestProjectFile::roundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<quint32>("seed");
+    const QList<QPair<const char*, QString>> texts = {
+        {"quotes", QStringLiteral("\"double\" and 'single'")},
+        {"markup", QStringLiteral("<b>&amp; & </b> ]]> >")},
+        {"tab", QStringLiteral("a\tb")},
+        {"carriage return", QStringLiteral("a\rb")},
+        {"line feed", QStringLiteral("line 1\nline 2")},
+        {"crlf", QStringLiteral("line 1\r\nline 2\r\n")},
+        {"astral", QString::fromUcs4(U"smile \U0001F600 \U00020000")},
+        {"literal reference", QStringLiteral("&#xa; and &#10;")},
+        {"blanks only", QStringLiteral("   ")},
+        {"six equals", QStringLiteral("a======b")},
+        {"empty", QString()},
+    };
+    for (const auto& row : texts)
+        QTest::newRow(row.first) << row.second << 0u;
+    for (quint32 seed : {1u, 2u, 3u, 42u, 2026u})
+        QTest::newRow(qPrintable(QStringLiteral("random %1").arg(seed))) << QString() << seed;
+}
+
+void TestProjectFile::roundTrip()
+{
+    QFETCH(QString, text);
+    QFETCH(quint32, seed);
+    CDataStorage original;
+    seed ? BuildRandom(original, seed) : BuildAwkward(original, text);
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.zes"));
+    SFileError error;
+    QVERIFY2(original.SaveProject(first, &error), qPrintable(error.ToText()));
+
+    CDataStorage loaded;
+    QVERIFY2(loaded.OpenProject(first, &error), qPrintable(error.ToText()));
+    QCOMPARE(DescribeProject(loaded, true), DescribeProject(original, true));
+
+    const QString second = dir.filePath(QStringLiteral("second.zes"));
+    QVERIFY2(loaded.SaveProject(second, &error), qPrintable(error.ToText()));
+    QString why;
+    QVERIFY2(SameBytes(ReadFileBytes(second), ReadFileBytes(first), &why), qPrintable(why));
+}
+
+void TestProjectFile::readerKeepsWhatTheFileHolds()
+{
+    CDataStorage store;
+    SFileError error;
+    QVERIFY2(store.OpenProject(TestData(QStringLiteral("project/reader-quirks.zes")), &error),
+             qPrintable(error.ToText()));
+    // The later group of a repeated id takes its strings; a string of an
+    // unknown group lands in the root; an unknown attribute is a text; a string
+    // without key stays in memory.
+    QCOMPARE(DescribeProject(store, true),
+             QStringLiteral("languages: \"en\"\n"
+                            "group \"Root\" id=0\n"
+                            "  s \"orphan\" \"\" en=\"O\"\n"
+                            "  s \"extra\" \"c\" xx=\"X\"\n"
+                            "  s \"\" \"\" en=\"no key\"\n"
+                            "  group \"A\" id=5\n"
+                            "  group \"B\" id=5\n"
+                            "    s \"a\" \"\" en=\"A\"\n"
+                            "allElements: 4\n"));
+}
+
+void TestProjectFile::readsFileWithoutStringsSection()
+{
+    CDataStorage store;
+    QVERIFY(store.OpenProject(TestData(QStringLiteral("project/two-sections.zes")), nullptr));
+    QCOMPARE(store.languages, QStringList{QStringLiteral("en")});
+    QCOMPARE(store.rootGroup->name, QStringLiteral("Root"));
+    QVERIFY(store.allElements.isEmpty());
+}
+
+void TestProjectFile::refusesUnreadableFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<qint64>("line");
+    QTest::newRow("merge conflict marker")
+        << ReadFileBytes(TestData(QStringLiteral("project/conflict.zes"))) << "ошибка XML" << qint64(9);
+    QTest::newRow("game xml") << ReadFileBytes(TestData(QStringLiteral("project/game.xml")))
+                              << "«localization» вместо «project»" << qint64(1);
+    QTest::newRow("no group tree") << ReadFileBytes(TestData(QStringLiteral("project/no-groups.zes")))
+                                   << "нет дерева групп" << qint64(7);
+    QTest::newRow("empty file") << QByteArray() << "это не файл проекта" << qint64(0);
+    QTest::newRow("not xml") << QByteArray("PK\x03\x04 binary \x01\x02") << "ошибка XML" << qint64(1);
+    QTest::newRow("truncated") << QByteArray("<project>\n <settings>\n") << "ошибка XML" << qint64(3);
+}
+
+void TestProjectFile::refusesUnreadableFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QFETCH(qint64, line);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("strings.zes"));
+    WriteFileBytes(path, content);
+
+    CDataStorage store;
+    SFileError error;
+    store.LoadProject(path, &error);
+    QVERIFY2(error.reason.contains(reason), qPrintable(error.ToText()));
+    QCOMPARE(error.file, path);
+    QCOMPARE(error.line, line);
+    // The next plain save must ask for a name instead of overwriting the file.
+    QVERIFY(store.filePath.isEmpty());
+    QCOMPARE(store.rootGroup->name, QStringLiteral("Вставить название проекта"));
+    QCOMPARE(store.languages, (QStringList{QStringLiteral("ru"), QStringLiteral("en"), QStringLiteral("de")}));
+    QCOMPARE(ReadFileBytes(path), content);
+}
+
+void TestProjectFile::missingFileGivesDefaultProjectSilently()
+{
+    QTemporaryDir dir;
+    CDataStorage store;
+    SFileError error;
+    store.LoadProject(dir.filePath(QStringLiteral("data/strings.zes")), &error);
+    QVERIFY(error.reason.isEmpty());
+    QVERIFY(store.filePath.isEmpty());
+    QCOMPARE(Serialized(store), ReadFileBytes(TestData(QStringLiteral("project/default.zes"))));
+}
+
+void TestProjectFile::failedOpenKeepsOpenProject()
+{
+    CDataStorage store;
+    QVERIFY(store.OpenProject(TestData(QStringLiteral("project/nested.zes")), nullptr));
+    const QString before = DescribeProject(store, true);
+    SElement* first = store.allElements.first();
+    SFileError error;
+    QVERIFY(!store.OpenProject(TestData(QStringLiteral("project/conflict.zes")), &error));
+    QVERIFY(!error.reason.isEmpty());
+    QCOMPARE(DescribeProject(store, true), before);
+    QCOMPARE(store.allElements.first(), first);
+    QCOMPARE(store.filePath, TestData(QStringLiteral("project/nested.zes")));
+}
+
+void TestProjectFile::refusesWhatCannotBeReadBack_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("textCode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("code with blanks") << " en" << "en" << "ok" << "« en»";
+    QTest::newRow("code with space inside") << "en US" << "en" << "ok" << "«en US»";
+    QTest::newRow("code key") << "key" << "en" << "ok" << "«key»";
+    QTest::newRow("code comment") << "comment" << "en" << "ok" << "«comment»";
+    QTest::newRow("code group") << "group" << "en" << "ok" << "«group»";
+    QTest::newRow("code with colon") << "a:b" << "en" << "ok" << "«a:b»";
+    QTest::newRow("code starting with digit") << "1en" << "en" << "ok" << "«1en»";
+    QTest::newRow("empty code") << "" << "en" << "ok" << "«»";
+    QTest::newRow("bad code only in texts") << "en" << "x y" << "ok" << "«x y»";
+    QTest::newRow("U+0001 in a text") << "en" << "en" << "a\x01" "b" << "U+0001";
+    QTest::newRow("U+000B in a text") << "en" << "en" << "a\x0b" << "U+000B";
+    QTest::newRow("U+FFFF in a text") << "en" << "en" << QString(QChar(0xFFFF)) << "U+FFFF";
+    QTest::newRow("lone surrogate") << "en" << "en" << QString(QChar(0xD800)) << "U+D800";
+}
+
+void TestProjectFile::refusesWhatCannotBeReadBack()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, textCode);
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.zes"));
+    const QByteArray old = "old content";
+    WriteFileBytes(path, old);
+
+    CDataStorage store;
+    store.languages = QStringList{language};
+    store.rootGroup = new SGroup;
+    store.rootGroup->name = QStringLiteral("Root");
+    AddString(store, store.rootGroup, QStringLiteral("greeting"), QString(), {{textCode, text}});
+    SFileError error;
+    QVERIFY(!store.SaveProject(path, &error));
+    QVERIFY2(error.reason.contains(named), qPrintable(error.ToText()));
+    QCOMPARE(error.file, path);
+    if (named.startsWith(QLatin1String("U+")))
+        QVERIFY2(error.reason.contains(QLatin1String("greeting")), qPrintable(error.reason));
+    QCOMPARE(ReadFileBytes(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("p.zes")});
+}
+
+void TestProjectFile::unwritableTargetKeepsOldFile()
+{
+    QTemporaryDir dir;
+    CDataStorage store;
+    store.CreateDefaultProject();
+    SFileError error;
+    const QString missingDir = dir.filePath(QStringLiteral("no/such/dir/p.zes"));
+    QVERIFY(!store.SaveProject(missingDir, &error));
+    QCOMPARE(error.file, missingDir);
+    QVERIFY(!error.reason.isEmpty());
+    QVERIFY(!QFile::exists(missingDir));
+
+    const QString directory = dir.filePath(QStringLiteral("adir"));
+    QDir().mkpath(directory);
+    QVERIFY(!store.SaveProject(directory, &error));
+    QVERIFY(QFileInfo(directory).isDir());
+}
+
+void TestProjectFile::asksForNameWhenThereIsNone_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << "menu" << "menu.zes";
+    QTest::newRow("zes") << "menu.zes" << "menu.zes";
+    QTest::newRow("upper case ZES") << "menu.ZES" << "menu.ZES.zes";
+    QTest::newRow("other extension") << "menu.xml" << "menu.xml.zes";
+    QTest::newRow("trailing dot") << "menu." << "menu..zes";
+    QTest::newRow("cancelled") << "" << "";
+}
+
+void TestProjectFile::asksForNameWhenThereIsNone()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    CScriptedPrompt prompt;
+    prompt.AnswerFile(answer.isEmpty() ? QString() : dir.filePath(answer));
+    CDataStorage store;
+    store.CreateDefaultProject();
+    SFileError error;
+    const bool saved = store.SaveProject(QString(), &error);
+
+    QCOMPARE(prompt.calls.size(), 1);
+    QCOMPARE(prompt.calls[0].kind, QStringLiteral("save"));
+    QCOMPARE(prompt.calls[0].title, QStringLiteral("Сохранить проект"));
+    QCOMPARE(prompt.calls[0].text, QStringLiteral("*.zes"));
+    QVERIFY(!prompt.calls[0].parent);
+    QCOMPARE(saved, !written.isEmpty());
+    if (written.isEmpty()) {
+        QVERIFY(error.reason.isEmpty());
+        QVERIFY(store.filePath.isEmpty());
+        QVERIFY(QDir(dir.path()).isEmpty());
+    } else {
+        QCOMPARE(store.filePath, dir.filePath(written));
+        QVERIFY(QFile::exists(dir.filePath(written)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestProjectFile)
+#include "tst_projectfile.moc"
