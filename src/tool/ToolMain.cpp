@@ -1,0 +1,209 @@
+// l10n-tool: the editor's file work for build servers and CI, where no window
+// can open. Every command reads and writes through the same library as the
+// editor, so its files are byte for byte what the editor writes.
+
+#include "Prompt.h"
+#include "Tool.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Nobody can answer a question on a build server: every file-name question
+// is answered "cancelled", every message box with its most cautious button.
+class CSilentPrompt final : public CPrompt
+{
+public:
+    QString OpenFileName(QObject*, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(QObject*, const QString&, const QString&) override { return {}; }
+    bool Text(QObject*, const QString&, const QString&, const QString&, QString*) override
+    {
+        return false;
+    }
+    Button Message(QObject*, Kind, const QString&, const QString&, int buttons) override
+    {
+        return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
+    }
+};
+
+// The library logs a file it cannot open as a debug message; the tool reports
+// the same failure as a sentence of its own, so the log line would only repeat it.
+void DropDebugMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtDebugMsg)
+        PrintError(qFormatLogMessage(type, context, message));
+}
+
+struct SCommand
+{
+    QString name;
+    QString synopsis;
+    QString summary;
+    QString details;
+    int fileCount;
+    QStringList options;
+    QStringList requiredOptions;
+    int (*run)(const SToolArguments&);
+};
+
+const QString kExitText = QStringLiteral(
+    "Коды завершения: 0 — успешно; 1 — check нашёл ошибку, из-за которой теряются данные\n"
+    "или портится игровой файл; 2 — файл не прочитан или не записан, неверные аргументы.\n"
+    "Файлы записываются целиком или не записываются вовсе: прежний файл остаётся.");
+
+const QVector<SCommand>& Commands()
+{
+    static const QVector<SCommand> commands = {
+        {QStringLiteral("export-game"), QStringLiteral("ПРОЕКТ.zes ВЫХОД.xml"),
+         QStringLiteral("записать игровой XML"),
+         QStringLiteral("Записывает игровой XML проекта так же, как команда редактора\n"
+                        "«Экспорт в игровую XML...»."),
+         2, {}, {}, RunExportGame},
+        {QStringLiteral("export-excel"), QStringLiteral("ПРОЕКТ.zes ВЫХОД.xml"),
+         QStringLiteral("записать книгу Excel XML 2003 для переводчиков"),
+         QStringLiteral("Записывает книгу Excel XML 2003 так же, как команда редактора\n"
+                        "«Экспорт в Excel...»."),
+         2, {}, {}, RunExportExcel},
+        {QStringLiteral("import"),
+         QStringLiteral("ПРОЕКТ.zes ФАЙЛ.xml --from excel|game --language КОД [--output НОВЫЙ.zes]"),
+         QStringLiteral("влить перевод одного языка из книги или игрового XML"),
+         QStringLiteral("Вливает тексты языка КОД из ФАЙЛ.xml в проект так же, как окно импорта\n"
+                        "редактора, печатает итоги и сохраняет проект в НОВЫЙ.zes или, без\n"
+                        "--output, в ПРОЕКТ.zes.\n"
+                        "  --from excel   ФАЙЛ.xml — книга Excel XML 2003\n"
+                        "  --from game    ФАЙЛ.xml — игровой XML"),
+         2, {QStringLiteral("from"), QStringLiteral("language"), QStringLiteral("output")},
+         {QStringLiteral("from"), QStringLiteral("language")}, RunImport},
+        {QStringLiteral("languages"), QStringLiteral("ФАЙЛ.xml --from excel|game"),
+         QStringLiteral("перечислить языки файла перевода"),
+         QStringLiteral("Печатает по одному в строке коды языков, которые окно импорта\n"
+                        "предложило бы для ФАЙЛ.xml."),
+         1, {QStringLiteral("from")}, {QStringLiteral("from")}, RunLanguages},
+        {QStringLiteral("save"), QStringLiteral("ПРОЕКТ.zes ВЫХОД.zes"),
+         QStringLiteral("пересохранить проект в каноническом виде"),
+         QStringLiteral("Читает проект и сохраняет его так же, как редактор: одинаковый проект\n"
+                        "всегда даёт одинаковые байты, что удобно для системы контроля версий.\n"
+                        "Строки без идентификатора при сохранении удаляются (об этом\n"
+                        "сообщается)."),
+         2, {}, {}, RunSave},
+        {QStringLiteral("check"), QStringLiteral("ПРОЕКТ.zes"),
+         QStringLiteral("проверить проект"),
+         QStringLiteral("Печатает по одной проблеме в строке, с путём группы и идентификатором.\n"
+                        "Ошибки (код завершения 1): повторяющиеся идентификаторы, строки без\n"
+                        "идентификатора (следующее сохранение их удалит), недопустимые коды\n"
+                        "языков в списке языков и в текстах.\n"
+                        "Замечания (на код завершения не влияют): сколько строк каждого языка\n"
+                        "проекта не имеют текста или имеют пустой текст, повторы в списке языков."),
+         1, {}, {}, RunCheck},
+    };
+    return commands;
+}
+
+QString ToolHelp()
+{
+    QString text = QStringLiteral(
+        "Использование: l10n-tool КОМАНДА АРГУМЕНТЫ\n"
+        "Работа с файлами проекта локализации без окна редактора.\n\nКоманды:\n");
+    for (const SCommand& command : Commands())
+        text += QStringLiteral("  %1 %2\n      %3\n").arg(command.name, command.synopsis, command.summary);
+    return text + QStringLiteral("\nСправка по команде: l10n-tool КОМАНДА --help\n") + kExitText;
+}
+
+QString CommandHelp(const SCommand& command)
+{
+    return QStringLiteral("Использование: l10n-tool %1 %2\n%3\n\n%4")
+        .arg(command.name, command.synopsis, command.details, kExitText);
+}
+
+int WrongArguments(const QString& why, const QString& helpCommand)
+{
+    PrintError(QStringLiteral("l10n-tool: %1").arg(why));
+    PrintError(QStringLiteral("Справка: l10n-tool %1--help").arg(helpCommand));
+    return kExitFailure;
+}
+
+// Fills `parsed`; returns the reason when the arguments do not fit the command.
+QString ParseArguments(const SCommand& command, const QStringList& arguments, SToolArguments* parsed)
+{
+    bool optionsEnded = false;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+            parsed->files.append(argument);
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        const int equals = argument.indexOf(QLatin1Char('='));
+        const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
+        if (!argument.startsWith(QLatin1String("--")) || !command.options.contains(name))
+            return QStringLiteral("у команды «%1» нет параметра «%2»").arg(command.name, argument);
+        if (parsed->options.contains(name))
+            return QStringLiteral("параметр «--%1» указан дважды").arg(name);
+        if (equals >= 0)
+            parsed->options.insert(name, argument.mid(equals + 1));
+        else if (i + 1 < arguments.size())
+            parsed->options.insert(name, arguments[++i]);
+        else
+            return QStringLiteral("после «--%1» нужно значение").arg(name);
+    }
+    for (const QString& required : command.requiredOptions)
+        if (!parsed->options.contains(required))
+            return QStringLiteral("не указан параметр «--%1»").arg(required);
+    if (parsed->files.size() != command.fileCount)
+        return QStringLiteral("неверное число файлов: l10n-tool %1 %2")
+            .arg(command.name, command.synopsis);
+    return QString();
+}
+
+bool AsksForHelp(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--"))
+            return false;
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+            return true;
+    }
+    return false;
+}
+
+int Run(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return WrongArguments(QStringLiteral("не указана команда"), QString());
+    const QString name = arguments.first();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+        PrintOut(ToolHelp());
+        return kExitOk;
+    }
+    for (const SCommand& command : Commands()) {
+        if (command.name != name)
+            continue;
+        const QStringList rest = arguments.mid(1);
+        if (AsksForHelp(rest)) {
+            PrintOut(CommandHelp(command));
+            return kExitOk;
+        }
+        SToolArguments parsed;
+        const QString why = ParseArguments(command, rest, &parsed);
+        if (!why.isEmpty())
+            return WrongArguments(why, name + QLatin1Char(' '));
+        return command.run(parsed);
+    }
+    return WrongArguments(QStringLiteral("неизвестная команда «%1»").arg(name), QString());
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qInstallMessageHandler(DropDebugMessages);
+    QCoreApplication application(argc, argv);
+    CSilentPrompt prompt;
+    CPrompt::Install(&prompt);
+    const int status = Run(QCoreApplication::arguments().mid(1));
+    CPrompt::Install(nullptr);
+    return status;
+}
