@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 struct SFileError;
 
@@ -13,12 +14,14 @@ enum class EImportFormat { Excel, Game };
 struct SImportSummary
 {
     int changed = 0;     // strings that receive a new or changed text
-    int unknownKeys = 0; // identifiers of the file that the project lacks
+    int unknownKeys = 0; // identifiers of the file with a text in that language that the project lacks
     int damagedKept = 0; // texts a spreadsheet program damaged; the current text stays
 };
 
 // Reads a workbook or a game XML file once and offers its languages; the
-// import dialog and the command-line tool both use it.
+// import dialog and the command-line tool both use it. Only a compact copy of
+// the identifiers and texts is kept: the parsed document is dropped as soon as
+// it has been walked.
 class CTranslationReader
 {
 public:
@@ -28,16 +31,28 @@ public:
     CTranslationReader& operator=(const CTranslationReader&) = delete;
 
     // False with a report when the file cannot be read or is not XML; a file of
-    // the other format loads but offers no language.
+    // the other format loads but offers no language. Replaces what an earlier
+    // Load read.
     bool Load(const QString& path, EImportFormat format, SFileError* error);
-    // The codes to offer, trimmed, in column order, blanks left out.
+    // The codes to offer, trimmed, in column order, blanks left out. A code that
+    // the project could not store is not offered; see RefusedLanguages.
     QStringList OfferedLanguages() const;
+    // One report per header code (or `language` name) that is not a valid
+    // language code even when trimmed, in file order, for the caller to show.
+    QVector<SFileError> RefusedLanguages() const;
     // Identifier to text of `code`, each text from its own row or element;
-    // identifiers the file gives no text for in that code are absent.
+    // identifiers the file gives no text for in that code are absent. A code
+    // that is not offered gives an empty map.
     TranslationMap Assemble(const QString& code) const;
+    // What CDataStorage::FillTranslateFromExcel would do with Assemble(code).
     SImportSummary Summarize(const CDataStorage& store, const QString& code) const;
 
 private:
     struct SData;
     SData* data;
 };
+
+// The merge's decision for one string: the same rule serves the merge and the
+// summary. `current` is null when the string holds no text in that language.
+enum class EImportOutcome { Unchanged, Changed, DamageKept };
+EImportOutcome DecideImportedText(const QString* current, const QString& imported);
