@@ -54,7 +54,7 @@ private:
             if (!IsValidLanguageCode(code))
                 Error(QStringLiteral("список языков: недопустимый код «%1» — проект и игровой XML "
                                      "с ним не записать").arg(code));
-            if (seen.contains(code))
+            else if (seen.contains(code))
                 Note(QStringLiteral("список языков: код «%1» указан дважды").arg(code));
             else
                 codes.append(code);

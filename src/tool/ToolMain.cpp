@@ -152,6 +152,12 @@ QString ParseArguments(const SCommand& command, const QStringList& arguments, ST
     for (const QString& required : command.requiredOptions)
         if (!parsed->options.contains(required))
             return QStringLiteral("не указан параметр «--%1»").arg(required);
+    // An empty name would make the store ask for one, and nobody can answer here.
+    if (parsed->files.contains(QString()))
+        return QStringLiteral("пустое имя файла");
+    for (auto option = parsed->options.cbegin(); option != parsed->options.cend(); ++option)
+        if (option->isEmpty())
+            return QStringLiteral("пустое значение параметра «--%1»").arg(option.key());
     if (parsed->files.size() != command.fileCount)
         return QStringLiteral("неверное число файлов: l10n-tool %1 %2")
             .arg(command.name, command.synopsis);

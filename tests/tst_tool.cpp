@@ -1,0 +1,379 @@
+// l10n-tool run as a process, as a build server runs it: every command on
+// fixtures, every kind of failure, the exit statuses and the files it leaves.
+
+#include "CDataStorage.h"
+#include "GroupWalk.h"
+#include "ProjectDump.h"
+#include "TestFiles.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct SToolRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// "@data/x" names a fixture under tests/data/tool, "@tmp/x" a file in `tmp`.
+QStringList Expand(const QStringList& arguments, const QString& tmp)
+{
+    QStringList expanded;
+    for (QString argument : arguments) {
+        argument.replace(QStringLiteral("@data/"), TestData(QStringLiteral("tool/")));
+        argument.replace(QStringLiteral("@tmp/"), tmp + QLatin1Char('/'));
+        expanded << argument;
+    }
+    return expanded;
+}
+
+SToolRun RunTool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(L10N_TOOL), arguments);
+    SToolRun run;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString Shown(const SToolRun& run)
+{
+    return QStringLiteral("exit %1\n--- stdout\n%2--- stderr\n%3").arg(run.exitCode).arg(run.out, run.err);
+}
+
+QString CopyFixture(const QString& name, const QString& dir)
+{
+    const QString copy = dir + QLatin1Char('/') + name;
+    QFile::copy(TestData(QStringLiteral("tool/")) + name, copy);
+    QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return copy;
+}
+
+// The project with the texts of `language` taken out: what an import of that
+// language must leave exactly as it was.
+QString DescribeWithout(const QString& path, const QString& language)
+{
+    CDataStorage store;
+    if (!store.OpenProject(path))
+        return QStringLiteral("<unreadable %1>").arg(path);
+    for (SElement* element : store.allElements)
+        element->texts.remove(language);
+    return DescribeProject(store);
+}
+
+QString TextOf(const CDataStorage& store, const QString& key, const QString& language)
+{
+    for (const SElement* element : store.allElements)
+        if (element->key == key)
+            return element->texts.value(language, QStringLiteral("<none>"));
+    return QStringLiteral("<no string>");
+}
+
+QStringList L(std::initializer_list<const char*> items)
+{
+    QStringList list;
+    for (const char* item : items)
+        list << QString::fromUtf8(item);
+    return list;
+}
+
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+class TestTool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void commands_data();
+    void commands();
+    void saveIsDeterministic_data();
+    void saveIsDeterministic();
+    void exportsMatchTheLibrary_data();
+    void exportsMatchTheLibrary();
+    void importToOutput_data();
+    void importToOutput();
+    void importInPlace();
+    void failedImportKeepsTheProject_data();
+    void failedImportKeepsTheProject();
+
+private:
+    QTemporaryDir tmp;
+};
+
+void TestTool::initTestCase()
+{
+    QVERIFY(tmp.isValid());
+    QVERIFY2(QFile::exists(QStringLiteral(L10N_TOOL)), L10N_TOOL);
+}
+
+void TestTool::commands_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("outHas");
+    QTest::addColumn<QStringList>("errHas");
+    QTest::addColumn<bool>("checkOut");
+    QTest::addColumn<QString>("exactOut");
+    using Strings = std::initializer_list<const char*>;
+    auto row = [](const char* name, Strings arguments, int exitCode, Strings outHas, Strings errHas,
+                  const char* exactOut = nullptr) {
+        QTest::newRow(name) << L(arguments) << exitCode << L(outHas) << L(errHas) << (exactOut != nullptr)
+                            << S(exactOut ? exactOut : "");
+    };
+
+    row("tool help", {"--help"}, 0, {"Использование: l10n-tool КОМАНДА", "export-excel", "check", "Коды завершения"}, {});
+    for (const char* command : {"export-game", "export-excel", "import", "languages", "save", "check"})
+        QTest::addRow("help of %s", command)
+            << L({command, "--help"}) << 0 << QStringList{S("Использование: l10n-tool ") + S(command) + S(" ")}
+            << QStringList() << false << QString();
+    row("help before wrong arguments", {"import", "-h", "--bogus"}, 0, {"--language КОД"}, {});
+
+    row("no command", {}, 2, {}, {"не указана команда", "l10n-tool --help"}, "");
+    row("unknown command", {"frobnicate"}, 2, {}, {"неизвестная команда «frobnicate»"}, "");
+    row("too few files", {"save", "@data/project.zes"}, 2, {}, {"неверное число файлов", "l10n-tool save --help"}, "");
+    row("too many files", {"check", "@data/project.zes", "@data/messy.zes"}, 2, {}, {"неверное число файлов"}, "");
+    row("option of another command", {"save", "@data/project.zes", "@tmp/x.zes", "--language", "ru"}, 2, {},
+        {"у команды «save» нет параметра «--language»"}, "");
+    row("required option missing", {"languages", "@data/translations-game.xml"}, 2, {},
+        {"не указан параметр «--from»"}, "");
+    row("option without value", {"import", "@data/project.zes", "@data/translations-game.xml", "--from", "game",
+        "--language"}, 2, {}, {"после «--language» нужно значение"}, "");
+    row("option twice", {"languages", "@data/translations-game.xml", "--from", "game", "--from=excel"}, 2, {},
+        {"«--from» указан дважды"}, "");
+    row("unknown format", {"languages", "@data/translations-game.xml", "--from", "csv"}, 2, {},
+        {"неизвестный формат «csv»"}, "");
+    row("empty file name", {"save", "@data/project.zes", ""}, 2, {}, {"пустое имя файла"}, "");
+
+    row("missing project", {"check", "@tmp/none.zes"}, 2, {}, {"none.zes: файл не найден"}, "");
+    row("malformed project: line and column", {"check", "@data/broken.zes"}, 2, {},
+        {"broken.zes, строка 10, столбец 2: ошибка XML"}, "");
+    row("game XML given as project", {"export-game", "@data/translations-game.xml", "@tmp/out.xml"}, 2, {},
+        {"translations-game.xml", "это не файл проекта"}, "");
+    row("translation file not XML: line and column", {"languages", "@data/not-xml.xml", "--from", "game"}, 2,
+        {}, {"not-xml.xml, строка 1, столбец"}, "");
+    row("unwritable output", {"export-game", "@data/project.zes", "@tmp/no-such-dir/out.xml"}, 2, {},
+        {"no-such-dir/out.xml: не удалось открыть файл для записи"}, "");
+
+    row("languages of a game XML", {"languages", "@data/translations-game.xml", "--from", "game"}, 0, {}, {},
+        "en\nru\nde\n");
+    row("languages of a workbook", {"languages", "@data/translations-excel.xml", "--from", "excel"}, 0, {}, {},
+        "en\nru\n");
+    row("languages: trimmed, blank header left out", {"languages", "@data/headers-excel.xml", "--from", "excel"},
+        0, {}, {}, "en\na b\n");
+    row("languages: the other format offers none", {"languages", "@data/translations-game.xml", "--from", "excel"},
+        0, {}, {"нет ни одного языка"}, "");
+    row("import: language the file lacks", {"import", "@data/project.zes", "@data/translations-excel.xml",
+        "--from", "excel", "--language", "de", "--output", "@tmp/x.zes"}, 2, {},
+        {"нет языка «de»; в файле есть: en, ru"}, "");
+    row("import: code the project cannot store", {"import", "@data/project.zes", "@data/headers-excel.xml",
+        "--from", "excel", "--language", "a b", "--output", "@tmp/x.zes"}, 2, {},
+        {"язык «a b» нельзя импортировать", "Код языка должен"}, "");
+
+    row("check: only notes", {"check", "@data/project.zes"}, 0, {}, {},
+        "замечание: язык «ru»: без текста — 1, с пустым текстом — 1\nОшибок: 0, замечаний: 1.\n");
+    row("check: every kind of problem", {"check", "@data/problems.zes"}, 1, {}, {},
+        "замечание: список языков: код «en» указан дважды\n"
+        "ошибка: список языков: недопустимый код «a b» — проект и игровой XML с ним не записать\n"
+        "ошибка: Игра / Меню: «start»: текст с недопустимым кодом языка «a:b» — проект и игровой XML "
+        "с ним не записать\n"
+        "ошибка: Игра / Меню: строка без идентификатора (комментарий «без имени») будет удалена при "
+        "следующем сохранении\n"
+        "ошибка: Игра / Диалоги: «start»: идентификатор повторяется, впервые — в группе «Игра / Меню»; "
+        "игра и импорт увидят только один из текстов\n"
+        "замечание: язык «ru»: без текста — 1, с пустым текстом — 1\n"
+        "Ошибок: 4, замечаний: 2.\n");
+    row("check: an empty identifier alone fails", {"check", "@data/messy.zes"}, 1,
+        {"ошибка: Игра: строка без идентификатора (комментарий «no id»)", "Ошибок: 1,"}, {});
+    row("check: a clean project", {"check", "@data/messy-saved.zes"}, 0, {}, {},
+        "замечание: язык «ru»: без текста — 1, с пустым текстом — 0\nОшибок: 0, замечаний: 1.\n");
+}
+
+void TestTool::commands()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, outHas);
+    QFETCH(QStringList, errHas);
+    QFETCH(bool, checkOut);
+    QFETCH(QString, exactOut);
+
+    const SToolRun run = RunTool(Expand(arguments, tmp.path()));
+    QVERIFY2(run.exitCode == exitCode, qPrintable(Shown(run)));
+    for (const QString& piece : outHas)
+        QVERIFY2(run.out.contains(piece), qPrintable(piece + QStringLiteral(" not in\n") + Shown(run)));
+    for (const QString& piece : errHas)
+        QVERIFY2(run.err.contains(piece), qPrintable(piece + QStringLiteral(" not in\n") + Shown(run)));
+    if (checkOut)
+        QCOMPARE(run.out, exactOut);
+    if (exitCode == 2)
+        QVERIFY2(!run.err.isEmpty(), "a failure must say why on stderr");
+}
+
+void TestTool::saveIsDeterministic_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("dropsStrings");
+    QTest::newRow("canonical project keeps its bytes") << S("project.zes") << S("project.zes") << false;
+    QTest::newRow("hand-edited project is normalised") << S("messy.zes") << S("messy-saved.zes") << true;
+}
+
+void TestTool::saveIsDeterministic()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, expected);
+    QFETCH(bool, dropsStrings);
+
+    const QString first = tmp.filePath(QStringLiteral("first.zes"));
+    const QString second = tmp.filePath(QStringLiteral("second.zes"));
+    const SToolRun run = RunTool({QStringLiteral("save"), TestData(QStringLiteral("tool/") + fixture), first});
+    QVERIFY2(run.exitCode == 0, qPrintable(Shown(run)));
+    QCOMPARE(run.err.contains(QStringLiteral("строк без идентификатора удалено: 1")), dropsStrings);
+    QCOMPARE(RunTool({QStringLiteral("save"), first, second}).exitCode, 0);
+
+    QString why;
+    const QByteArray bytes = ReadFileBytes(first);
+    QVERIFY2(SameBytes(ReadFileBytes(second), bytes, &why), qPrintable(why));
+    QVERIFY2(SameBytes(bytes, ReadFileBytes(TestData(QStringLiteral("tool/") + expected)), &why), qPrintable(why));
+}
+
+void TestTool::exportsMatchTheLibrary_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("fixture");
+    for (const char* command : {"export-game", "export-excel"})
+        for (const char* fixture : {"project.zes", "messy.zes"})
+            QTest::addRow("%s %s", command, fixture) << S(command) << S(fixture);
+}
+
+void TestTool::exportsMatchTheLibrary()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, fixture);
+
+    const QString project = TestData(QStringLiteral("tool/") + fixture);
+    const QString byTool = tmp.filePath(QStringLiteral("tool.xml"));
+    const QString byLibrary = tmp.filePath(QStringLiteral("library.xml"));
+    const SToolRun run = RunTool({command, project, byTool});
+    QVERIFY2(run.exitCode == 0, qPrintable(Shown(run)));
+
+    CDataStorage store;
+    QVERIFY(store.OpenProject(project));
+    const bool written = command == QLatin1String("export-game") ? store.WriteGameXML(byLibrary)
+                                                                  : store.WriteExcelXML(byLibrary);
+    QVERIFY(written);
+    QString why;
+    QVERIFY2(SameBytes(ReadFileBytes(byTool), ReadFileBytes(byLibrary), &why), qPrintable(why));
+}
+
+void TestTool::importToOutput_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("outHas");
+    QTest::addColumn<QStringList>("texts"); // key, text, key, text ... after the import
+
+    QTest::newRow("workbook, ru") << S("translations-excel.xml") << S("excel") << S("ru")
+        << L({"Новых и изменённых текстов: 3\n", "которых нет в проекте: 1\n",
+                       "оставленных прежними: 0\n", "Строк, получивших текст: 5\n"})
+        << L({"title", "Игра", "menu_start", "Начать", "menu_exit", "Выход", "pause", "Пауза!",
+                       "quote", "Он сказал «<&>»"});
+    QTest::newRow("workbook, en: a line break lost by a spreadsheet program is kept")
+        << S("translations-excel.xml") << S("excel") << S("en")
+        << L({"Новых и изменённых текстов: 0\n", "оставленных прежними: 1\n"})
+        << L({"menu_start", "Start\ngame", "quote", "He said \"<&>\""});
+    QTest::newRow("game XML, ru: a string without the text keeps its own")
+        << S("translations-game.xml") << S("game") << S("ru")
+        << L({"Новых и изменённых текстов: 2\n", "которых нет в проекте: 1\n",
+                       "Строк, получивших текст: 3\n"})
+        << L({"title", "Игра!", "menu_start", "Начать\nигру", "pause", "Пауза", "quote",
+                       "Он сказал «<&>»", "menu_exit", "<none>"});
+    QTest::newRow("game XML, de: a language the project lacks")
+        << S("translations-game.xml") << S("game") << S("de")
+        << L({"Строк, получивших текст: 4\n", "Язык «de» не входит в список языков проекта"})
+        << L({"title", "Spiel", "menu_start", "Starten", "quote", "Er sagte"});
+}
+
+void TestTool::importToOutput()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, format);
+    QFETCH(QString, language);
+    QFETCH(QStringList, outHas);
+    QFETCH(QStringList, texts);
+
+    const QString project = CopyFixture(QStringLiteral("project.zes"), tmp.path());
+    const QString output = tmp.filePath(QStringLiteral("imported.zes"));
+    QFile::remove(output);
+    const QByteArray before = ReadFileBytes(project);
+    const SToolRun run = RunTool({QStringLiteral("import"), project, TestData(QStringLiteral("tool/") + file),
+                                  QStringLiteral("--from"), format, QStringLiteral("--language"), language,
+                                  QStringLiteral("--output"), output});
+    QVERIFY2(run.exitCode == 0, qPrintable(Shown(run)));
+    for (const QString& piece : outHas)
+        QVERIFY2(run.out.contains(piece), qPrintable(piece + QStringLiteral(" not in\n") + Shown(run)));
+    QVERIFY2(run.out.contains(QStringLiteral("Проект сохранён: ") + output), qPrintable(Shown(run)));
+    QCOMPARE(ReadFileBytes(project), before);
+
+    CDataStorage imported;
+    QVERIFY(imported.OpenProject(output));
+    for (int i = 0; i + 1 < texts.size(); i += 2)
+        QCOMPARE(TextOf(imported, texts[i], language), texts[i + 1]);
+    QCOMPARE(DescribeWithout(output, language), DescribeWithout(project, language));
+}
+
+void TestTool::importInPlace()
+{
+    const QString project = CopyFixture(QStringLiteral("project.zes"), tmp.path());
+    const QStringList arguments{QStringLiteral("import"), project,
+                                TestData(QStringLiteral("tool/translations-excel.xml")), QStringLiteral("--from"),
+                                QStringLiteral("excel"), QStringLiteral("--language"), QStringLiteral("ru")};
+    SToolRun run = RunTool(arguments);
+    QVERIFY2(run.exitCode == 0, qPrintable(Shown(run)));
+    CDataStorage store;
+    QVERIFY(store.OpenProject(project));
+    QCOMPARE(TextOf(store, QStringLiteral("pause"), QStringLiteral("ru")), QStringLiteral("Пауза!"));
+
+    run = RunTool(arguments);
+    QVERIFY2(run.out.contains(QStringLiteral("Новых и изменённых текстов: 0\n")), qPrintable(Shown(run)));
+}
+
+void TestTool::failedImportKeepsTheProject_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("errHas");
+    QTest::newRow("language not in the file") << L({"--from", "excel", "--language", "fr"}) << S("нет языка «fr»");
+    QTest::newRow("wrong format") << L({"--from", "game", "--language", "ru"}) << S("нет ни одного языка");
+}
+
+void TestTool::failedImportKeepsTheProject()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, errHas);
+
+    const QString project = CopyFixture(QStringLiteral("project.zes"), tmp.path());
+    const QByteArray before = ReadFileBytes(project);
+    const SToolRun run = RunTool(QStringList{QStringLiteral("import"), project,
+                                             TestData(QStringLiteral("tool/translations-excel.xml"))} + options);
+    QVERIFY2(run.exitCode == 2 && run.err.contains(errHas), qPrintable(Shown(run)));
+    QCOMPARE(ReadFileBytes(project), before);
+}
+
+QTEST_GUILESS_MAIN(TestTool)
+#include "tst_tool.moc"
