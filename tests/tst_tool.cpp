@@ -173,8 +173,9 @@ void TestTool::commands_data()
         "en\nru\nde\n");
     row("languages of a workbook", {"languages", "@data/translations-excel.xml", "--from", "excel"}, 0, {}, {},
         "en\nru\n");
-    row("languages: trimmed, blank header left out", {"languages", "@data/headers-excel.xml", "--from", "excel"},
-        0, {}, {}, "en\na b\n");
+    row("languages: trimmed, blank and invalid headers left out",
+        {"languages", "@data/headers-excel.xml", "--from", "excel"}, 0, {}, {"код языка «a b» нельзя импортировать"},
+        "en\n");
     row("languages: the other format offers none", {"languages", "@data/translations-game.xml", "--from", "excel"},
         0, {}, {"нет ни одного языка"}, "");
     row("import: language the file lacks", {"import", "@data/project.zes", "@data/translations-excel.xml",
@@ -291,22 +292,23 @@ void TestTool::importToOutput_data()
 
     QTest::newRow("workbook, ru") << S("translations-excel.xml") << S("excel") << S("ru")
         << L({"Новых и изменённых текстов: 3\n", "которых нет в проекте: 1\n",
-                       "оставленных прежними: 0\n", "Строк, получивших текст: 5\n"})
+              "оставленных прежними: 0\n", "Строк, получивших новый текст: 3\n"})
         << L({"title", "Игра", "menu_start", "Начать", "menu_exit", "Выход", "pause", "Пауза!",
-                       "quote", "Он сказал «<&>»"});
+              "quote", "Он сказал «<&>»"});
     QTest::newRow("workbook, en: a line break lost by a spreadsheet program is kept")
         << S("translations-excel.xml") << S("excel") << S("en")
-        << L({"Новых и изменённых текстов: 0\n", "оставленных прежними: 1\n"})
+        << L({"Новых и изменённых текстов: 0\n", "оставленных прежними: 1\n",
+              "Строк, получивших новый текст: 0\n"})
         << L({"menu_start", "Start\ngame", "quote", "He said \"<&>\""});
     QTest::newRow("game XML, ru: a string without the text keeps its own")
         << S("translations-game.xml") << S("game") << S("ru")
         << L({"Новых и изменённых текстов: 2\n", "которых нет в проекте: 1\n",
-                       "Строк, получивших текст: 3\n"})
+                       "Строк, получивших новый текст: 2\n"})
         << L({"title", "Игра!", "menu_start", "Начать\nигру", "pause", "Пауза", "quote",
-                       "Он сказал «<&>»", "menu_exit", "<none>"});
+              "Он сказал «<&>»", "menu_exit", "<none>"});
     QTest::newRow("game XML, de: a language the project lacks")
         << S("translations-game.xml") << S("game") << S("de")
-        << L({"Строк, получивших текст: 4\n", "Язык «de» не входит в список языков проекта"})
+        << L({"Строк, получивших новый текст: 4\n", "Язык «de» не входит в список языков проекта"})
         << L({"title", "Spiel", "menu_start", "Starten", "quote", "Er sagte"});
 }
 

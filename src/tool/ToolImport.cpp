@@ -1,13 +1,103 @@
-// Reading translation files: "languages" and "import".
+// Reading translation files: "languages" and "import", through the same reader
+// as the editor's import dialog.
 
+#include "CDataStorage.h"
+#include "FileError.h"
+#include "LanguageCode.h"
 #include "Tool.h"
+#include "TranslationImport.h"
 
-int RunLanguages(const SToolArguments&)
+namespace {
+
+bool ParseFormat(const SToolArguments& arguments, EImportFormat* format)
 {
-    return FailWith(QStringLiteral("импорт переводов ещё не готов"));
+    const QString from = arguments.options.value(QStringLiteral("from"));
+    if (from == QLatin1String("excel"))
+        *format = EImportFormat::Excel;
+    else if (from == QLatin1String("game"))
+        *format = EImportFormat::Game;
+    else
+        return false;
+    return true;
 }
 
-int RunImport(const SToolArguments&)
+// Loads the translation file; on failure prints why and returns false.
+bool LoadTranslations(CTranslationReader& reader, const SToolArguments& arguments, int fileIndex)
 {
-    return FailWith(QStringLiteral("импорт переводов ещё не готов"));
+    EImportFormat format;
+    if (!ParseFormat(arguments, &format)) {
+        FailWith(QStringLiteral("неизвестный формат «%1»: укажите --from excel или --from game")
+                     .arg(arguments.options.value(QStringLiteral("from"))));
+        return false;
+    }
+    SFileError error;
+    if (reader.Load(arguments.files[fileIndex], format, &error))
+        return true;
+    FailWith(error);
+    return false;
+}
+
+QString OfferedText(const QStringList& offered)
+{
+    if (offered.isEmpty())
+        return QStringLiteral("в файле нет ни одного языка (возможно, выбран не тот формат --from)");
+    return QStringLiteral("в файле есть: %1").arg(offered.join(QStringLiteral(", ")));
+}
+
+void PrintSummary(const SImportSummary& summary, int received)
+{
+    PrintOut(QStringLiteral("Новых и изменённых текстов: %1").arg(summary.changed));
+    PrintOut(QStringLiteral("Идентификаторов файла, которых нет в проекте: %1").arg(summary.unknownKeys));
+    PrintOut(QStringLiteral("Текстов, испорченных программой таблиц и оставленных прежними: %1")
+                 .arg(summary.damagedKept));
+    PrintOut(QStringLiteral("Строк, получивших новый текст: %1").arg(received));
+}
+
+} // namespace
+
+int RunLanguages(const SToolArguments& arguments)
+{
+    CTranslationReader reader;
+    if (!LoadTranslations(reader, arguments, 0))
+        return kExitFailure;
+    const QStringList offered = reader.OfferedLanguages();
+    for (const QString& code : offered)
+        PrintOut(code);
+    for (const SFileError& refused : reader.RefusedLanguages())
+        PrintError(QStringLiteral("Внимание: %1").arg(refused.ToText()));
+    if (offered.isEmpty())
+        PrintError(QStringLiteral("Внимание: %1").arg(OfferedText(offered)));
+    return kExitOk;
+}
+
+int RunImport(const SToolArguments& arguments)
+{
+    const QString projectPath = arguments.files[0];
+    const QString code = arguments.options.value(QStringLiteral("language"));
+    const QString output = arguments.options.value(QStringLiteral("output"), projectPath);
+    CDataStorage store;
+    if (!LoadProjectOrReport(store, projectPath))
+        return kExitFailure;
+    if (!IsValidLanguageCode(code))
+        return FailWith(QStringLiteral("язык «%1» нельзя импортировать. %2").arg(code, LanguageCodeRule()));
+    CTranslationReader reader;
+    if (!LoadTranslations(reader, arguments, 1))
+        return kExitFailure;
+    const QStringList offered = reader.OfferedLanguages();
+    if (!offered.contains(code))
+        return FailWith(QStringLiteral("%1: нет языка «%2»; %3")
+                            .arg(arguments.files[1], code, OfferedText(offered)));
+
+    const SImportSummary summary = reader.Summarize(store, code);
+    TranslationMap translation = reader.Assemble(code);
+    const int received = store.FillTranslateFromExcel(code, translation);
+    SFileError error;
+    if (!store.SaveProject(output, &error))
+        return FailWith(error);
+    PrintSummary(summary, received);
+    if (!store.languages.contains(code))
+        PrintOut(QStringLiteral("Язык «%1» не входит в список языков проекта: тексты сохранены и "
+                                "появятся в таблице, когда язык будет добавлен.").arg(code));
+    PrintOut(QStringLiteral("Проект сохранён: %1").arg(output));
+    return kExitOk;
 }
