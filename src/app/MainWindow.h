@@ -10,6 +10,9 @@ class QPoint;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class CRowSizer;
+struct SElement;
+struct SFileError;
 struct SGroup;
 
 // The editor's one window: the group tree on the left, the strings of the
@@ -52,4 +55,21 @@ protected:
 private:
     void CreateMenus();
     void AddString();
+
+    void ShowReadFailure(const QString& path, const SFileError& error);
+    void ShowFailure(const QString& what, const QString& path, const SFileError& error);
+    void ShowInfo(const QString& text);
+    bool AskToSave(const QString& text);
+    void SaveTo(const QString& path);
+    void SetModified(bool value);
+    void ShowProjectName();
+    QTreeWidgetItem* AddGroupItem(SGroup* group, QTreeWidgetItem* parentItem);
+    void FillGroupItems(SGroup* root, QTreeWidgetItem* rootItem);
+    void FillRow(int row, SElement* element);
+    void AddGroup(QTreeWidgetItem* item, SGroup* group);
+    void RenameGroup(QTreeWidgetItem* item, SGroup* group);
+    void RemoveGroup(QTreeWidgetItem* item, SGroup* group);
+    void RefuseDuplicateKey(int row, SElement* element);
+
+    CRowSizer* rowSizer = nullptr;
 };

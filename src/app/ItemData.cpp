@@ -1,0 +1,7 @@
+#include "ItemData.h"
+
+void RegisterItemDataTypes()
+{
+    qRegisterMetaType<SGroupStar>("SGroupStar");
+    qRegisterMetaType<SElementStar>("SElementStar");
+}

@@ -1,0 +1,119 @@
+// The context menus of the group tree and the string table.
+
+#include "MainWindow.h"
+
+#include "CDataStorage.h"
+#include "ItemData.h"
+#include "Prompt.h"
+
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+void MainWindow::ShowGroupsMenu(const QPoint& position)
+{
+    QTreeWidgetItem* item = groupsTree->itemAt(position);
+    if (!item)
+        return;
+    // The entries act on the group under the pointer; a request that did not
+    // come from a mouse press (the menu key) has not made it current yet.
+    if (groupsTree->currentItem() != item)
+        groupsTree->setCurrentItem(item);
+    SGroup* group = GroupOf(item->data(0, Qt::UserRole));
+    if (!group)
+        return;
+
+    QMenu menu;
+    QAction* newGroup = menu.addAction(QStringLiteral("Новая группа"));
+    QAction* rename = menu.addAction(QStringLiteral("Редактировать группу"));
+    QAction* remove = group->parent ? menu.addAction(QStringLiteral("Удалить группу")) : nullptr;
+    menu.addSeparator();
+    QAction* addString = menu.addAction(QStringLiteral("Добавить строку"));
+    QAction* chosen = menu.exec(groupsTree->mapToGlobal(position));
+    if (!chosen)
+        return;
+    if (chosen == newGroup)
+        AddGroup(item, group);
+    else if (chosen == rename)
+        RenameGroup(item, group);
+    else if (chosen == remove)
+        RemoveGroup(item, group);
+    else if (chosen == addString)
+        AddString();
+}
+
+void MainWindow::AddGroup(QTreeWidgetItem* item, SGroup* group)
+{
+    QString name;
+    if (!CPrompt::Current().Text(this, QStringLiteral("Новая группа"),
+                                 QStringLiteral("Название группы:"), QString(), &name)
+        || name.isEmpty())
+        return;
+    auto* child = new SGroup;
+    child->name = name;
+    child->parent = group;
+    group->children.append(child);
+    groupsTree->setCurrentItem(AddGroupItem(child, item));
+    SetModified(true);
+}
+
+void MainWindow::RenameGroup(QTreeWidgetItem* item, SGroup* group)
+{
+    QString name;
+    if (!CPrompt::Current().Text(this, QStringLiteral("Редактировать группу"),
+                                 QStringLiteral("Название группы:"), group->name, &name)
+        || name.isEmpty())
+        return;
+    group->name = name;
+    item->setText(0, name);
+    SetModified(true);
+}
+
+void MainWindow::RemoveGroup(QTreeWidgetItem* item, SGroup* group)
+{
+    if (CPrompt::Current().Message(this, CPrompt::Kind::Question, QStringLiteral("Удалить группу"),
+                                   QStringLiteral("Вы точно хотите удалить группу и всё её содержимое?"),
+                                   CPrompt::Yes | CPrompt::No)
+        != CPrompt::Yes)
+        return;
+    SGroup* parent = group->parent;
+    QTreeWidgetItem* parentItem = item->parent();
+    parent->children.removeOne(group);
+    {
+        // Removing the item moves the tree's current item; no group may be
+        // shown from it while the doomed group still backs the table.
+        const QSignalBlocker blocker(groupsTree);
+        delete item;
+    }
+    CDataStorage::GetInstance()->DeleteGroup(group);
+    groupsTree->setCurrentItem(parentItem);
+    if (currentGroup != parent)
+        SelectGroup(parent);
+    SetModified(true);
+}
+
+void MainWindow::ShowTableMenu(const QPoint& position)
+{
+    QTableWidgetItem* cell = stringsTable->itemAt(position);
+    if (!cell)
+        return;
+    QMenu menu;
+    QAction* remove = menu.addAction(QStringLiteral("Удалить строку"));
+    if (menu.exec(stringsTable->mapToGlobal(position)) != remove)
+        return;
+    if (CPrompt::Current().Message(this, CPrompt::Kind::Question, QStringLiteral("Удалить строку"),
+                                   QStringLiteral("Вы точно хотите удалить строку?"),
+                                   CPrompt::Yes | CPrompt::No)
+        != CPrompt::Yes)
+        return;
+    SElement* element = ElementOf(cell->data(Qt::UserRole));
+    if (!element)
+        return;
+    CDataStorage::GetInstance()->allElements.removeOne(element);
+    if (currentGroup)
+        currentGroup->elements.removeOne(element);
+    stringsTable->removeRow(cell->row());
+    delete element;
+    SetModified(true);
+}
