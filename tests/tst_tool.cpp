@@ -303,7 +303,7 @@ void TestTool::importToOutput_data()
     QTest::newRow("game XML, ru: a string without the text keeps its own")
         << S("translations-game.xml") << S("game") << S("ru")
         << L({"Новых и изменённых текстов: 2\n", "которых нет в проекте: 1\n",
-                       "Строк, получивших новый текст: 2\n"})
+              "Строк, получивших новый текст: 2\n"})
         << L({"title", "Игра!", "menu_start", "Начать\nигру", "pause", "Пауза", "quote",
               "Он сказал «<&>»", "menu_exit", "<none>"});
     QTest::newRow("game XML, de: a language the project lacks")

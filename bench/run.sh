@@ -1,0 +1,87 @@
+#!/bin/sh
+# Generates the benchmark projects (10,000 and 100,000 strings x 10 languages,
+# as project file, workbook and game XML) into bench/out/ and prints the
+# timing table of bench_core and the peak memory of each operation.
+#
+#   bench/run.sh [BUILD_DIR] [RUNS]      (BUILD_DIR defaults to build-bench)
+#
+# The results are Markdown, ready for bench/README.md.
+set -eu
+
+repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
+build=${1:-build-bench}
+case $build in /*) ;; *) build=$repo/$build ;; esac
+runs=${2:-5}
+generator=$repo/../shared/bench/make_project.py
+out=$repo/bench/out
+mkdir -p "$out"
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --target bench_core -j"$(nproc)" >/dev/null
+bench=$build/bench/bench_core
+
+# Peak resident memory in KiB of one operation run alone; "failed" when it failed.
+peak() {
+    report=$(/usr/bin/time -v "$bench" --only "$1" "$project" "$workbook" "$game" 2>&1 >/dev/null) || {
+        echo failed
+        return
+    }
+    echo "$report" | sed -n 's/.*Maximum resident set size (kbytes): //p'
+}
+
+mib() { echo "$1" | awk '{ printf "%.1f", $1 / 1024 }'; }
+
+verdict() { # measured limit
+    awk -v m="$1" -v l="$2" 'BEGIN { print (m <= l) ? "pass" : "**FAIL**" }'
+}
+
+echo "Machine: $(nproc) CPUs, $(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo)," \
+     "$(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -1); commit $(git -C "$repo" rev-parse --short HEAD)"
+for strings in 10000 100000; do
+    project=$out/core-$strings.zes
+    workbook=$out/core-$strings-excel.xml
+    game=$out/core-$strings-game.xml
+    for format in zes excel game; do
+        case $format in zes) file=$project ;; excel) file=$workbook ;; game) file=$game ;; esac
+        [ -s "$file" ] || python3 "$generator" --strings "$strings" --languages 10 --format "$format" >"$file"
+    done
+    size=$(stat -c %s "$project")
+    excelSize=$(stat -c %s "$workbook")
+    gameSize=$(stat -c %s "$game")
+
+    echo
+    echo "### $strings strings x 10 languages (project $(mib $((size / 1024))) MiB," \
+         "workbook $(mib $((excelSize / 1024))) MiB, game XML $(mib $((gameSize / 1024))) MiB), median of $runs runs"
+    echo
+    "$bench" --runs "$runs" "$project" "$workbook" "$game"
+
+    load=$(peak load)
+    echo
+    echo "| peak memory (/usr/bin/time -v) | peak, MiB | measure | target | result |"
+    echo "|---|---:|---:|---|---|"
+    ratio=$(awk -v p="$load" -v s="$size" 'BEGIN { printf "%.2f", p * 1024 / s }')
+    echo "| load | $(mib "$load") | ${ratio}x file size | <= 3x file size | $(verdict "$ratio" 3) |"
+    for operation in export-game export-excel import-excel import-game; do
+        total=$(peak $operation)
+        if [ "$total" = failed ]; then
+            echo "| load + $operation | failed | | | **FAIL** |"
+            continue
+        fi
+        case $operation in
+        export-*)
+            extra=$(awk -v p="$total" -v l="$load" 'BEGIN { printf "%.1f", (p - l) / 1024 }')
+            echo "| load + $operation | $(mib "$total") | +$extra MiB over load | <= +64 MiB |" \
+                 "$(verdict "$extra" 64) |"
+            ;;
+        import-*)
+            [ "$operation" = import-excel ] && importSize=$excelSize || importSize=$gameSize
+            ratio=$(awk -v p="$total" -v l="$load" -v s="$importSize" \
+                'BEGIN { printf "%.2f", (p - l) * 1024 / s }')
+            echo "| load + $operation | $(mib "$total") | +${ratio}x import file size over load |" \
+                 "<= +2.5x | $(verdict "$ratio" 2.5) |"
+            ;;
+        esac
+    done
+done
