@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+class CDataStorage;
+
+// Writes the input to this process's scratch file and returns its path; the
+// readers read files by path, as the program does.
+QString WriteScratchFile(const uint8_t* data, size_t size);
+
+// Saves the project to memory, reads the bytes back and saves again: our own
+// output must always read back, and to the same bytes. Aborts otherwise, so
+// that libFuzzer keeps the input. A save that refuses (a character or code the
+// files cannot carry) must say why.
+void CheckProjectRoundTrip(CDataStorage& store);
+
+// Aborts with a message; libFuzzer reports it as a crash with the input.
+[[noreturn]] void FuzzFailure(const char* what, const QString& detail = QString());
+
+enum class EImportFormat;
+
+// Reads the input as an import file of `format`, then for every offered
+// language assembles, summarises and merges it into a small project, which
+// must still save and read back.
+void FuzzImport(const uint8_t* data, size_t size, EImportFormat format);
