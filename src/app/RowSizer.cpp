@@ -11,7 +11,9 @@ CRowSizer::CRowSizer(QTableWidget* table)
     QAbstractItemModel* model = table->model();
     connect(model, &QAbstractItemModel::rowsInserted, this, &CRowSizer::onRowsInserted);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &CRowSizer::onRowsRemoved);
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { sized.clear(); });
+    // Clearing the table resets the model but keeps its rows.
+    connect(model, &QAbstractItemModel::modelReset, this,
+            [this, model] { sized.fill(0, model->rowCount()); });
     connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &CRowSizer::SizeVisibleRows);
     table->viewport()->installEventFilter(this);

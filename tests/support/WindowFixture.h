@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+struct SElement;
+
+// The working directory of one window test: a fresh temporary folder that is
+// current for the lifetime of the object, so that the window's start-up read
+// of data/strings.zes and every relative path stay inside it.
+class CWorkDir
+{
+public:
+    CWorkDir();
+    ~CWorkDir();
+
+    void WriteStartProject(const QByteArray& bytes);
+    QString Path(const QString& name) const;
+
+private:
+    QTemporaryDir dir;
+    QString previous;
+};
+
+// A small project with nested groups, two languages and a comment with a line break.
+QByteArray SmallProject();
+
+QTreeWidgetItem* FindGroupItem(QTreeWidget* tree, const QString& name);
+QStringList ColumnTexts(QTableWidget* table, int column);
+QStringList TreeLabels(QTreeWidget* tree);   // pre-order, indented by depth
+SElement* FindString(const QString& key);
+
+// Answers the next popup menu that opens: records its entries ("-" for a
+// separator) and chooses the one with `entry`, or closes it when `entry` is empty.
+void AnswerPopup(const QString& entry, QStringList* shown);

@@ -1,0 +1,364 @@
+// The main window at start-up and its string table: filling, editing in
+// place, the identifier check and adding strings.
+
+// Tables of expected texts read better as plain UTF-8 literals.
+#undef QT_NO_CAST_FROM_ASCII
+
+#include "CDataStorage.h"
+#include "ItemData.h"
+#include "MainWindow.h"
+#include "ScriptedPrompt.h"
+#include "WindowFixture.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsWithoutProject();
+    void startsWithProject();
+    void malformedStartProjectIsReported();
+    void menusHoldEveryCommand();
+    void treeKeepsItsSizeWhenTheWindowResizes();
+    void choosingGroupFillsItsRows();
+    void rowsWithLineBreaksAreTall();
+    void editedCellReachesStore_data();
+    void editedCellReachesStore();
+    void duplicateIdentifierIsRefusedOnce();
+    void identifierInAnotherCaseIsAccepted();
+    void clearedIdentifierLosesItsRowOnReselect();
+    void insertWithoutGroupAddsNothing();
+    void insertAddsEmptyStringAtBottom();
+    void deepTreeFillsWithoutRecursion();
+};
+
+void TestMainWindow::startsWithoutProject()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    MainWindow window;
+    QCOMPARE(TreeLabels(window.groupsTree), QStringList{QStringLiteral("Вставить название проекта")});
+    QTableWidget* table = window.stringsTable;
+    QStringList headers;
+    for (int column = 0; column < table->columnCount(); ++column)
+        headers << table->horizontalHeaderItem(column)->text();
+    QCOMPARE(headers, (QStringList{"key", "comment", "ru", "en", "de"}));
+    QCOMPARE(table->rowCount(), 0);
+    QVERIFY(!window.currentGroup);
+    QVERIFY(!window.modified);
+    QVERIFY(!window.isWindowModified());
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Новый проект[*]"));
+    QVERIFY(prompt.calls.isEmpty());
+}
+
+void TestMainWindow::startsWithProject()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    QCOMPARE(TreeLabels(window.groupsTree),
+             (QStringList{"Игра (1)", " Меню (2)", "  Пауза (1)", " Диалоги (1)"}));
+    QTreeWidgetItem* root = window.groupsTree->topLevelItem(0);
+    const QVariant data = root->data(0, Qt::UserRole);
+    QCOMPARE(QByteArray(data.typeName()), QByteArrayLiteral("SGroupStar"));
+    QCOMPARE(GroupOf(data), CDataStorage::GetInstance()->rootGroup);
+    QVERIFY(!root->isExpanded());
+    QVERIFY(!window.groupsTree->currentItem());
+    QCOMPARE(window.languageByColumn, (QMap<int, QString>{{2, "ru"}, {3, "en"}}));
+    QCOMPARE(window.stringsTable->rowCount(), 0);
+    QVERIFY(!window.modified);
+    QCOMPARE(window.windowTitle(), QStringLiteral("strings.zes[*]"));
+    QVERIFY(prompt.calls.isEmpty());
+}
+
+void TestMainWindow::malformedStartProjectIsReported()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(QByteArrayLiteral("<project><groups><group name=\"a\">"));
+    MainWindow window;
+    QCOMPARE(prompt.calls.size(), 1);
+    const SPromptCall& box = prompt.calls.first();
+    QCOMPARE(box.kind, QStringLiteral("critical"));
+    QCOMPARE(box.title, QStringLiteral("Error!"));
+    QCOMPARE(box.buttons, int(CPrompt::Ok));
+    QVERIFY2(box.text.startsWith(QStringLiteral("Не удалось открыть проект")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("strings.zes")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("строка 1")), qPrintable(box.text));
+    QCOMPARE(TreeLabels(window.groupsTree), QStringList{QStringLiteral("Вставить название проекта")});
+    QVERIFY(!window.modified);
+}
+
+void TestMainWindow::menusHoldEveryCommand()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    MainWindow window;
+    QStringList seen;
+    for (QAction* menuAction : window.menuBar()->actions()) {
+        seen << menuAction->text();
+        for (QAction* action : menuAction->menu()->actions())
+            seen << (action->isSeparator() ? QStringLiteral("  -")
+                                           : QStringLiteral("  %1 %2").arg(
+                                                 action->text(), action->shortcut().toString()));
+    }
+    QCOMPARE(seen, (QStringList{"Файл",
+                                "  Открыть... Ctrl+O",
+                                "  Сохранить... Ctrl+S",
+                                "  Сохранить как... Ctrl+Shift+S",
+                                "  -",
+                                "  Экспорт в игровую XML... Ctrl+E",
+                                "Редактировать",
+                                "  Языки... Ctrl+L",
+                                "Excel",
+                                "  Экспорт в Excel... Ctrl+Shift+E",
+                                "  Импорт из Excel... Ctrl+Shift+I",
+                                "  Импорт из игрового формата... Ctrl+Alt+Shift+I",
+                                "Помощь"}));
+}
+
+void TestMainWindow::treeKeepsItsSizeWhenTheWindowResizes()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    MainWindow window;
+    window.resize(1200, 800);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const int wideTable = window.stringsTable->width();
+    window.resize(900, 700);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.groupsTree->size(), QSize(350, 600));
+    QCOMPARE(window.groupsTree->y() < 40, true);
+    QCOMPARE(wideTable - window.stringsTable->width(), 300);
+}
+
+void TestMainWindow::choosingGroupFillsItsRows()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
+    QCOMPARE(window.currentGroup->name, QStringLiteral("Меню"));
+    QTableWidget* table = window.stringsTable;
+    QCOMPARE(ColumnTexts(table, 0), (QStringList{"start", "options"}));
+    QCOMPARE(ColumnTexts(table, 1), (QStringList{"", "Две\nстроки"}));
+    QCOMPARE(ColumnTexts(table, 2), (QStringList{"Начать", "Настройки"}));
+    QCOMPARE(ColumnTexts(table, 3), (QStringList{"Start", "Options"}));
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QVariant data = table->item(1, column)->data(Qt::UserRole);
+        QCOMPARE(QByteArray(data.typeName()), QByteArrayLiteral("SElementStar"));
+        QCOMPARE(ElementOf(data), FindString(QStringLiteral("options")));
+    }
+    QVERIFY(prompt.calls.isEmpty());
+    QVERIFY(!window.modified);
+
+    // Showing a string gives it the texts it lacked, and the store keeps them.
+    QVERIFY(!FindString(QStringLiteral("resume"))->texts.contains(QStringLiteral("en")));
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Пауза")));
+    QCOMPARE(ColumnTexts(table, 3), QStringList{QString()});
+    QCOMPARE(FindString(QStringLiteral("resume"))->texts.value(QStringLiteral("en"), "absent"),
+             QString());
+
+    window.SelectGroup(nullptr);
+    QCOMPARE(table->rowCount(), 0);
+    QVERIFY(!window.currentGroup);
+}
+
+// Only rows on screen are measured when a group is shown; they must look
+// as if every row had been fitted to its contents.
+void TestMainWindow::rowsWithLineBreaksAreTall()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    MainWindow window;
+    window.resize(1000, 700);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SGroup* root = CDataStorage::GetInstance()->rootGroup;
+    for (int i = 0; i < 300; ++i) {
+        auto* element = new SElement;
+        element->key = QStringLiteral("key%1").arg(i);
+        element->comment = i % 3 ? QStringLiteral("one line")
+                                 : QStringLiteral("first\nsecond\nthird");
+        root->elements << element;
+        CDataStorage::GetInstance()->allElements << element;
+    }
+    window.SelectGroup(root);
+    QTableWidget* table = window.stringsTable;
+    QVERIFY(table->rowHeight(0) > 2 * table->rowHeight(1));
+
+    auto visibleHeights = [table] {
+        QList<int> heights;
+        const int bottom = table->rowAt(table->viewport()->height() - 1);
+        for (int row = table->rowAt(0); row <= bottom; ++row)
+            heights << table->rowHeight(row);
+        return heights;
+    };
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() / 2);
+    const QList<int> lazy = visibleHeights();
+    QVERIFY(lazy.size() > 5);
+    table->resizeRowsToContents();
+    QCOMPARE(visibleHeights(), lazy);
+}
+
+void TestMainWindow::editedCellReachesStore_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("identifier") << 0 << "start_game" << "key";
+    QTest::newRow("comment") << 1 << "Кнопка\nв меню" << "comment";
+    QTest::newRow("first language") << 2 << "Играть" << "ru";
+    QTest::newRow("last language") << 3 << "Play" << "en";
+}
+
+void TestMainWindow::editedCellReachesStore()
+{
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
+    SElement* element = FindString(QStringLiteral("start"));
+    window.stringsTable->item(0, column)->setText(text);
+    const QString got = stored == QLatin1String("key")       ? element->key
+                        : stored == QLatin1String("comment") ? element->comment
+                                                             : element->texts.value(stored);
+    QCOMPARE(got, text);
+    QVERIFY(window.modified);
+    QVERIFY(window.isWindowModified());
+    QVERIFY(prompt.calls.isEmpty());
+}
+
+void TestMainWindow::duplicateIdentifierIsRefusedOnce()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
+    SElement* element = FindString(QStringLiteral("start"));
+    window.stringsTable->item(0, 0)->setText(QStringLiteral("hello"));   // in "Диалоги"
+    QCOMPARE(prompt.calls.size(), 1);
+    QCOMPARE(prompt.calls[0].kind, QStringLiteral("critical"));
+    QCOMPARE(prompt.calls[0].parent, nullptr);
+    QCOMPARE(prompt.calls[0].title, QStringLiteral("Error!"));
+    QCOMPARE(prompt.calls[0].text, QStringLiteral("ID строки дублируется!"));
+    QCOMPARE(prompt.calls[0].buttons, int(CPrompt::Ok));
+    QCOMPARE(window.stringsTable->item(0, 0)->text(), QStringLiteral("start"));
+    QCOMPARE(element->key, QStringLiteral("start"));
+    QVERIFY(window.modified);
+}
+
+void TestMainWindow::identifierInAnotherCaseIsAccepted()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
+    window.stringsTable->item(0, 0)->setText(QStringLiteral("Title"));
+    window.stringsTable->item(1, 0)->setText(QStringLiteral(" title"));
+    QVERIFY(prompt.calls.isEmpty());
+    QCOMPARE(ColumnTexts(window.stringsTable, 0), (QStringList{"Title", " title"}));
+    QVERIFY(FindString(QStringLiteral("Title")) && FindString(QStringLiteral(" title")));
+}
+
+void TestMainWindow::clearedIdentifierLosesItsRowOnReselect()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
+    SElement* element = FindString(QStringLiteral("start"));
+    window.stringsTable->item(0, 0)->setText(QString());
+    QVERIFY(prompt.calls.isEmpty());
+    QVERIFY(element->key.isEmpty());
+    QCOMPARE(window.stringsTable->rowCount(), 2);
+    window.SelectGroup(window.currentGroup);
+    QCOMPARE(ColumnTexts(window.stringsTable, 0), QStringList{QStringLiteral("options")});
+    QVERIFY(CDataStorage::GetInstance()->allElements.contains(element));
+}
+
+void TestMainWindow::insertWithoutGroupAddsNothing()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    const int strings = CDataStorage::GetInstance()->allElements.size();
+    QTest::keyClick(&window, Qt::Key_Insert);
+    QCOMPARE(CDataStorage::GetInstance()->allElements.size(), strings);
+    QCOMPARE(window.stringsTable->rowCount(), 0);
+    QVERIFY(!window.modified);
+}
+
+void TestMainWindow::insertAddsEmptyStringAtBottom()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
+    SGroup* group = window.currentGroup;
+    QTest::keyClick(&window, Qt::Key_Insert);
+    QTest::keyClick(&window, Qt::Key_Insert);
+    QVERIFY(prompt.calls.isEmpty());
+    QCOMPARE(group->elements.size(), 4);
+    QTableWidget* table = window.stringsTable;
+    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(table->currentRow(), 3);
+    QCOMPARE(table->currentColumn(), 0);
+    QVERIFY(!table->isPersistentEditorOpen(table->currentItem()));
+    SElement* added = group->elements.last();
+    for (int column = 0; column < table->columnCount(); ++column)
+        QCOMPARE(ElementOf(table->item(3, column)->data(Qt::UserRole)), added);
+    QCOMPARE(added->texts, (QMap<QString, QString>{{"ru", ""}, {"en", ""}}));
+    QVERIFY(added->key.isEmpty() && added->comment.isEmpty());
+    QCOMPARE(CDataStorage::GetInstance()->allElements.last(), added);
+    QVERIFY(window.modified);
+    // Labels are a snapshot of the last rebuild.
+    QCOMPARE(FindGroupItem(window.groupsTree, QStringLiteral("Меню"))->text(0),
+             QStringLiteral("Меню (2)"));
+}
+
+void TestMainWindow::deepTreeFillsWithoutRecursion()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    MainWindow window;
+    CDataStorage* storage = CDataStorage::GetInstance();
+    SGroup* group = storage->rootGroup;
+    const int depth = 10000;
+    for (int i = 0; i < depth; ++i) {
+        auto* child = new SGroup;
+        child->name = QStringLiteral("g%1").arg(i);
+        child->parent = group;
+        group->children << child;
+        group = child;
+    }
+    window.InitWidgets();
+    window.InitWidgets();
+    int levels = 0;
+    for (QTreeWidgetItem* item = window.groupsTree->topLevelItem(0); item->childCount();
+         item = item->child(0))
+        ++levels;
+    QCOMPARE(levels, depth);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

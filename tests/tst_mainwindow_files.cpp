@@ -1,0 +1,401 @@
+// The file commands of the main window: open, save, the exports, the
+// extension rule, the close question and every failure box.
+
+// Tables of expected texts read better as plain UTF-8 literals.
+#undef QT_NO_CAST_FROM_ASCII
+
+#include "CDataStorage.h"
+#include "MainWindow.h"
+#include "ScriptedPrompt.h"
+#include "TestFiles.h"
+#include "WindowFixture.h"
+
+#include <QFileInfo>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+QByteArray OtherProject()
+{
+    return QByteArrayLiteral("<project>\n <settings>\n  <languages>\n   <language name=\"fr\"/>\n"
+                             "  </languages>\n </settings>\n <groups>\n"
+                             "  <group id=\"0\" name=\"Autre\"/>\n </groups>\n</project>\n");
+}
+
+// Changes a text of the start project, as the user would in the table.
+void EditSomething(MainWindow& window)
+{
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
+    window.stringsTable->item(0, 2)->setText(QStringLiteral("Поехали"));
+    QVERIFY(window.modified);
+}
+
+void ExpectFailureBox(const SPromptCall& call, const QString& start, const QString& mention)
+{
+    QCOMPARE(call.kind, QStringLiteral("critical"));
+    QCOMPARE(call.parent, nullptr);
+    QCOMPARE(call.title, QStringLiteral("Error!"));
+    QCOMPARE(call.buttons, int(CPrompt::Ok));
+    QVERIFY2(call.text.startsWith(start), qPrintable(call.text));
+    QVERIFY2(call.text.contains(mention), qPrintable(call.text));
+}
+
+} // namespace
+
+class TestMainWindowFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void extensionRule_data();
+    void extensionRule();
+    void cancelledDialogChangesNothing_data();
+    void cancelledDialogChangesNothing();
+    void saveShortcutWritesStartFile();
+    void saveWithoutFileAsksForName();
+    void writeFailureIsReported_data();
+    void writeFailureIsReported();
+    void refusedLanguageCodeIsNamed();
+    void closeQuestion_data();
+    void closeQuestion();
+    void openLoadsAndRebuilds();
+    void openAsksBeforeDroppingChanges_data();
+    void openAsksBeforeDroppingChanges();
+    void failedOpenKeepsProject_data();
+    void failedOpenKeepsProject();
+};
+
+void TestMainWindowFiles::extensionRule_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("project, no extension") << "SaveAs" << "menu" << "menu.zes";
+    QTest::newRow("project, .zes") << "SaveAs" << "menu.zes" << "menu.zes";
+    QTest::newRow("project, .ZES") << "SaveAs" << "menu.ZES" << "menu.ZES.zes";
+    QTest::newRow("project, .xml") << "SaveAs" << "menu.xml" << "menu.xml.zes";
+    QTest::newRow("project, trailing dot") << "SaveAs" << "menu." << "menu..zes";
+    QTest::newRow("project, dotted folder") << "SaveAs" << "v1.zes/menu" << "v1.zes/menu.zes";
+    QTest::newRow("game, no extension") << "SaveGameXML" << "strings" << "strings.xml";
+    QTest::newRow("game, .XML") << "SaveGameXML" << "strings.XML" << "strings.XML.xml";
+    QTest::newRow("game, .xml") << "SaveGameXML" << "strings.xml" << "strings.xml";
+    QTest::newRow("workbook, .zes") << "ExportExcel" << "book.zes" << "book.zes.xml";
+    QTest::newRow("workbook, .xml") << "ExportExcel" << "book.xml" << "book.xml";
+}
+
+void TestMainWindowFiles::extensionRule()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    struct SCommand { const char* caption; const char* filter; const char* message; };
+    const QMap<QString, SCommand> commands{
+        {"SaveAs", {"Сохранить проект", "*.zes", "Файл сохранён!"}},
+        {"SaveGameXML", {"Сохранить файл в формате игры", "*.xml", "Файл для игры сохранён!"}},
+        {"ExportExcel", {"Сохранить файл в формате Excel XML 2003", "*.xml",
+                         "Данные экспортированы в формат Excel XML 2003!"}}};
+    const SCommand expected = commands.value(command);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    QDir(dir.Path(QString())).mkpath(QStringLiteral("v1.zes"));
+    MainWindow window;
+    EditSomething(window);
+    prompt.AnswerFile(dir.Path(chosen));
+    QMetaObject::invokeMethod(&window, qPrintable(command));
+
+    QCOMPARE(prompt.calls.size(), 2);
+    QCOMPARE(prompt.calls[0].kind, QStringLiteral("save"));
+    QCOMPARE(prompt.calls[0].parent, nullptr);
+    QCOMPARE(prompt.calls[0].title, QString::fromUtf8(expected.caption));
+    QCOMPARE(prompt.calls[0].text, QString::fromUtf8(expected.filter));
+    QCOMPARE(prompt.calls[1].kind, QStringLiteral("information"));
+    QCOMPARE(prompt.calls[1].parent, nullptr);
+    QCOMPARE(prompt.calls[1].title, QStringLiteral("Info"));
+    QCOMPARE(prompt.calls[1].text, QString::fromUtf8(expected.message));
+    QCOMPARE(prompt.calls[1].buttons, int(CPrompt::Ok));
+    QVERIFY2(QFileInfo(dir.Path(written)).size() > 0, qPrintable(written));
+    const bool project = command == QLatin1String("SaveAs");
+    QCOMPARE(CDataStorage::GetInstance()->filePath,
+             project ? dir.Path(written) : QStringLiteral("data/strings.zes"));
+    QCOMPARE(window.modified, !project);
+    QCOMPARE(window.windowTitle(), QFileInfo(CDataStorage::GetInstance()->filePath).fileName()
+                                       + QStringLiteral("[*]"));
+}
+
+void TestMainWindowFiles::cancelledDialogChangesNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("open") << "Open";
+    QTest::newRow("save as") << "SaveAs";
+    QTest::newRow("game") << "SaveGameXML";
+    QTest::newRow("workbook") << "ExportExcel";
+}
+
+void TestMainWindowFiles::cancelledDialogChangesNothing()
+{
+    QFETCH(QString, command);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
+    SGroup* shown = window.currentGroup;
+    prompt.AnswerFile(QString());
+    QMetaObject::invokeMethod(&window, qPrintable(command));
+    QCOMPARE(prompt.calls.size(), 1);
+    QCOMPARE(window.currentGroup, shown);
+    QVERIFY(!window.modified);
+    QCOMPARE(QDir(dir.Path(QString())).entryList(QDir::Files), QStringList());
+    QCOMPARE(ReadFileBytes(dir.Path(QStringLiteral("data/strings.zes"))), SmallProject());
+}
+
+void TestMainWindowFiles::saveShortcutWritesStartFile()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    EditSomething(window);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(prompt.Titles(), QStringList{QStringLiteral("Info")});
+    QVERIFY(ReadFileBytes(dir.Path(QStringLiteral("data/strings.zes"))).contains("Поехали"));
+    QVERIFY(!window.modified);
+    QVERIFY(!window.isWindowModified());
+}
+
+void TestMainWindowFiles::saveWithoutFileAsksForName()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    MainWindow window;
+    prompt.AnswerFile(dir.Path(QStringLiteral("first")));
+    window.Save();
+    QCOMPARE(prompt.Titles(), (QStringList{"Сохранить проект", "Info"}));
+    QVERIFY(QFileInfo::exists(dir.Path(QStringLiteral("first.zes"))));
+    QCOMPARE(window.windowTitle(), QStringLiteral("first.zes[*]"));
+
+    // Cancelling the name question is no failure: nothing is shown.
+    CDataStorage::GetInstance()->filePath.clear();
+    window.groupsTree->setCurrentItem(window.groupsTree->topLevelItem(0));
+    QTest::keyClick(&window, Qt::Key_Insert);
+    prompt.AnswerFile(QString());
+    window.Save();
+    QCOMPARE(prompt.Titles(), (QStringList{"Сохранить проект", "Info", "Сохранить проект"}));
+    QVERIFY(window.modified);
+}
+
+void TestMainWindowFiles::writeFailureIsReported_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("mention");
+    QTest::newRow("save") << "Save" << "Не удалось сохранить проект" << "p.zes";
+    QTest::newRow("save as") << "SaveAs" << "Не удалось сохранить проект" << "p.zes";
+    QTest::newRow("game") << "SaveGameXML" << "Не удалось сохранить файл для игры" << "p.xml";
+    QTest::newRow("workbook") << "ExportExcel"
+                              << "Не удалось экспортировать данные в формат Excel XML 2003" << "p.xml";
+}
+
+void TestMainWindowFiles::writeFailureIsReported()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, start);
+    QFETCH(QString, mention);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    EditSomething(window);
+    const QString missing = dir.Path(QStringLiteral("no/such/folder/p"));
+    if (command == QLatin1String("Save"))
+        CDataStorage::GetInstance()->filePath = missing + QStringLiteral(".zes");
+    else
+        prompt.AnswerFile(missing);
+    QMetaObject::invokeMethod(&window, qPrintable(command));
+
+    QVERIFY(!prompt.calls.isEmpty());
+    ExpectFailureBox(prompt.calls.last(), start, QDir::toNativeSeparators(missing).section('/', -2));
+    QVERIFY2(prompt.calls.last().text.contains(mention), qPrintable(prompt.calls.last().text));
+    QCOMPARE(prompt.Count(QStringLiteral("information")), 0);
+    QVERIFY(window.modified);
+}
+
+void TestMainWindowFiles::refusedLanguageCodeIsNamed()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    CDataStorage::GetInstance()->languages << QStringLiteral("en gb");
+    prompt.AnswerFile(dir.Path(QStringLiteral("game")));
+    window.SaveGameXML();
+    QCOMPARE(prompt.calls.size(), 2);
+    ExpectFailureBox(prompt.calls[1], QStringLiteral("Не удалось сохранить файл для игры"),
+                     QStringLiteral("en gb"));
+    QVERIFY(!window.modified);
+}
+
+void TestMainWindowFiles::closeQuestion_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("savePath");   // "" keeps the start file
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("unchanged") << false << 0 << "" << true << false;
+    QTest::newRow("cancel") << true << int(CPrompt::Cancel) << "" << false << false;
+    QTest::newRow("no") << true << int(CPrompt::No) << "" << true << false;
+    QTest::newRow("yes, saved") << true << int(CPrompt::Yes) << "" << true << true;
+    QTest::newRow("yes, save fails") << true << int(CPrompt::Yes) << "no/such/p.zes" << false << false;
+}
+
+void TestMainWindowFiles::closeQuestion()
+{
+    QFETCH(bool, edit);
+    QFETCH(int, answer);
+    QFETCH(QString, savePath);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    if (edit)
+        EditSomething(window);
+    if (!savePath.isEmpty())
+        CDataStorage::GetInstance()->filePath = dir.Path(savePath);
+    if (answer)
+        prompt.AnswerButton(CPrompt::Button(answer));
+    QCOMPARE(window.close(), closes);
+
+    if (answer) {
+        const SPromptCall& question = prompt.calls.first();
+        QCOMPARE(question.kind, QStringLiteral("question"));
+        QCOMPARE(question.parent, &window);
+        QCOMPARE(question.title, QStringLiteral("Сохранить изменения"));
+        QCOMPARE(question.text, QStringLiteral("У вас есть не сохранённые данные. Желаете ли вы их "
+                                               "сохранить перед выходом?"));
+        QCOMPARE(question.buttons, int(CPrompt::Yes | CPrompt::No | CPrompt::Cancel));
+    } else {
+        QVERIFY(prompt.calls.isEmpty());
+    }
+    QCOMPARE(ReadFileBytes(dir.Path(QStringLiteral("data/strings.zes"))).contains("Поехали"), saved);
+    if (saved)
+        QCOMPARE(prompt.Titles().last(), QStringLiteral("Info"));
+    if (!savePath.isEmpty())
+        QCOMPARE(prompt.Titles().last(), QStringLiteral("Error!"));
+    QCOMPARE(window.modified, edit && !saved);
+}
+
+void TestMainWindowFiles::openLoadsAndRebuilds()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    WriteFileBytes(dir.Path(QStringLiteral("other.zes")), OtherProject());
+    MainWindow window;
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
+    prompt.AnswerFile(dir.Path(QStringLiteral("other.zes")));
+    window.Open();
+    QCOMPARE(prompt.calls.size(), 1);
+    QCOMPARE(prompt.calls[0].kind, QStringLiteral("open"));
+    QCOMPARE(prompt.calls[0].parent, nullptr);
+    QCOMPARE(prompt.calls[0].title, QStringLiteral("Открыть проект"));
+    QCOMPARE(prompt.calls[0].text, QStringLiteral("*.zes"));
+    QCOMPARE(TreeLabels(window.groupsTree), QStringList{QStringLiteral("Autre")});
+    QVERIFY(!window.currentGroup);
+    QCOMPARE(window.stringsTable->rowCount(), 0);
+    QCOMPARE(window.stringsTable->columnCount(), 3);
+    QCOMPARE(window.languageByColumn, (QMap<int, QString>{{2, "fr"}}));
+    QCOMPARE(window.windowTitle(), QStringLiteral("other.zes[*]"));
+    QVERIFY(!window.modified);
+}
+
+void TestMainWindowFiles::openAsksBeforeDroppingChanges_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("cancel") << int(CPrompt::Cancel) << false << false << false;
+    QTest::newRow("no") << int(CPrompt::No) << false << true << false;
+    QTest::newRow("yes") << int(CPrompt::Yes) << false << true << true;
+    QTest::newRow("yes, save fails") << int(CPrompt::Yes) << true << false << false;
+}
+
+void TestMainWindowFiles::openAsksBeforeDroppingChanges()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, saveFails);
+    QFETCH(bool, opened);
+    QFETCH(bool, saved);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    WriteFileBytes(dir.Path(QStringLiteral("other.zes")), OtherProject());
+    MainWindow window;
+    EditSomething(window);
+    if (saveFails)
+        CDataStorage::GetInstance()->filePath = dir.Path(QStringLiteral("no/such/p.zes"));
+    prompt.AnswerButton(CPrompt::Button(answer));
+    if (opened)
+        prompt.AnswerFile(dir.Path(QStringLiteral("other.zes")));
+    window.Open();
+
+    const SPromptCall& question = prompt.calls.first();
+    QCOMPARE(question.kind, QStringLiteral("question"));
+    QCOMPARE(question.parent, &window);
+    QCOMPARE(question.title, QStringLiteral("Сохранить изменения"));
+    QCOMPARE(question.text, QStringLiteral("У вас есть не сохранённые данные. Желаете ли вы их "
+                                           "сохранить перед открытием другого проекта?"));
+    QCOMPARE(question.buttons, int(CPrompt::Yes | CPrompt::No | CPrompt::Cancel));
+    QCOMPARE(prompt.Count(QStringLiteral("open")), opened ? 1 : 0);
+    QCOMPARE(ReadFileBytes(dir.Path(QStringLiteral("data/strings.zes"))).contains("Поехали"), saved);
+    QCOMPARE(TreeLabels(window.groupsTree).first(), opened ? QStringLiteral("Autre")
+                                                           : QStringLiteral("Игра (1)"));
+    QCOMPARE(window.modified, !opened);
+}
+
+void TestMainWindowFiles::failedOpenKeepsProject_data()
+{
+    QTest::addColumn<QByteArray>("bytes");   // empty: no file at all
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QByteArray() << "файл не найден";
+    QTest::newRow("empty") << QByteArray("") << "файл пуст";
+    QTest::newRow("malformed") << QByteArray("<project>\n<groups><group") << "строка 2";
+}
+
+void TestMainWindowFiles::failedOpenKeepsProject()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    const QString path = dir.Path(QStringLiteral("broken.zes"));
+    if (!bytes.isNull())
+        WriteFileBytes(path, bytes);
+    MainWindow window;
+    EditSomething(window);
+    SGroup* shown = window.currentGroup;
+    prompt.AnswerButton(CPrompt::No);
+    prompt.AnswerFile(path);
+    window.Open();
+
+    QCOMPARE(prompt.calls.size(), 3);
+    ExpectFailureBox(prompt.calls[2], QStringLiteral("Не удалось открыть проект"),
+                     QDir::toNativeSeparators(path));
+    QVERIFY2(prompt.calls[2].text.contains(reason), qPrintable(prompt.calls[2].text));
+    QCOMPARE(window.currentGroup, shown);
+    QCOMPARE(window.stringsTable->item(0, 2)->text(), QStringLiteral("Поехали"));
+    QCOMPARE(CDataStorage::GetInstance()->filePath, QStringLiteral("data/strings.zes"));
+    QVERIFY(window.modified);
+}
+
+QTEST_MAIN(TestMainWindowFiles)
+#include "tst_mainwindow_files.moc"
