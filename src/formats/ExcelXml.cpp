@@ -1,13 +1,250 @@
-// The Excel XML 2003 workbook for translators.
+// The Excel XML 2003 workbook for translators: one worksheet, a row per group
+// and per string, a column per language.
 
 #include "CDataStorage.h"
 #include "FileError.h"
+#include "GroupWalk.h"
+#include "RefusedCharacter.h"
+#include "XmlWriter.h"
+
+namespace {
+
+const QLatin1String kMarker("AUTO GENERATED FROM ZEM STRINGS EDITOR. DO NOT DELETE THIS LINE!");
+constexpr int kSheetNameLimit = 31;
+
+// Excel refuses sheet names with these characters, longer than 31 characters,
+// empty, or starting or ending with an apostrophe; LibreOffice silently renames
+// such a sheet. Length counts UTF-16 units, as Excel does.
+QString SheetName(const QString& groupName)
+{
+    static const QString forbidden = QStringLiteral(":\\/?*[]");
+    QString name = groupName;
+    for (QChar& c : name)
+        if (forbidden.contains(c))
+            c = QLatin1Char('_');
+    auto trimApostrophes = [&name] {
+        int start = 0;
+        int end = name.size();
+        while (start < end && name.at(start) == QLatin1Char('\''))
+            ++start;
+        while (end > start && name.at(end - 1) == QLatin1Char('\''))
+            --end;
+        name = name.mid(start, end - start);
+    };
+    trimApostrophes();
+    if (name.size() > kSheetNameLimit) {
+        const bool splitsPair = name.at(kSheetNameLimit).isLowSurrogate()
+            && name.at(kSheetNameLimit - 1).isHighSurrogate();
+        name.truncate(splitsPair ? kSheetNameLimit - 1 : kSheetNameLimit);
+        trimApostrophes();
+    }
+    return name.isEmpty() ? QStringLiteral("Лист1") : name;
+}
+
+void TextElement(CXmlWriter& out, QLatin1String name, QLatin1String text)
+{
+    out.StartElement(name);
+    out.Text(text);
+    out.EndElement();
+}
+
+void EmptyElement(CXmlWriter& out, QLatin1String name)
+{
+    out.StartElement(name);
+    out.EndElement();
+}
+
+void WriteStyles(CXmlWriter& out)
+{
+    out.StartElement(QLatin1String("Styles"));
+    out.StartElement(QLatin1String("Style"));
+    out.Attribute(QLatin1String("ss:ID"), QStringLiteral("1"));
+    out.StartElement(QLatin1String("Font"));
+    out.Attribute(QLatin1String("ss:FontName"), QStringLiteral("Calibri"));
+    out.Attribute(QLatin1String("ss:Size"), QStringLiteral("14"));
+    out.Attribute(QLatin1String("ss:Color"), QStringLiteral("#FFFFFF"));
+    out.Attribute(QLatin1String("ss:Bold"), QStringLiteral("1"));
+    out.EndElement();
+    out.StartElement(QLatin1String("Interior"));
+    out.Attribute(QLatin1String("ss:Color"), QStringLiteral("#8DB4E3"));
+    out.Attribute(QLatin1String("ss:Pattern"), QStringLiteral("Solid"));
+    out.EndElement();
+    out.EndElement();
+    out.EndElement();
+}
+
+// The cell is opened by the caller, so that a group cell can carry its attributes.
+bool CellData(CXmlWriter& out, const QString& text, bool lineFeedsAsReferences = false)
+{
+    out.StartElement(QLatin1String("Data"));
+    out.Attribute(QLatin1String("ss:Type"), QStringLiteral("String"));
+    const bool ok = out.Text(text, lineFeedsAsReferences);
+    out.EndElement();
+    out.EndElement();
+    return ok;
+}
+
+bool Cell(CXmlWriter& out, const QString& text, bool lineFeedsAsReferences = false)
+{
+    out.StartElement(QLatin1String("Cell"));
+    return CellData(out, text, lineFeedsAsReferences);
+}
+
+bool WriteHeaderRows(CXmlWriter& out, const QStringList& languages, SFileError* error)
+{
+    out.StartElement(QLatin1String("Row"));
+    Cell(out, kMarker);
+    out.EndElement();
+    out.StartElement(QLatin1String("Row"));
+    Cell(out, QStringLiteral("Key"));
+    Cell(out, QStringLiteral("Comment"));
+    for (const QString& code : languages)
+        if (!Cell(out, code))
+            return RefuseLanguageCodeCharacter(error, code, out.InvalidCharacter());
+    out.EndElement();
+    return true;
+}
+
+// The row list does not keep its groups; a failure finds the group again by
+// the walk that listed the rows.
+SGroup* GroupOfRow(SGroup* root, const QVector<SExcelRow>& rows, int row)
+{
+    int groupRows = 0;
+    for (int i = 0; i <= row; ++i)
+        groupRows += rows[i].isGroup ? 1 : 0;
+    SGroup* found = nullptr;
+    WalkGroupsPreOrder(root, [&](SGroup* group) {
+        if (--groupRows == 0)
+            found = group;
+    });
+    return found;
+}
+
+bool WriteGroupRow(CXmlWriter& out, const SExcelRow& row, int languageCount)
+{
+    out.StartElement(QLatin1String("Cell"));
+    out.Attribute(QLatin1String("ss:MergeAcross"), QString::number(languageCount + 2));
+    out.Attribute(QLatin1String("ss:StyleID"), QStringLiteral("1"));
+    return CellData(out, row.groupName);
+}
+
+// Line feeds of translations become "&#10;" in the cell; identifiers and
+// comments keep theirs raw, which reads back the same.
+bool WriteStringRow(CXmlWriter& out, const SElement& element, const QStringList& languages,
+                    QString* failedField)
+{
+    if (!Cell(out, element.key))
+        return *failedField = QStringLiteral("key"), false;
+    if (!Cell(out, element.comment))
+        return *failedField = QStringLiteral("comment"), false;
+    for (const QString& code : languages)
+        if (!Cell(out, element.texts.value(code), true))
+            return *failedField = code, false;
+    return true;
+}
+
+bool WriteRows(CXmlWriter& out, const CDataStorage& store, SFileError* error)
+{
+    const QVector<SExcelRow>& rows = store.excelRows;
+    for (int i = 0; i < rows.size(); ++i) {
+        const SExcelRow& row = rows[i];
+        out.StartElement(QLatin1String("Row"));
+        QString field;
+        if (row.isGroup && !WriteGroupRow(out, row, store.languages.size()))
+            return RefuseGroupNameCharacter(error, GroupOfRow(store.rootGroup, rows, i),
+                                            out.InvalidCharacter());
+        if (!row.isGroup && !WriteStringRow(out, *row.element, store.languages, &field))
+            return RefuseCharacter(error, GroupOfRow(store.rootGroup, rows, i), row.element, field,
+                                   out.InvalidCharacter());
+        out.EndElement();
+    }
+    return true;
+}
+
+// Freezes the marker and header rows.
+void WriteWorksheetOptions(CXmlWriter& out)
+{
+    out.StartElement(QLatin1String("WorksheetOptions"));
+    out.Attribute(QLatin1String("xmlns"), QStringLiteral("urn:schemas-microsoft-com:office:excel"));
+    EmptyElement(out, QLatin1String("Selected"));
+    EmptyElement(out, QLatin1String("FreezePanes"));
+    EmptyElement(out, QLatin1String("FrozenNoSplit"));
+    TextElement(out, QLatin1String("SplitHorizontal"), QLatin1String("2"));
+    TextElement(out, QLatin1String("TopRowBottomPane"), QLatin1String("2"));
+    TextElement(out, QLatin1String("ActivePane"), QLatin1String("2"));
+    out.StartElement(QLatin1String("Panes"));
+    out.StartElement(QLatin1String("Pane"));
+    TextElement(out, QLatin1String("Number"), QLatin1String("3"));
+    out.EndElement();
+    out.StartElement(QLatin1String("Pane"));
+    TextElement(out, QLatin1String("Number"), QLatin1String("2"));
+    TextElement(out, QLatin1String("RangeSelection"), QLatin1String("R3C1:R3C7"));
+    out.EndElement();
+    out.EndElement();
+    TextElement(out, QLatin1String("ProtectObjects"), QLatin1String("False"));
+    TextElement(out, QLatin1String("ProtectScenarios"), QLatin1String("False"));
+    out.EndElement();
+}
+
+bool WriteWorksheet(CXmlWriter& out, const CDataStorage& store, SFileError* error)
+{
+    out.StartElement(QLatin1String("Worksheet"));
+    const QString rootName = store.rootGroup ? store.rootGroup->name : QString();
+    if (!out.Attribute(QLatin1String("ss:Name"), SheetName(rootName)))
+        return RefuseGroupNameCharacter(error, store.rootGroup, out.InvalidCharacter());
+    out.StartElement(QLatin1String("Table"));
+    if (!WriteHeaderRows(out, store.languages, error) || !WriteRows(out, store, error))
+        return false;
+    out.EndElement();
+    WriteWorksheetOptions(out);
+    out.EndElement();
+    return true;
+}
+
+// Spreadsheet programs need the "ss" prefix declared to recognise the file;
+// the default namespace stays for readers that match names literally.
+bool WriteWorkbook(CXmlWriter& out, const CDataStorage& store, SFileError* error)
+{
+    const QString spreadsheet = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
+    out.Raw(QLatin1String("<?xml version=\"1.0\"?>"));
+    out.StartElement(QLatin1String("Workbook"));
+    out.Attribute(QLatin1String("xmlns"), spreadsheet);
+    out.Attribute(QLatin1String("xmlns:ss"), spreadsheet);
+    WriteStyles(out);
+    if (!WriteWorksheet(out, store, error))
+        return false;
+    out.EndElement();
+    return true;
+}
+
+// Every listed string gets a text, empty if need be, for every listed
+// language, so that the translator finds a cell to fill in each column.
+void AddMissingTexts(const QVector<SExcelRow>& rows, const QStringList& languages)
+{
+    for (const SExcelRow& row : rows)
+        if (!row.isGroup)
+            for (const QString& code : languages)
+                row.element->texts[code];
+}
+
+} // namespace
 
 bool CDataStorage::WriteExcelXML(const QString& path, SFileError* error)
 {
-    return Fail(error, path, QStringLiteral("экспорт в Excel ещё не готов"));
+    excelRows.clear();
+    FillExcelRows(rootGroup);
+    AddMissingTexts(excelRows, languages);
+    return WriteXmlFile(
+        path, [this](CXmlWriter& out, SFileError* e) { return WriteWorkbook(out, *this, e); },
+        error);
 }
 
-void CDataStorage::FillExcelRows(SGroup*)
+void CDataStorage::FillExcelRows(SGroup* group)
 {
+    WalkGroupsPreOrder(group, [this](SGroup* g) {
+        excelRows.append({true, g->name, nullptr});
+        for (SElement* element : g->elements)
+            if (!element->key.isEmpty())
+                excelRows.append({false, QString(), element});
+    });
 }

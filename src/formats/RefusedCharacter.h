@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+struct SElement;
+struct SGroup;
+struct SFileError;
+
+// "Игра / Меню / Пауза": where a group stands in the tree, for messages.
+QString GroupPath(const SGroup* group);
+
+// Refuses a write because a string holds a character that XML cannot carry,
+// naming the group, the identifier, the field (a language code for a text)
+// and the character, so that the user can find and fix it. Returns false.
+bool RefuseCharacter(SFileError* error, const SGroup* group, const SElement* element,
+                     const QString& field, uint character);
+// The same for a group name.
+bool RefuseGroupNameCharacter(SFileError* error, const SGroup* group, uint character);
+// The same for a language code.
+bool RefuseLanguageCodeCharacter(SFileError* error, const QString& code, uint character);
