@@ -6,61 +6,59 @@
 #include "GroupWalk.h"
 #include "LanguageCode.h"
 #include "Prompt.h"
+#include "RefusedCharacter.h"
+#include "XmlScanner.h"
 #include "XmlWriter.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 
 namespace {
-
-QString GroupPath(const SGroup* group)
-{
-    QStringList names;
-    for (; group; group = group->parent)
-        names.prepend(group->name);
-    return names.join(QStringLiteral(" / "));
-}
-
-bool RefuseCharacter(SFileError* error, const SGroup* group, const SElement* element,
-                     const QString& where, uint character)
-{
-    return Fail(error, QString(),
-                QStringLiteral("строка «%1» группы «%2» содержит в поле «%3» символ %4, "
-                               "который нельзя записать в XML")
-                    .arg(element->key, GroupPath(group), where, CharacterName(character)));
-}
 
 // Codes repeat on every string: reusing one shared QString per code keeps a
 // large project small in memory.
 class CCodeCache
 {
 public:
-    QString Get(const QStringRef& name)
+    QString Get(std::string_view name)
     {
-        for (const QString& code : codes)
-            if (name == code)
-                return code;
-        codes.append(name.toString());
-        return codes.last();
+        for (const auto& code : codes)
+            if (code.first == name)
+                return code.second;
+        codes.append({std::string(name), QString::fromUtf8(name.data(), int(name.size()))});
+        return codes.last().second;
     }
 
 private:
-    QVector<QString> codes;
+    QVector<QPair<std::string, QString>> codes;
 };
 
 // After a child has been read: skips its later siblings up to the parent's end.
-void SkipRestOfElement(QXmlStreamReader& reader)
+void SkipRestOfElement(CXmlScanner& reader)
 {
-    while (reader.readNextStartElement())
-        reader.skipCurrentElement();
+    while (reader.NextStartElement())
+        reader.SkipCurrentElement();
 }
 
-int ReadInt(const QXmlStreamAttributes& attributes, QLatin1String name)
+// Language codes checked once and encoded once, however many strings use them.
+class CAttributeNames
 {
-    return attributes.value(name).toInt();
-}
+public:
+    const QByteArray* Get(const QString& code, SFileError* error)
+    {
+        for (const auto& known : names)
+            if (known.first == code)
+                return &known.second;
+        if (!CheckLanguageCode(code, error))
+            return nullptr;
+        names.append({code, code.toUtf8()});
+        return &names.last().second;
+    }
+
+private:
+    QVector<QPair<QString, QByteArray>> names;
+};
 
 } // namespace
 
@@ -146,7 +144,7 @@ void CDataStorage::WriteGroup(CXmlWriter& out, SGroup* group, int& number)
 bool CDataStorage::WriteStrings(CXmlWriter& out, SGroup* group, bool gameFormat,
                                 SFileError* error)
 {
-    QVector<QString> validCodes;
+    CAttributeNames names;
     bool ok = true;
     WalkGroupsPreOrder(group, [&](SGroup* g) {
         if (!ok)
@@ -169,14 +167,12 @@ bool CDataStorage::WriteStrings(CXmlWriter& out, SGroup* group, bool gameFormat,
                 }
             }
             for (auto text = element->texts.cbegin(); text != element->texts.cend(); ++text) {
-                if (!validCodes.contains(text.key())) {
-                    if (!CheckLanguageCode(text.key(), error)) {
-                        ok = false;
-                        return;
-                    }
-                    validCodes.append(text.key());
+                const QByteArray* name = names.Get(text.key(), error);
+                if (!name) {
+                    ok = false;
+                    return;
                 }
-                if (!out.Attribute(text.key(), text.value())) {
+                if (!out.Attribute(QLatin1String(name->constData(), name->size()), text.value())) {
                     ok = RefuseCharacter(error, g, element, text.key(), out.InvalidCharacter());
                     return;
                 }
@@ -199,135 +195,129 @@ bool CDataStorage::OpenProject(const QString& path, SFileError* error)
 
 bool CDataStorage::ReadProjectFile(SFileError* error)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QString path = filePath;
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (opened && file.size() > 0) {
+        CXmlScanner reader(&file);
+        if (ReadProjectStream(reader, error))
+            return true;
+        if (error)
+            error->file = path;
+    } else if (!opened) {
         qDebug() << "Невозможно открыть XML-конфиг";
-        const QString path = filePath;
-        filePath.clear();
-        if (!QFileInfo::exists(path)) {
-            if (error)
-                *error = SFileError{path, 0, 0, QString()};
-            return false;
-        }
-        return Fail(error, path,
-                    QStringLiteral("не удалось открыть файл (%1)").arg(file.errorString()));
+        // A missing file is no failure worth a message: there is simply no project yet.
+        if (QFileInfo::exists(path))
+            Fail(error, path, QStringLiteral("не удалось открыть файл (%1)").arg(file.errorString()));
+        else if (error)
+            *error = SFileError{path, 0, 0, QString()};
+    } else {
+        Fail(error, path, QStringLiteral("это не файл проекта: файл пуст"));
     }
-    if (file.size() == 0) {
-        const QString path = filePath;
-        filePath.clear();
-        return Fail(error, path, QStringLiteral("это не файл проекта: файл пуст"));
-    }
-    QXmlStreamReader reader(&file);
-    reader.setNamespaceProcessing(false);
-    if (ReadProjectStream(reader, error))
-        return true;
-    if (error)
-        error->file = filePath;
     filePath.clear();
     return false;
 }
 
-bool CDataStorage::ReadProjectStream(QXmlStreamReader& reader, SFileError* error)
+bool CDataStorage::ReadProjectStream(CXmlScanner& reader, SFileError* error)
 {
-    auto notProject = [&](const QString& why) {
-        return Fail(error, QString(), QStringLiteral("это не файл проекта: %1").arg(why),
-                    reader.lineNumber(), reader.columnNumber());
+    auto failed = [&](const QString& reason) {
+        return Fail(error, QString(), reason, reader.LineNumber(), reader.ColumnNumber());
     };
-    if (!reader.readNextStartElement()) {
-        if (reader.hasError())
-            return Fail(error, QString(),
-                        QStringLiteral("ошибка XML: %1").arg(reader.errorString()),
-                        reader.lineNumber(), reader.columnNumber());
-        return notProject(QStringLiteral("в нём нет ни одного элемента"));
-    }
-    if (reader.name() != QLatin1String("project"))
-        return notProject(QStringLiteral("корневой элемент «%1» вместо «project»")
-                              .arg(reader.name().toString()));
+    auto notProject = [&](const QString& why) {
+        return failed(QStringLiteral("это не файл проекта: %1").arg(why));
+    };
+    if (!reader.NextStartElement())
+        return reader.HasError() ? failed(QStringLiteral("ошибка XML: %1").arg(reader.ErrorString()))
+                                 : notProject(QStringLiteral("в нём нет ни одного элемента"));
+    if (!reader.ElementNameIs("project"))
+        return notProject(QStringLiteral("корневой элемент «%1» вместо «project»").arg(reader.ElementName()));
 
-    CCodeCache codes;
-    int section = 0;
-    while (reader.readNextStartElement()) {
-        switch (section++) {
-        case 0: { // settings: its first child lists the languages
-            if (reader.readNextStartElement()) {
-                while (reader.readNextStartElement()) {
-                    languages.append(reader.attributes().value(QLatin1String("name")).toString());
-                    reader.skipCurrentElement();
-                }
-                SkipRestOfElement(reader);
-            }
-            break;
-        }
-        case 1: { // groups: its first child is the root group
-            if (reader.readNextStartElement()) {
-                rootGroup = new SGroup;
-                rootGroup->name = reader.attributes().value(QLatin1String("name")).toString();
-                rootGroup->id = ReadInt(reader.attributes(), QLatin1String("id"));
-                groupsById[rootGroup->id] = rootGroup;
-                ReadChildGroups(reader, rootGroup);
-                SkipRestOfElement(reader);
-            }
-            break;
-        }
-        case 2: { // strings
-            while (reader.readNextStartElement()) {
-                auto* element = new SElement;
-                int groupId = 0;
-                const QXmlStreamAttributes attributes = reader.attributes();
-                for (const QXmlStreamAttribute& attribute : attributes) {
-                    const QStringRef name = attribute.qualifiedName();
-                    if (name == QLatin1String("key"))
-                        element->key = attribute.value().toString();
-                    else if (name == QLatin1String("group"))
-                        groupId = attribute.value().toInt();
-                    else if (name == QLatin1String("comment"))
-                        element->comment = attribute.value().toString();
-                    else
-                        element->texts.insert(codes.Get(name), attribute.value().toString());
-                }
-                // A string whose group was not read stays in the project, in the root.
-                SGroup* owner = groupsById.value(groupId, rootGroup);
-                if (!owner) {
-                    delete element;
-                } else {
-                    owner->elements.append(element);
-                    allElements.append(element);
-                }
-                reader.skipCurrentElement();
-            }
-            break;
-        }
-        default:
-            reader.skipCurrentElement();
-        }
+    for (int section = 0; reader.NextStartElement(); ++section) {
+        if (section == 0)
+            ReadLanguages(reader);
+        else if (section == 1)
+            ReadGroups(reader);
+        else if (section == 2)
+            ReadStrings(reader);
+        else
+            reader.SkipCurrentElement();
     }
-    if (reader.hasError())
-        return Fail(error, QString(), QStringLiteral("ошибка XML: %1").arg(reader.errorString()),
-                    reader.lineNumber(), reader.columnNumber());
+    if (reader.HasError())
+        return failed(QStringLiteral("ошибка XML: %1").arg(reader.ErrorString()));
     if (!rootGroup)
         return notProject(QStringLiteral("в нём нет дерева групп"));
     return true;
 }
 
-// Reads the subtree of the group element the reader stands on; every nested
-// element is a group. Iterative, so that nesting depth cannot overflow the stack.
-void CDataStorage::ReadChildGroups(QXmlStreamReader& reader, SGroup* group)
+// The first child of the settings section lists the languages.
+void CDataStorage::ReadLanguages(CXmlScanner& reader)
+{
+    if (!reader.NextStartElement())
+        return;
+    while (reader.NextStartElement()) {
+        languages.append(reader.Value("name"));
+        reader.SkipCurrentElement();
+    }
+    SkipRestOfElement(reader);
+}
+
+// The first child of the groups section is the root group.
+void CDataStorage::ReadGroups(CXmlScanner& reader)
+{
+    if (!reader.NextStartElement())
+        return;
+    rootGroup = ReadGroup(reader, nullptr);
+    ReadChildGroups(reader, rootGroup);
+    SkipRestOfElement(reader);
+}
+
+SGroup* CDataStorage::ReadGroup(CXmlScanner& reader, SGroup* parent)
+{
+    auto* group = new SGroup;
+    group->name = reader.Value("name");
+    group->id = reader.Value("id").toInt();
+    group->parent = parent;
+    if (parent)
+        parent->children.append(group);
+    // A later group with the same id takes the strings of that id.
+    groupsById[group->id] = group;
+    return group;
+}
+
+// Every element nested in a group element is a group.
+void CDataStorage::ReadChildGroups(CXmlScanner& reader, SGroup* group)
 {
     SGroup* current = group;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            auto* child = new SGroup;
-            child->name = reader.attributes().value(QLatin1String("name")).toString();
-            child->id = ReadInt(reader.attributes(), QLatin1String("id"));
-            child->parent = current;
-            current->children.append(child);
-            groupsById[child->id] = child;
-            current = child;
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (current == group)
-                return;
-            current = current->parent;
+    reader.ReadSubtree([&] { current = ReadGroup(reader, current); },
+                       [&] { current = current->parent; });
+}
+
+void CDataStorage::ReadStrings(CXmlScanner& reader)
+{
+    CCodeCache codes;
+    while (reader.NextStartElement()) {
+        auto* element = new SElement;
+        int groupId = 0;
+        for (int i = 0; i < reader.AttributeCount(); ++i) {
+            if (reader.AttributeNameIs(i, "key"))
+                element->key = reader.AttributeValue(i);
+            else if (reader.AttributeNameIs(i, "group"))
+                groupId = reader.AttributeValue(i).toInt();
+            else if (reader.AttributeNameIs(i, "comment"))
+                element->comment = reader.AttributeValue(i);
+            else
+                // Written in ascending order, so the end is the right place in a map of our own files.
+                element->texts.insert(element->texts.constEnd(), codes.Get(reader.AttributeName(i)),
+                                      reader.AttributeValue(i));
         }
+        // A string whose group was not read stays in the project, in the root.
+        SGroup* owner = groupsById.value(groupId, rootGroup);
+        if (owner) {
+            owner->elements.append(element);
+            allElements.append(element);
+        } else {
+            delete element;
+        }
+        reader.SkipCurrentElement();
     }
 }

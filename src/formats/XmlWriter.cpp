@@ -94,7 +94,7 @@ void CXmlWriter::StartElement(QLatin1String name)
     Indent();
     Put('<');
     Put(name.data(), name.size());
-    openElements.append(QByteArray(name.data(), name.size()));
+    openElements.append(name);
     startTagOpen = true;
     lastChildWasText = false;
 }
@@ -124,7 +124,7 @@ bool CXmlWriter::Text(const QString& text, bool lineFeedsAsReferences)
 
 void CXmlWriter::EndElement()
 {
-    const QByteArray name = openElements.takeLast();
+    const QLatin1String name = openElements.takeLast();
     if (startTagOpen) {
         Put("/>\n", 3);
         startTagOpen = false;
@@ -132,72 +132,88 @@ void CXmlWriter::EndElement()
         if (!lastChildWasText)
             Indent();
         Put("</", 2);
-        Put(name.constData(), name.size());
+        Put(name.data(), name.size());
         Put(">\n", 2);
     }
     lastChildWasText = false;
 }
 
-// Escapes as Qt's DOM serializer does and encodes UTF-8 in one pass.
+// Escapes as Qt's DOM serializer does and encodes UTF-8 in one pass. Long
+// values go in pieces, so the buffer never grows beyond its chunk.
 bool CXmlWriter::Escaped(const QString& value, Escape mode)
+{
+    constexpr int kPiece = 8192;
+    const int size = value.size();
+    for (int start = 0; start < size;) {
+        int end = qMin(size, start + kPiece);
+        if (end < size && QChar::isHighSurrogate(value.at(end - 1).unicode()))
+            ++end;
+        Reserve(6 * (end - start));
+        if (!EscapedPiece(value, start, end, mode))
+            return false;
+        start = end;
+    }
+    return true;
+}
+
+bool CXmlWriter::EscapedPiece(const QString& value, int start, int end, Escape mode)
 {
     const ushort* units = reinterpret_cast<const ushort*>(value.constData());
     const int size = value.size();
     const bool inAttribute = mode == Escape::Attribute;
-    for (int i = 0; i < size; ++i) {
-        if (used > buffer.size() - kSlack)
-            Flush();
-        char* out = buffer.data() + used;
+    char* out = buffer.data() + used;
+    auto put = [&out](const char* text, int length) {
+        std::memcpy(out, text, size_t(length));
+        out += length;
+    };
+    for (int i = start; i < end; ++i) {
         const uint c = units[i];
         if (c >= 0x20 && c < 0x80) {
-            if (c == '<') {
-                std::memcpy(out, "&lt;", 4), used += 4;
-            } else if (c == '&') {
-                std::memcpy(out, "&amp;", 5), used += 5;
-            } else if (c == '"' && inAttribute) {
-                std::memcpy(out, "&quot;", 6), used += 6;
-            } else if (c == '>' && i >= 2 && units[i - 1] == ']' && units[i - 2] == ']') {
-                std::memcpy(out, "&gt;", 4), used += 4;
-            } else {
-                *out = char(c), used += 1;
-            }
+            if (c == '<')
+                put("&lt;", 4);
+            else if (c == '&')
+                put("&amp;", 5);
+            else if (c == '"' && inAttribute)
+                put("&quot;", 6);
+            else if (c == '>' && i >= 2 && units[i - 1] == ']' && units[i - 2] == ']')
+                put("&gt;", 4);
+            else
+                *out++ = char(c);
         } else if (c < 0x20) {
             if (c == 0xA && mode == Escape::Text)
-                *out = '\n', used += 1;
+                *out++ = '\n';
             else if (c == 0xA)
-                std::memcpy(out, "&#10;", 5), used += 5;
+                put("&#10;", 5);
             else if (c == 0xD)
-                std::memcpy(out, "&#xd;", 5), used += 5;
+                put("&#xd;", 5);
             else if (c == 0x9 && inAttribute)
-                std::memcpy(out, "&#x9;", 5), used += 5;
+                put("&#x9;", 5);
             else if (c == 0x9)
-                *out = '\t', used += 1;
+                *out++ = '\t';
             else
                 return invalidCharacter = c, false;
         } else if (c < 0x800) {
-            out[0] = char(0xC0 | (c >> 6));
-            out[1] = char(0x80 | (c & 0x3F));
-            used += 2;
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             const uint low = i + 1 < size ? units[i + 1] : 0;
             if (c > 0xDBFF || low < 0xDC00 || low > 0xDFFF)
                 return invalidCharacter = c, false;
             const uint cp = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-            out[0] = char(0xF0 | (cp >> 18));
-            out[1] = char(0x80 | ((cp >> 12) & 0x3F));
-            out[2] = char(0x80 | ((cp >> 6) & 0x3F));
-            out[3] = char(0x80 | (cp & 0x3F));
-            used += 4;
+            *out++ = char(0xF0 | (cp >> 18));
+            *out++ = char(0x80 | ((cp >> 12) & 0x3F));
+            *out++ = char(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = char(0x80 | (cp & 0x3F));
             ++i;
         } else {
             if (!IsXmlCharacter(c))
                 return invalidCharacter = c, false;
-            out[0] = char(0xE0 | (c >> 12));
-            out[1] = char(0x80 | ((c >> 6) & 0x3F));
-            out[2] = char(0x80 | (c & 0x3F));
-            used += 3;
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
         }
     }
+    used = int(out - buffer.data());
     return true;
 }
 

@@ -45,6 +45,7 @@ private:
     enum class Escape { Attribute, Text, TextWithLineFeedReferences };
 
     bool Escaped(const QString& value, Escape mode);
+    bool EscapedPiece(const QString& value, int start, int end, Escape mode);
     void CloseStartTag();
     void Indent();
     void Put(char c);
@@ -55,7 +56,7 @@ private:
     QIODevice* device;
     QByteArray buffer;
     int used = 0;
-    QVector<QByteArray> openElements;
+    QVector<QLatin1String> openElements; // names are literals that outlive the writer
     bool startTagOpen = false;
     bool lastChildWasText = false;
     bool deviceFailed = false;

@@ -13,7 +13,7 @@
 #include <string>
 
 class CXmlWriter;
-class QXmlStreamReader;
+class CXmlScanner;
 struct SFileError;
 
 // Identifier (UTF-8) to text of one language, as assembled by the import.
@@ -64,8 +64,12 @@ public:
     void CreateDefaultProject();
 
 private:
-    bool ReadProjectStream(QXmlStreamReader& reader, SFileError* error);
-    void ReadChildGroups(QXmlStreamReader& reader, SGroup* group);
+    bool ReadProjectStream(CXmlScanner& reader, SFileError* error);
+    void ReadLanguages(CXmlScanner& reader);
+    void ReadGroups(CXmlScanner& reader);
+    SGroup* ReadGroup(CXmlScanner& reader, SGroup* parent);
+    void ReadChildGroups(CXmlScanner& reader, SGroup* group);
+    void ReadStrings(CXmlScanner& reader);
     bool WriteProject(CXmlWriter& out, SFileError* error);
     void WriteGroup(CXmlWriter& out, SGroup* group, int& number);
     bool WriteStrings(CXmlWriter& out, SGroup* group, bool gameFormat, SFileError* error);
