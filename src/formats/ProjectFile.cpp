@@ -64,9 +64,8 @@ private:
 
 bool CDataStorage::SaveProject(const QString& path, SFileError* error)
 {
-    if (!path.isEmpty()) {
-        filePath = path;
-    } else if (filePath.isEmpty()) {
+    QString target = path.isEmpty() ? filePath : path;
+    if (target.isEmpty()) {
         const QString chosen = CPrompt::Current().SaveFileName(
             nullptr, QStringLiteral("Сохранить проект"), QStringLiteral("*.zes"));
         if (chosen.isEmpty()) {
@@ -74,10 +73,15 @@ bool CDataStorage::SaveProject(const QString& path, SFileError* error)
                 *error = SFileError();
             return false;
         }
-        filePath = CompleteExtension(chosen, QStringLiteral("zes"));
+        target = CompleteExtension(chosen, QStringLiteral("zes"));
     }
-    return WriteXmlFile(
-        filePath, [this](CXmlWriter& out, SFileError* e) { return WriteProject(out, e); }, error);
+    // The project belongs to the new file only once that file holds it: after a
+    // failed "save as" the next plain save still goes to the file it came from.
+    if (!WriteXmlFile(
+            target, [this](CXmlWriter& out, SFileError* e) { return WriteProject(out, e); }, error))
+        return false;
+    filePath = target;
+    return true;
 }
 
 bool CDataStorage::SerializeProject(QByteArray* out, SFileError* error)
@@ -105,7 +109,8 @@ bool CDataStorage::WriteProject(CXmlWriter& out, SFileError* error)
     out.StartElement(QLatin1String("groups"));
     int number = 0;
     if (rootGroup)
-        WriteGroup(out, rootGroup, number);
+        if (!WriteGroup(out, rootGroup, number, error))
+            return false;
     out.EndElement();
 
     out.StartElement(QLatin1String("strings"));
@@ -118,27 +123,31 @@ bool CDataStorage::WriteProject(CXmlWriter& out, SFileError* error)
 
 // Renumbers the groups in pre-order from `number` while writing them; iterative,
 // so that the depth of the tree is bounded only by memory.
-void CDataStorage::WriteGroup(CXmlWriter& out, SGroup* group, int& number)
+bool CDataStorage::WriteGroup(CXmlWriter& out, SGroup* group, int& number, SFileError* error)
 {
     struct SOpen { SGroup* group; int nextChild; };
     QVector<SOpen> open;
     auto start = [&](SGroup* g) {
         out.StartElement(QLatin1String("group"));
         out.Attribute(QLatin1String("id"), QString::number(number));
-        out.Attribute(QLatin1String("name"), g->name);
         g->id = number++;
         open.append({g, 0});
+        return out.Attribute(QLatin1String("name"), g->name)
+            || RefuseGroupNameCharacter(error, g, out.InvalidCharacter());
     };
-    start(group);
+    if (!start(group))
+        return false;
     while (!open.isEmpty()) {
         SOpen& top = open.last();
         if (top.nextChild < top.group->children.size()) {
-            start(top.group->children[top.nextChild++]);
+            if (!start(top.group->children[top.nextChild++]))
+                return false;
         } else {
             out.EndElement();
             open.removeLast();
         }
     }
+    return true;
 }
 
 bool CDataStorage::WriteStrings(CXmlWriter& out, SGroup* group, bool gameFormat,

@@ -1,0 +1,355 @@
+// Every way writing a file can fail: whatever happens to the target, its
+// directory or the disk, the file that was there stays as it was, the project in
+// memory is untouched, the caller gets the reason, and a failure never reads as
+// success. The same cases run for the project file, the game XML and the workbook.
+
+#include "CDataStorage.h"
+#include "FileError.h"
+#include "ProjectDump.h"
+#include "TestFiles.h"
+#include "XmlWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+enum class EWriter { Project, Game, Excel };
+
+bool Write(CDataStorage& store, EWriter writer, const QString& path, SFileError* error)
+{
+    switch (writer) {
+    case EWriter::Project: return store.SaveProject(path, error);
+    case EWriter::Game: return store.WriteGameXML(path, error);
+    case EWriter::Excel: return store.WriteExcelXML(path, error);
+    }
+    return false;
+}
+
+void AddWriterRows(const char* place)
+{
+    QTest::newRow(qPrintable(QStringLiteral("project, %1").arg(QLatin1String(place)))) << EWriter::Project;
+    QTest::newRow(qPrintable(QStringLiteral("game xml, %1").arg(QLatin1String(place)))) << EWriter::Game;
+    QTest::newRow(qPrintable(QStringLiteral("workbook, %1").arg(QLatin1String(place)))) << EWriter::Excel;
+}
+
+// A project whose every file is far larger than the 64 KiB disk of the
+// disk-full case.
+void BuildProject(CDataStorage& store, int strings)
+{
+    store.languages = QStringList{QStringLiteral("en"), QStringLiteral("ru")};
+    store.rootGroup = new SGroup;
+    store.rootGroup->name = QStringLiteral("Игра");
+    SGroup* menu = AddGroup(store.rootGroup, QStringLiteral("Меню"));
+    for (int i = 0; i < strings; ++i)
+        AddString(store, i % 2 ? menu : store.rootGroup, QStringLiteral("key_%1").arg(i),
+                  QStringLiteral("комментарий"),
+                  {{QStringLiteral("en"), QStringLiteral("Text number %1 <&\"> ").arg(i).repeated(8)},
+                   {QStringLiteral("ru"), QStringLiteral("Строка\nномер %1").arg(i).repeated(8)}});
+}
+
+const QByteArray kOldBytes = QByteArrayLiteral("<project>the file that was there</project>\n");
+
+// What the user's data consists of: the project, and which file it belongs to.
+QString StoreState(const CDataStorage& store)
+{
+    return DescribeProject(store) + QStringLiteral("file: ") + store.filePath;
+}
+
+// Mounts a tmpfs for the test and unmounts it when the test ends. Only root
+// may mount; anyone else gets a reason to skip.
+class CTmpfs
+{
+public:
+    bool Mount(const QString& dir, const QString& options, QString* why)
+    {
+        if (geteuid() != 0) {
+            *why = QStringLiteral("needs root to mount a tmpfs");
+            return false;
+        }
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
+                     QStringLiteral("tmpfs"), dir});
+        if (!mount.waitForFinished() || mount.exitCode() != 0) {
+            *why = QStringLiteral("mount failed: ") + QString::fromLocal8Bit(mount.readAllStandardError());
+            return false;
+        }
+        mounted = dir;
+        return true;
+    }
+    bool Remount(const QString& options)
+    {
+        return QProcess::execute(QStringLiteral("mount"),
+                                 {QStringLiteral("-o"), QStringLiteral("remount,") + options, mounted}) == 0;
+    }
+    ~CTmpfs()
+    {
+        if (!mounted.isEmpty())
+            QProcess::execute(QStringLiteral("umount"), {mounted});
+    }
+
+private:
+    QString mounted;
+};
+
+QStringList Entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(EWriter)
+
+class TestFaults : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    CDataStorage store;
+    QString before;
+
+    void Prepare(int strings = 40)
+    {
+        store.Clear();
+        BuildProject(store, strings);
+        store.filePath = dir.filePath(QStringLiteral("opened.zes"));
+        before = StoreState(store);
+    }
+
+    // The common verdict of every failing case.
+    void VerifyRefused(bool ok, const SFileError& error, const QString& path)
+    {
+        QVERIFY2(!ok, "a write that cannot have happened was reported as success");
+        QVERIFY2(!error.reason.isEmpty(), "the failure carries no reason");
+        QCOMPARE(error.file, path);
+        QVERIFY(error.ToText().contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(StoreState(store), before);
+    }
+
+private slots:
+    void init() { QVERIFY(dir.isValid()); }
+
+    void unwritableTarget_data()
+    {
+        QTest::addColumn<EWriter>("writer");
+        QTest::addColumn<QString>("place");
+        for (const char* place : {"missing directory", "file as directory", "target is a directory",
+                                  "read-only directory"}) {
+            QTest::newRow(qPrintable(QStringLiteral("project, %1").arg(QLatin1String(place))))
+                << EWriter::Project << QString::fromLatin1(place);
+            QTest::newRow(qPrintable(QStringLiteral("game xml, %1").arg(QLatin1String(place))))
+                << EWriter::Game << QString::fromLatin1(place);
+            QTest::newRow(qPrintable(QStringLiteral("workbook, %1").arg(QLatin1String(place))))
+                << EWriter::Excel << QString::fromLatin1(place);
+        }
+    }
+    void unwritableTarget()
+    {
+        QFETCH(EWriter, writer);
+        QFETCH(QString, place);
+        QTemporaryDir local;
+        QString path;
+        QString keep; // a file whose bytes must survive
+        CTmpfs tmpfs;
+        if (place == QLatin1String("missing directory")) {
+            path = local.filePath(QStringLiteral("no/such/dir/out.xml"));
+        } else if (place == QLatin1String("file as directory")) {
+            keep = local.filePath(QStringLiteral("plain-file"));
+            WriteFileBytes(keep, kOldBytes);
+            path = keep + QStringLiteral("/out.xml");
+        } else if (place == QLatin1String("target is a directory")) {
+            path = local.filePath(QStringLiteral("out.xml"));
+            QVERIFY(QDir().mkpath(path));
+            keep = path + QStringLiteral("/inside");
+            WriteFileBytes(keep, kOldBytes);
+        } else {
+            const QString target = local.filePath(QStringLiteral("ro"));
+            QVERIFY(QDir().mkpath(target));
+            path = target + QStringLiteral("/out.xml");
+            keep = path;
+            if (geteuid() == 0) {
+                // Permissions do not bind root; a read-only mount does.
+                QString why;
+                if (!tmpfs.Mount(target, QStringLiteral("size=64k"), &why))
+                    QSKIP(qPrintable(why));
+                WriteFileBytes(keep, kOldBytes);
+                QVERIFY(tmpfs.Remount(QStringLiteral("ro")));
+            } else {
+                WriteFileBytes(keep, kOldBytes);
+                QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ExeOwner));
+            }
+        }
+        Prepare();
+        SFileError error;
+        const bool ok = Write(store, writer, path, &error);
+        VerifyRefused(ok, error, path);
+        if (!keep.isEmpty())
+            QCOMPARE(ReadFileBytes(keep), kOldBytes);
+        if (place == QLatin1String("read-only directory") && geteuid() != 0)
+            QFile::setPermissions(QFileInfo(path).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void diskFull_data()
+    {
+        QTest::addColumn<EWriter>("writer");
+        AddWriterRows("64 KiB disk");
+    }
+    void diskFull()
+    {
+        QFETCH(EWriter, writer);
+        QTemporaryDir local;
+        const QString disk = local.filePath(QStringLiteral("disk"));
+        QVERIFY(QDir().mkpath(disk));
+        CTmpfs tmpfs;
+        QString why;
+        if (!tmpfs.Mount(disk, QStringLiteral("size=64k"), &why))
+            QSKIP(qPrintable(why));
+        const QString path = disk + QStringLiteral("/out.xml");
+        WriteFileBytes(path, kOldBytes);
+        Prepare(400);
+        SFileError error;
+        const bool ok = Write(store, writer, path, &error);
+        VerifyRefused(ok, error, path);
+        QCOMPARE(ReadFileBytes(path), kOldBytes);
+        QCOMPARE(Entries(disk), QStringList{QStringLiteral("out.xml")});
+    }
+
+    // The file the project was opened from changes behind the editor's back;
+    // the next plain save either writes the whole project or fails cleanly.
+    void changedBeforeSave_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("deleted") << QStringLiteral("deleted") << true;
+        QTest::newRow("replaced by another file") << QStringLiteral("file") << true;
+        QTest::newRow("replaced by a directory") << QStringLiteral("directory") << false;
+        QTest::newRow("directory removed") << QStringLiteral("parent") << false;
+    }
+    void changedBeforeSave()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, saved);
+        QTemporaryDir local;
+        const QString folder = local.filePath(QStringLiteral("work"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/strings.zes");
+        Prepare();
+        QVERIFY(store.SaveProject(path));
+        SFileError error;
+        QVERIFY(store.OpenProject(path, &error));
+        before = StoreState(store);
+        QByteArray expected;
+        QVERIFY(store.SerializeProject(&expected, &error));
+
+        if (change == QLatin1String("deleted")) {
+            QVERIFY(QFile::remove(path));
+        } else if (change == QLatin1String("file")) {
+            QVERIFY(QFile::remove(path));
+            WriteFileBytes(path, kOldBytes);
+        } else if (change == QLatin1String("directory")) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(path + QStringLiteral("/sub")));
+        } else {
+            QVERIFY(QDir(folder).removeRecursively());
+        }
+        const bool ok = store.SaveProject(QString(), &error);
+        if (saved) {
+            QVERIFY2(ok, qPrintable(error.ToText()));
+            QVERIFY2(SameBytes(ReadFileBytes(path), expected, &error.reason), qPrintable(error.reason));
+        } else {
+            VerifyRefused(ok, error, path);
+            QCOMPARE(QFileInfo(path).isDir(), change == QLatin1String("directory"));
+        }
+    }
+
+    // The same changes while the bytes are being written: the shared writer
+    // must still either commit the whole document or report the failure.
+    void changedDuringWrite_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("target deleted") << QStringLiteral("deleted") << true;
+        QTest::newRow("target replaced by a file") << QStringLiteral("file") << true;
+        QTest::newRow("target replaced by a directory") << QStringLiteral("directory") << false;
+        QTest::newRow("directory removed") << QStringLiteral("parent") << false;
+    }
+    void changedDuringWrite()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, saved);
+        QTemporaryDir local;
+        const QString folder = local.filePath(QStringLiteral("work"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/out.xml");
+        WriteFileBytes(path, kOldBytes);
+        const QString text = QStringLiteral("x").repeated(3 << 20); // more than one chunk
+        auto build = [&](CXmlWriter& out, SFileError*) {
+            out.StartElement(QLatin1String("a"));
+            out.Attribute(QLatin1String("v"), text);
+            out.EndElement();
+            if (change == QLatin1String("deleted")) {
+                QFile::remove(path);
+            } else if (change == QLatin1String("file")) {
+                QFile::remove(path);
+                WriteFileBytes(path, QByteArrayLiteral("someone else"));
+            } else if (change == QLatin1String("directory")) {
+                QFile::remove(path);
+                QDir().mkpath(path + QStringLiteral("/sub"));
+            } else {
+                QDir(folder).removeRecursively();
+            }
+            out.StartElement(QLatin1String("b"));
+            out.EndElement();
+            return true;
+        };
+        SFileError error;
+        const bool ok = WriteXmlFile(path, build, &error);
+        if (saved) {
+            QVERIFY2(ok, qPrintable(error.ToText()));
+            const QByteArray written = ReadFileBytes(path);
+            QVERIFY(written.startsWith("<a v=\"xxx"));
+            QVERIFY(written.endsWith("<b/>\n"));
+            QCOMPARE(written.size(), text.size() + 15);
+        } else {
+            QVERIFY2(!ok, "a file that was never committed was reported as written");
+            QVERIFY(!error.reason.isEmpty());
+            QCOMPARE(error.file, path);
+            QCOMPARE(QFileInfo(path).isDir(), change == QLatin1String("directory"));
+        }
+    }
+
+    // A build that refuses part-way (a character XML cannot carry) must not
+    // leave a truncated file or a stray temporary file behind.
+    void refusedBuildLeavesNothing_data()
+    {
+        QTest::addColumn<EWriter>("writer");
+        AddWriterRows("U+0001 in a text");
+    }
+    void refusedBuildLeavesNothing()
+    {
+        QFETCH(EWriter, writer);
+        QTemporaryDir local;
+        const QString path = local.filePath(QStringLiteral("out.xml"));
+        WriteFileBytes(path, kOldBytes);
+        Prepare(3000);
+        store.allElements.last()->texts[QStringLiteral("en")] = QStringLiteral("bad \x01 text");
+        before = StoreState(store);
+        SFileError error;
+        const bool ok = Write(store, writer, path, &error);
+        VerifyRefused(ok, error, path);
+        QVERIFY2(error.reason.contains(QLatin1String("U+0001")), qPrintable(error.reason));
+        QCOMPARE(ReadFileBytes(path), kOldBytes);
+        QCOMPARE(Entries(local.path()), QStringList{QStringLiteral("out.xml")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFaults)
+#include "tst_faults.moc"
