@@ -71,6 +71,6 @@ private:
     void ReadChildGroups(CXmlScanner& reader, SGroup* group);
     void ReadStrings(CXmlScanner& reader);
     bool WriteProject(CXmlWriter& out, SFileError* error);
-    void WriteGroup(CXmlWriter& out, SGroup* group, int& number);
+    bool WriteGroup(CXmlWriter& out, SGroup* group, int& number, SFileError* error);
     bool WriteStrings(CXmlWriter& out, SGroup* group, bool gameFormat, SFileError* error);
 };
