@@ -308,6 +308,7 @@ void TestProjectFile::refusesWhatCannotBeReadBack_data()
     QTest::newRow("U+000B in a text") << "en" << "en" << "a\x0b" << "U+000B";
     QTest::newRow("U+FFFF in a text") << "en" << "en" << QString(QChar(0xFFFF)) << "U+FFFF";
     QTest::newRow("lone surrogate") << "en" << "en" << QString(QChar(0xD800)) << "U+D800";
+    QTest::newRow("U+0002 in a group name") << "en" << "group name" << "a\x02" << "U+0002";
 }
 
 void TestProjectFile::refusesWhatCannotBeReadBack()
@@ -325,13 +326,18 @@ void TestProjectFile::refusesWhatCannotBeReadBack()
     store.languages = QStringList{language};
     store.rootGroup = new SGroup;
     store.rootGroup->name = QStringLiteral("Root");
-    AddString(store, store.rootGroup, QStringLiteral("greeting"), QString(), {{textCode, text}});
+    if (textCode == QLatin1String("group name"))
+        AddGroup(store.rootGroup, text);
+    else
+        AddString(store, store.rootGroup, QStringLiteral("greeting"), QString(), {{textCode, text}});
     SFileError error;
     QVERIFY(!store.SaveProject(path, &error));
     QVERIFY2(error.reason.contains(named), qPrintable(error.ToText()));
     QCOMPARE(error.file, path);
     if (named.startsWith(QLatin1String("U+")))
-        QVERIFY2(error.reason.contains(QLatin1String("greeting")), qPrintable(error.reason));
+        QVERIFY2(error.reason.contains(textCode == QLatin1String("group name") ? QLatin1String("Root / a")
+                                                                            : QLatin1String("greeting")),
+                 qPrintable(error.reason));
     QCOMPARE(ReadFileBytes(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("p.zes")});
 }
