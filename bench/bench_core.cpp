@@ -140,6 +140,12 @@ const std::vector<SOperation>& Operations()
              SFileError e;
              Check(s.SaveProject(in.output, &e), e);
          }},
+        {"serialize", loaded, [](CDataStorage& s, const SInputs&) {
+             QByteArray bytes;
+             SFileError e;
+             Check(s.SerializeProject(&bytes, &e), e);
+             sink = size_t(bytes.size());
+         }},
         {"export-game", loaded, [](CDataStorage& s, const SInputs& in) {
              SFileError e;
              Check(s.WriteGameXML(in.output, &e), e);
@@ -218,6 +224,8 @@ void PrintTable(const SInputs& in, int runs)
         Row("pugixml load_file of the game XML", game, floor, 0, "", 0, 0),
         Row("load (OpenProject)", t[QStringLiteral("load")], floor, 0, "", 0, 0),
         Row("save (SaveProject, committed)", t[QStringLiteral("save")], floor, 0, "", 0, 0),
+        Row("project serialised into memory (SerializeProject)", t[QStringLiteral("serialize")], floor, 0, "",
+            0, 0),
         Row("load + save", loadSave, floor, 0, "<= 6x floor", 6, loadSave / floor),
         Row("game XML export", t[QStringLiteral("export-game")], floor, 0, "<= 2x floor", 2,
             t[QStringLiteral("export-game")] / floor),
