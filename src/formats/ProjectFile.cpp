@@ -47,6 +47,11 @@ class CAttributeNames
 public:
     const QByteArray* Get(const QString& code, SFileError* error)
     {
+        // Codes of a loaded project share their data, so the pointer test
+        // nearly always answers.
+        for (const auto& known : names)
+            if (known.first.constData() == code.constData())
+                return &known.second;
         for (const auto& known : names)
             if (known.first == code)
                 return &known.second;

@@ -8,10 +8,48 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kChunk = 1 << 20;
 constexpr int kSlack = 64;
+
+// Printable ASCII that needs no escaping in any mode: nearly every character
+// of markup and of Latin text, so it gets the first and cheapest test.
+struct SPlainAscii
+{
+    bool plain[128] = {};
+    constexpr SPlainAscii()
+    {
+        for (int c = 0x20; c < 0x80; ++c)
+            plain[c] = c != '<' && c != '&' && c != '"' && c != '>';
+    }
+};
+constexpr SPlainAscii kPlainAscii;
+
+#ifdef __SSE2__
+// Copies eight UTF-16 units as bytes when all of them are plain ASCII, eight
+// at a time through a run of markup or Latin text.
+bool CopyPlainAscii(const ushort* units, char* out)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    // Signed comparison: units of 0x8000 and above are negative and so count
+    // as "below 0x20", which is what is wanted.
+    __m128i special = _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)),
+                                   _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7F)));
+    special = _mm_or_si128(special, _mm_cmpeq_epi16(v, _mm_set1_epi16('<')));
+    special = _mm_or_si128(special, _mm_cmpeq_epi16(v, _mm_set1_epi16('&')));
+    special = _mm_or_si128(special, _mm_cmpeq_epi16(v, _mm_set1_epi16('"')));
+    special = _mm_or_si128(special, _mm_cmpeq_epi16(v, _mm_set1_epi16('>')));
+    if (_mm_movemask_epi8(special))
+        return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
+    return true;
+}
+#endif
 
 bool IsXmlCharacter(uint c)
 {
@@ -168,7 +206,15 @@ bool CXmlWriter::EscapedPiece(const QString& value, int start, int end, Escape m
     };
     for (int i = start; i < end; ++i) {
         const uint c = units[i];
-        if (c >= 0x20 && c < 0x80) {
+        if (c < 0x80 && kPlainAscii.plain[c]) {
+            *out++ = char(c);
+#ifdef __SSE2__
+            while (i + 9 <= end && CopyPlainAscii(units + i + 1, out)) {
+                out += 8;
+                i += 8;
+            }
+#endif
+        } else if (c >= 0x20 && c < 0x80) {
             if (c == '<')
                 put("&lt;", 4);
             else if (c == '&')
