@@ -2,7 +2,6 @@
 // and per string, a column per language.
 
 #include "CDataStorage.h"
-#include "FileError.h"
 #include "GroupWalk.h"
 #include "RefusedCharacter.h"
 #include "XmlWriter.h"
@@ -131,31 +130,38 @@ bool WriteGroupRow(CXmlWriter& out, const SExcelRow& row, int languageCount)
 // Line feeds of translations become "&#10;" in the cell; identifiers and
 // comments keep theirs raw, which reads back the same.
 bool WriteStringRow(CXmlWriter& out, const SElement& element, const QStringList& languages,
-                    QString* failedField)
+                    const QString* const* texts, QString* failedField)
 {
     if (!Cell(out, element.key))
         return *failedField = QStringLiteral("key"), false;
     if (!Cell(out, element.comment))
         return *failedField = QStringLiteral("comment"), false;
-    for (const QString& code : languages)
-        if (!Cell(out, element.texts.value(code), true))
-            return *failedField = code, false;
+    for (int i = 0; i < languages.size(); ++i)
+        if (!Cell(out, *texts[i], true))
+            return *failedField = languages[i], false;
     return true;
 }
 
-bool WriteRows(CXmlWriter& out, const CDataStorage& store, SFileError* error)
+bool WriteRows(CXmlWriter& out, const CDataStorage& store, const QVector<const QString*>& texts,
+               SFileError* error)
 {
     const QVector<SExcelRow>& rows = store.excelRows;
+    const int languageCount = store.languages.size();
+    const QString* const* rowTexts = texts.constData();
     for (int i = 0; i < rows.size(); ++i) {
         const SExcelRow& row = rows[i];
         out.StartElement(QLatin1String("Row"));
-        QString field;
-        if (row.isGroup && !WriteGroupRow(out, row, store.languages.size()))
-            return RefuseGroupNameCharacter(error, GroupOfRow(store.rootGroup, rows, i),
-                                            out.InvalidCharacter());
-        if (!row.isGroup && !WriteStringRow(out, *row.element, store.languages, &field))
-            return RefuseCharacter(error, GroupOfRow(store.rootGroup, rows, i), row.element, field,
-                                   out.InvalidCharacter());
+        if (row.isGroup) {
+            if (!WriteGroupRow(out, row, languageCount))
+                return RefuseGroupNameCharacter(error, GroupOfRow(store.rootGroup, rows, i),
+                                                out.InvalidCharacter());
+        } else {
+            QString field;
+            if (!WriteStringRow(out, *row.element, store.languages, rowTexts, &field))
+                return RefuseCharacter(error, GroupOfRow(store.rootGroup, rows, i), row.element,
+                                       field, out.InvalidCharacter());
+            rowTexts += languageCount;
+        }
         out.EndElement();
     }
     return true;
@@ -186,14 +192,15 @@ void WriteWorksheetOptions(CXmlWriter& out)
     out.EndElement();
 }
 
-bool WriteWorksheet(CXmlWriter& out, const CDataStorage& store, SFileError* error)
+bool WriteWorksheet(CXmlWriter& out, const CDataStorage& store,
+                    const QVector<const QString*>& texts, SFileError* error)
 {
     out.StartElement(QLatin1String("Worksheet"));
     const QString rootName = store.rootGroup ? store.rootGroup->name : QString();
     if (!out.Attribute(QLatin1String("ss:Name"), SheetName(rootName)))
         return RefuseGroupNameCharacter(error, store.rootGroup, out.InvalidCharacter());
     out.StartElement(QLatin1String("Table"));
-    if (!WriteHeaderRows(out, store.languages, error) || !WriteRows(out, store, error))
+    if (!WriteHeaderRows(out, store.languages, error) || !WriteRows(out, store, texts, error))
         return false;
     out.EndElement();
     WriteWorksheetOptions(out);
@@ -203,7 +210,8 @@ bool WriteWorksheet(CXmlWriter& out, const CDataStorage& store, SFileError* erro
 
 // Spreadsheet programs need the "ss" prefix declared to recognise the file;
 // the default namespace stays for readers that match names literally.
-bool WriteWorkbook(CXmlWriter& out, const CDataStorage& store, SFileError* error)
+bool WriteWorkbook(CXmlWriter& out, const CDataStorage& store,
+                   const QVector<const QString*>& texts, SFileError* error)
 {
     const QString spreadsheet = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
     out.Raw(QLatin1String("<?xml version=\"1.0\"?>"));
@@ -211,20 +219,25 @@ bool WriteWorkbook(CXmlWriter& out, const CDataStorage& store, SFileError* error
     out.Attribute(QLatin1String("xmlns"), spreadsheet);
     out.Attribute(QLatin1String("xmlns:ss"), spreadsheet);
     WriteStyles(out);
-    if (!WriteWorksheet(out, store, error))
+    if (!WriteWorksheet(out, store, texts, error))
         return false;
     out.EndElement();
     return true;
 }
 
 // Every listed string gets a text, empty if need be, for every listed
-// language, so that the translator finds a cell to fill in each column.
-void AddMissingTexts(const QVector<SExcelRow>& rows, const QStringList& languages)
+// language, so that the translator finds a cell to fill in each column. The
+// texts of the cells, row by row in list order, are kept for the writer: the
+// maps do not change before it has run, so it needs no second lookup.
+QVector<const QString*> AddMissingTexts(const QVector<SExcelRow>& rows, const QStringList& languages)
 {
+    QVector<const QString*> texts;
+    texts.reserve(rows.size() * languages.size());
     for (const SExcelRow& row : rows)
         if (!row.isGroup)
             for (const QString& code : languages)
-                row.element->texts[code];
+                texts.append(&row.element->texts[code]);
+    return texts;
 }
 
 } // namespace
@@ -233,9 +246,10 @@ bool CDataStorage::WriteExcelXML(const QString& path, SFileError* error)
 {
     excelRows.clear();
     FillExcelRows(rootGroup);
-    AddMissingTexts(excelRows, languages);
+    const QVector<const QString*> texts = AddMissingTexts(excelRows, languages);
     return WriteXmlFile(
-        path, [this](CXmlWriter& out, SFileError* e) { return WriteWorkbook(out, *this, e); },
+        path,
+        [this, &texts](CXmlWriter& out, SFileError* e) { return WriteWorkbook(out, *this, texts, e); },
         error);
 }
 
