@@ -188,7 +188,13 @@ void TestExcelXml::isNamespaceWellFormed_data()
 void TestExcelXml::isNamespaceWellFormed()
 {
     QFETCH(QString, project);
-    QFile file(TestData(QStringLiteral("export/%1.excel.xml").arg(project)));
+    CDataStorage store;
+    QString why;
+    QVERIFY2(LoadFixture(store, project, &why), qPrintable(why));
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("book.xml")));
+    SFileError error;
+    QVERIFY2(store.WriteExcelXML(file.fileName(), &error), qPrintable(error.ToText()));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QXmlStreamReader reader(&file);
     reader.setNamespaceProcessing(true);
@@ -427,7 +433,7 @@ void TestExcelXml::opensInLibreOffice()
     convert.start(soffice, {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
                             QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
                             QStringLiteral("--outdir"), dir.path(), path});
-    QVERIFY2(convert.waitForFinished(300000), "soffice did not finish in five minutes");
+    QVERIFY2(convert.waitForFinished(180000), "soffice did not finish in three minutes");
     QCOMPARE(convert.exitCode(), 0);
     const QVector<QStringList> cells =
         ParseCsv(QString::fromUtf8(ReadFileBytes(dir.filePath(QStringLiteral("book.csv")))));
