@@ -2,6 +2,7 @@
 
 #include "CDataStorage.h"
 #include "FileError.h"
+#include "LanguageCode.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +27,17 @@ void WriteBytes(const QString& path, const char* data, qint64 size)
         FuzzFailure("cannot write the scratch file", path);
 }
 
+bool HoldsInvalidCode(const CDataStorage& store)
+{
+    if (!CheckLanguageCodes(store.languages, nullptr))
+        return true;
+    for (const SElement* element : store.allElements)
+        for (auto text = element->texts.cbegin(); text != element->texts.cend(); ++text)
+            if (!IsValidLanguageCode(text.key()))
+                return true;
+    return false;
+}
+
 } // namespace
 
 QString WriteScratchFile(const uint8_t* data, size_t size)
@@ -40,6 +52,8 @@ void CheckProjectRoundTrip(CDataStorage& store)
     QByteArray first;
     SFileError error;
     if (!store.SerializeProject(&first, &error)) {
+        if (!HoldsInvalidCode(store))
+            FuzzFailure("a project that was accepted cannot be saved", error.ToText());
         if (error.reason.isEmpty())
             FuzzFailure("a save failed without a reason");
         return;

@@ -13,8 +13,10 @@ QString WriteScratchFile(const uint8_t* data, size_t size);
 
 // Saves the project to memory, reads the bytes back and saves again: our own
 // output must always read back, and to the same bytes. Aborts otherwise, so
-// that libFuzzer keeps the input. A save that refuses (a character or code the
-// files cannot carry) must say why.
+// that libFuzzer keeps the input. A project that was read from a file or
+// received an import must always save: whatever was accepted must be writable.
+// The one exception is a project file that itself names a language code the
+// files cannot carry: the save refuses it by name, as it must.
 void CheckProjectRoundTrip(CDataStorage& store);
 
 // Aborts with a message; libFuzzer reports it as a crash with the input.
