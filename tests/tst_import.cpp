@@ -1,0 +1,503 @@
+// Translation import: which texts a workbook or game XML file gives for which
+// identifier and language, the refusals, the damage rule, the summary and the
+// merge into a project.
+
+#include "CDataStorage.h"
+#include "FileError.h"
+#include "ProjectDump.h"
+#include "TestFiles.h"
+#include "TranslationImport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+Q_DECLARE_METATYPE(EImportFormat)
+Q_DECLARE_METATYPE(EImportOutcome)
+
+namespace {
+
+const QByteArray marker = "AUTO GENERATED FROM ZEM STRINGS EDITOR. DO NOT DELETE THIS LINE!";
+
+QByteArray Cell(const QByteArray& text)
+{
+    return "<Cell><Data ss:Type=\"String\">" + text + "</Data></Cell>";
+}
+
+// A small workbook: the marker row, a header row of "Key", "Comment" and
+// `codes`, then `rows` as written (each a whole <Row> element).
+QByteArray Workbook(const QList<QByteArray>& codes, const QByteArray& rows)
+{
+    QByteArray header = Cell("Key") + Cell("Comment");
+    for (const QByteArray& code : codes)
+        header += Cell(code);
+    return "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">"
+           "<Worksheet ss:Name=\"Project\"><Table><Row>"
+        + Cell(marker) + "</Row><Row>" + header + "</Row>" + rows + "</Table></Worksheet></Workbook>";
+}
+
+QByteArray Row(const QList<QByteArray>& texts)
+{
+    QByteArray row = "<Row>";
+    for (const QByteArray& text : texts)
+        row += Cell(text);
+    return row + "</Row>";
+}
+
+QByteArray GroupRow(const QByteArray& name, int languages)
+{
+    return "<Row><Cell ss:MergeAcross=\"" + QByteArray::number(languages + 2)
+        + "\" ss:StyleID=\"1\"><Data ss:Type=\"String\">" + name + "</Data></Cell></Row>";
+}
+
+QString Escaped(QString text)
+{
+    return text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"))
+        .replace(QLatin1Char('\r'), QLatin1String("\\r"))
+        .replace(QLatin1Char('\t'), QLatin1String("\\t"));
+}
+
+// "KEY=text" per entry, in the map's order, with line breaks and tabs shown.
+QString Dump(const TranslationMap& translation)
+{
+    QStringList lines;
+    for (const auto& entry : translation)
+        lines << QString::fromUtf8(entry.first.c_str()) + QLatin1Char('=') + Escaped(entry.second);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString Fixture(const QString& name)
+{
+    return TestData(QStringLiteral("import/") + name);
+}
+
+QString Temp(
+    const QTemporaryDir& dir, const QByteArray& bytes, const QString& name = QStringLiteral("in.xml"))
+{
+    const QString path = dir.filePath(name);
+    WriteFileBytes(path, bytes);
+    return path;
+}
+
+// The project that export-3.xml, game-3.xml and libreoffice-3.xml were written from.
+void BuildThreeLanguageProject(CDataStorage& store)
+{
+    store.languages = QStringList{QStringLiteral("en"), QStringLiteral("ru"), QStringLiteral("de")};
+    store.rootGroup = new SGroup;
+    store.rootGroup->name = QStringLiteral("Project");
+    AddString(store, store.rootGroup, QStringLiteral("HELLO"), QStringLiteral("Greeting"),
+        {{QStringLiteral("en"), QStringLiteral("Hello")}, {QStringLiteral("ru"), QStringLiteral("Привет")},
+            {QStringLiteral("de"), QStringLiteral("Hallo")}});
+    AddString(store, store.rootGroup, QStringLiteral("TWO_LINES"), QString(),
+        {{QStringLiteral("en"), QStringLiteral("Line one\nLine two")},
+            {QStringLiteral("ru"), QStringLiteral("Строка один\nСтрока два")},
+            {QStringLiteral("de"), QString()}});
+    SGroup* menu = AddGroup(store.rootGroup, QStringLiteral("Menu"));
+    AddString(store, menu, QStringLiteral("MENU_START"), QStringLiteral("<&\""),
+        {{QStringLiteral("en"), QStringLiteral("Start <now> & \"go\"")},
+            {QStringLiteral("ru"), QStringLiteral("Начать")},
+            {QStringLiteral("de"), QStringLiteral("Starten")}});
+    AddGroup(menu, QStringLiteral("Sub"));
+    SGroup* options = AddGroup(store.rootGroup, QStringLiteral("Options"));
+    AddString(store, options, QStringLiteral("OPT_TAB"), QStringLiteral("tab"),
+        {{QStringLiteral("en"), QStringLiteral("a\tb")}, {QStringLiteral("ru"), QStringLiteral("а\tб")},
+            {QStringLiteral("de"), QStringLiteral("a\tb")}});
+}
+
+void AddCase(const char* name, const QByteArray& document, EImportFormat format, const QStringList& offered,
+    const char* code, const char* expected)
+{
+    QTest::newRow(name) << document << format << offered << QString::fromUtf8(code)
+                        << QString::fromUtf8(expected);
+}
+
+void AddDecision(
+    const char* name, bool hasCurrent, const char* current, const char* imported, EImportOutcome outcome)
+{
+    QTest::newRow(name) << hasCurrent << QString::fromUtf8(current) << QString::fromUtf8(imported) << outcome;
+}
+
+} // namespace
+
+class TestImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsTexts_data();
+    void readsTexts();
+    void refusesWhatIsNotXml_data();
+    void refusesWhatIsNotXml();
+    void loadsFromAnyPath();
+    void reportsCodesItCannotImport();
+    void damageRule_data();
+    void damageRule();
+    void summaryAndMergeAgree();
+    void mergeChangesOnlyThatLanguage();
+    void mergeWithoutProjectDoesNothing();
+    void gameXmlRoundTrip();
+    void libreOfficeResave();
+};
+
+void TestImport::readsTexts_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<EImportFormat>("format");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("expected");
+    const auto excel = EImportFormat::Excel;
+    const auto game = EImportFormat::Game;
+    const QStringList en{QStringLiteral("en")};
+    const QStringList three{QStringLiteral("en"), QStringLiteral("ru"), QStringLiteral("de")};
+
+    AddCase("own workbook, 1 language", ReadFileBytes(Fixture(QStringLiteral("export-1.xml"))), excel, en,
+        "en", "HELLO=Hello\nMENU_START=Start <now> & \"go\"\nTWO_LINES=Line one\\nLine two");
+    AddCase("own workbook, 3 languages: ru", ReadFileBytes(Fixture(QStringLiteral("export-3.xml"))), excel,
+        three, "ru", "HELLO=Привет\nMENU_START=Начать\nOPT_TAB=а\\tб\nTWO_LINES=Строка один\\nСтрока два");
+    AddCase("own workbook, 3 languages: an empty cell gives an empty text",
+        ReadFileBytes(Fixture(QStringLiteral("export-3.xml"))), excel, three, "de",
+        "HELLO=Hallo\nMENU_START=Starten\nOPT_TAB=a\\tb\nTWO_LINES=");
+    AddCase("own game XML, 1 language", ReadFileBytes(Fixture(QStringLiteral("game-1.xml"))), game, en, "en",
+        "HELLO=Hello\nMENU_START=Start <now> & \"go\"\nTWO_LINES=Line one\\nLine two");
+    AddCase("own game XML, 3 languages", ReadFileBytes(Fixture(QStringLiteral("game-3.xml"))), game, three,
+        "en", "HELLO=Hello\nMENU_START=Start <now> & \"go\"\nOPT_TAB=a\\tb\nTWO_LINES=Line one\\nLine two");
+    AddCase("re-saved by LibreOffice: en, one cell cleared",
+        ReadFileBytes(Fixture(QStringLiteral("libreoffice-3.xml"))), excel, three, "en",
+        "MENU_START=Start <now> & \"go\"\nOPT_TAB=ab\nTWO_LINES=Line oneLine two");
+    AddCase("re-saved by LibreOffice: ru after ss:Index, rich text",
+        ReadFileBytes(Fixture(QStringLiteral("libreoffice-3.xml"))), excel, three, "ru",
+        "HELLO=Привет\nMENU_START=Начать\nOPT_TAB=аб\nTWO_LINES=Строка одинСтрока два");
+    AddCase("references and markup characters",
+        Workbook({"en"}, Row({"A", "", "one&#10;two&#13;&#9;end"}) + Row({"B", "", "&lt;&amp;\"'&gt;"})),
+        excel, en, "en", "A=one\\ntwo\\r\\tend\nB=<&\"'>");
+    AddCase("an identifier in two rows: the later row wins, also without a text",
+        Workbook({"en", "ru"},
+            Row({"A", "", "first", "первый"}) + Row({"B", "", "b", "б"}) + Row({"A", "", "second"})),
+        excel, QStringList{QStringLiteral("en"), QStringLiteral("ru")}, "ru", "B=б");
+    AddCase("group rows, empty and missing first cells give nothing",
+        Workbook({"en"},
+            GroupRow("Project", 1) + Row({"A", "", "a"})
+                + "<Row><Cell ss:MergeAcross=\"3\"><Data>B</Data></Cell>" + Cell("") + Cell("b") + "</Row>"
+                + Row({"", "", "orphan"}) + "<Row><Cell ss:Index=\"2\"><Data>C</Data></Cell>" + Cell("c")
+                + "</Row>" + Row({"D", "", "d"})),
+        excel, en, "en", "A=a\nD=d");
+    AddCase("blank and padded header cells",
+        Workbook({"  ", " en "}, Row({"A", "", "blank column", "padded"})), excel, en, "en", "A=padded");
+    AddCase("a header code that is not an XML name is not offered",
+        Workbook({"1st", "en"}, Row({"A", "", "x", "a"})), excel, en, "en", "A=a");
+    AddCase("a code named by two columns imports the first",
+        Workbook({"en", "en"}, Row({"A", "", "first", "second"})), excel, en, "en", "A=first");
+    AddCase("a missing cell mid-row shifts nothing",
+        Workbook({"en", "ru", "de"},
+            "<Row>" + Cell("A") + Cell("") + Cell("a") + "<Cell ss:Index=\"5\"><Data>ад</Data></Cell></Row>"
+                + "<Row>" + Cell("B") + Cell("") + Cell("b") + "</Row>" + Row({"C", "", "c", "ц", "cd"})),
+        excel, QStringList{QStringLiteral("en"), QStringLiteral("ru"), QStringLiteral("de")}, "de",
+        "A=ад\nC=cd");
+    AddCase("ss:Index cells and merged cells place the next cell",
+        Workbook({"en", "ru", "de"},
+            "<Row><Cell ss:Index=\"1\"><Data>A</Data></Cell><Cell ss:Index=\"4\"><Data>ru</Data></Cell>"
+            "<Cell><Data>de</Data></Cell><Cell ss:Index=\"9\"/></Row>"
+            "<Row>"
+                + Cell("B") + "<Cell ss:MergeAcross=\"2\"><Data>wide</Data></Cell>" + Cell("bde") + "</Row>"),
+        excel, QStringList{QStringLiteral("en"), QStringLiteral("ru"), QStringLiteral("de")}, "de",
+        "A=de\nB=bde");
+    AddCase("rich text and prefixed data elements",
+        Workbook({"en"},
+            "<Row>" + Cell("A") + Cell("")
+                + "<Cell><ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\"><B>Bold</B>"
+                  "<Font html:Color=\"#FF0000\"> red</Font> plain</ss:Data></Cell></Row>"
+                + "<Row>" + Cell("B") + Cell("")
+                + "<Cell><Data>x<I>y<U>z</U></I><![CDATA[<w>]]></Data></Cell></Row>" + "<Row>" + Cell("C")
+                + Cell("") + "<Cell><Data ss:Type=\"String\"/></Cell></Row>"),
+        excel, en, "en", "A=Bold red plain\nB=xyz<w>\nC=");
+    AddCase("game XML: a string without the attribute gets nothing",
+        QByteArray(
+            "<localization><languages><language name=\"en\"/><language name=\"ru\"/></languages><strings>"
+            "<s key=\"A\" en=\"a\" ru=\"а\"/><s key=\"B\" en=\"b\"/><s key=\"C\" ru=\"ц\"/><s ru=\"nokey\"/>"
+            "<s key=\"A\" ru=\"later\"/></strings></localization>"),
+        game, QStringList{QStringLiteral("en"), QStringLiteral("ru")}, "ru", "A=later\nC=ц");
+    AddCase("game XML: of a repeated attribute the first counts",
+        QByteArray("<localization><languages><language name=\"en\"/></languages><strings>"
+                   "<s key=\"A\" en=\"first\" en=\"second\"/></strings></localization>"),
+        game, en, "en", "A=first");
+    AddCase("game XML: only codes named by a language element",
+        QByteArray("<localization><languages><language name=\" en \"/><language/></languages><strings>"
+                   "<s key=\"A\" en=\"a\" fr=\"f\"/></strings></localization>"),
+        game, en, "en", "A=a");
+    AddCase("a game XML file opened as a workbook", ReadFileBytes(Fixture(QStringLiteral("game-3.xml"))),
+        excel, QStringList(), "en", "");
+    AddCase("a workbook opened as a game XML file", ReadFileBytes(Fixture(QStringLiteral("export-3.xml"))),
+        game, QStringList(), "en", "");
+}
+
+void TestImport::readsTexts()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(EImportFormat, format);
+    QFETCH(QStringList, offered);
+    QFETCH(QString, code);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    CTranslationReader reader;
+    SFileError error;
+    QVERIFY2(reader.Load(Temp(dir, document), format, &error), qPrintable(error.ToText()));
+    QCOMPARE(reader.OfferedLanguages(), offered);
+    QCOMPARE(Dump(reader.Assemble(code)), expected);
+}
+
+void TestImport::refusesWhatIsNotXml_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<qint64>("column");
+    QTest::newRow("plain text") << QByteArray("Key;Comment;en\nA;;a\n") << qint64(0) << qint64(0);
+    QTest::newRow("empty file") << QByteArray() << qint64(0) << qint64(0);
+    QTest::newRow("broken markup on line 3")
+        << QByteArray("<Workbook>\n <Worksheet>\n  <Table><Row></Cell>\n") << qint64(3) << qint64(17);
+}
+
+void TestImport::refusesWhatIsNotXml()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(qint64, line);
+    QFETCH(qint64, column);
+    QTemporaryDir dir;
+    const QString path = Temp(dir, document);
+    CTranslationReader reader;
+    SFileError error;
+    QVERIFY(!reader.Load(path, EImportFormat::Excel, &error));
+    QCOMPARE(error.file, path);
+    QVERIFY(error.reason.contains(QStringLiteral("XML")));
+    QCOMPARE(error.line, line);
+    QCOMPARE(error.column, column);
+    QVERIFY(reader.OfferedLanguages().isEmpty());
+    QVERIFY(reader.Assemble(QStringLiteral("en")).empty());
+}
+
+void TestImport::loadsFromAnyPath()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("перевод 😀 №1.xml"));
+    QVERIFY(QFile::copy(Fixture(QStringLiteral("export-1.xml")), path));
+    CTranslationReader reader;
+    SFileError error;
+    QVERIFY2(reader.Load(path, EImportFormat::Excel, &error), qPrintable(error.ToText()));
+    QCOMPARE(reader.OfferedLanguages(), QStringList{QStringLiteral("en")});
+
+    const QString missing = dir.filePath(QStringLiteral("нет.xml"));
+    QVERIFY(!reader.Load(missing, EImportFormat::Excel, &error));
+    QCOMPARE(error.file, missing);
+    QVERIFY(!error.reason.isEmpty());
+    QVERIFY(reader.OfferedLanguages().isEmpty());
+}
+
+void TestImport::reportsCodesItCannotImport()
+{
+    QTemporaryDir dir;
+    const QString path
+        = Temp(dir, Workbook({" 1st ", "en", "a:b", "key"}, Row({"A", "", "1", "a", "2", "3"})));
+    CTranslationReader reader;
+    QVERIFY(reader.Load(path, EImportFormat::Excel, nullptr));
+    QCOMPARE(reader.OfferedLanguages(), QStringList{QStringLiteral("en")});
+    const QVector<SFileError> refused = reader.RefusedLanguages();
+    QCOMPARE(refused.size(), 3);
+    QCOMPARE(refused[0].file, path);
+    QVERIFY2(refused[0].reason.contains(QStringLiteral("«1st»")), qPrintable(refused[0].reason));
+    QVERIFY(refused[0].reason.contains(QStringLiteral("столбец 3")));
+    QVERIFY(refused[1].reason.contains(QStringLiteral("«a:b»")));
+    QVERIFY(refused[2].reason.contains(QStringLiteral("«key»")));
+    QVERIFY(reader.Assemble(QStringLiteral("1st")).empty());
+
+    CDataStorage store;
+    store.rootGroup = new SGroup;
+    AddString(store, store.rootGroup, QStringLiteral("A"));
+    TranslationMap translation{{"A", QStringLiteral("x")}};
+    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral(" en "), translation), 0);
+    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral("a:b"), translation), 0);
+    QVERIFY(store.allElements[0]->texts.isEmpty());
+}
+
+void TestImport::damageRule_data()
+{
+    QTest::addColumn<bool>("hasCurrent");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("imported");
+    QTest::addColumn<EImportOutcome>("outcome");
+    const auto changed = EImportOutcome::Changed;
+    const auto kept = EImportOutcome::DamageKept;
+    AddDecision("no text yet", false, "", "", changed);
+    AddDecision("same text", true, "a\nb", "a\nb", EImportOutcome::Unchanged);
+    AddDecision("line feed dropped", true, "a\nb", "ab", kept);
+    AddDecision("CRLF became CR", true, "a\r\nb", "a\rb", kept);
+    AddDecision("tab dropped", true, "a\tb", "ab", kept);
+    AddDecision("run of spaces widened", true, "a  b", "a   b", kept);
+    AddDecision("a multi-line text emptied", true, "\n\n", "", kept);
+    AddDecision("single spaces only: a real edit", true, "a b", "ab", changed);
+    AddDecision("white space and a letter changed", true, "a\nb", "ac", changed);
+    AddDecision("a line break added by the translator", true, "ab", "a\nb", changed);
+}
+
+void TestImport::damageRule()
+{
+    QFETCH(bool, hasCurrent);
+    QFETCH(QString, current);
+    QFETCH(QString, imported);
+    QFETCH(EImportOutcome, outcome);
+    QCOMPARE(DecideImportedText(hasCurrent ? &current : nullptr, imported), outcome);
+}
+
+void TestImport::summaryAndMergeAgree()
+{
+    CDataStorage store;
+    store.languages = QStringList{QStringLiteral("en")};
+    store.rootGroup = new SGroup;
+    SGroup* nested = AddGroup(store.rootGroup, QStringLiteral("nested"));
+    SElement* a = AddString(store, store.rootGroup, QStringLiteral("A"), QString(),
+        {{QStringLiteral("en"), QStringLiteral("old")}});
+    SElement* b = AddString(store, nested, QStringLiteral("B"), QString(),
+        {{QStringLiteral("en"), QStringLiteral("line 1\nline 2")}});
+    SElement* c = AddString(
+        store, nested, QStringLiteral("C"), QString(), {{QStringLiteral("en"), QStringLiteral("same")}});
+    SElement* d = AddString(store, nested, QStringLiteral("D"));
+    QTemporaryDir dir;
+    const QString path = Temp(dir,
+        Workbook({"en"},
+            Row({"A", "", "new"}) + Row({"B", "", "line 1line 2"}) + Row({"C", "", "same"})
+                + Row({"Z", "", "unknown"}) + Row({"D", "", "added"}) + Row({"Y", ""})));
+    CTranslationReader reader;
+    QVERIFY(reader.Load(path, EImportFormat::Excel, nullptr));
+    const SImportSummary summary = reader.Summarize(store, QStringLiteral("en"));
+    QCOMPARE(summary.changed, 2);
+    QCOMPARE(summary.unknownKeys, 1);
+    QCOMPARE(summary.damagedKept, 1);
+
+    TranslationMap translation = reader.Assemble(QStringLiteral("en"));
+    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral("en"), translation), summary.changed);
+    QCOMPARE(a->texts.value(QStringLiteral("en")), QStringLiteral("new"));
+    QCOMPARE(b->texts.value(QStringLiteral("en")), QStringLiteral("line 1\nline 2"));
+    QCOMPARE(c->texts.value(QStringLiteral("en")), QStringLiteral("same"));
+    QCOMPARE(d->texts.value(QStringLiteral("en")), QStringLiteral("added"));
+    QCOMPARE(reader.Summarize(store, QStringLiteral("en")).changed, 0);
+}
+
+void TestImport::mergeChangesOnlyThatLanguage()
+{
+    CDataStorage store;
+    store.languages = QStringList{QStringLiteral("en"), QStringLiteral("ru")};
+    store.rootGroup = new SGroup;
+    store.rootGroup->name = QStringLiteral("Root");
+    SGroup* deep = AddGroup(AddGroup(store.rootGroup, QStringLiteral("a")), QStringLiteral("b"));
+    AddString(store, store.rootGroup, QStringLiteral("ROOT"), QStringLiteral("c1"),
+        {{QStringLiteral("en"), QStringLiteral("root en")},
+            {QStringLiteral("ru"), QStringLiteral("корень")}});
+    AddString(store, store.rootGroup, QString(), QStringLiteral("no id"),
+        {{QStringLiteral("ru"), QStringLiteral("без")}});
+    AddString(
+        store, deep, QStringLiteral("DEEP"), QString(), {{QStringLiteral("en"), QStringLiteral("deep en")}});
+    AddString(
+        store, deep, QStringLiteral("KEEP"), QString(), {{QStringLiteral("ru"), QStringLiteral("стоит")}});
+    TranslationMap ru{{"ROOT", QStringLiteral("новый корень")}, {"DEEP", QStringLiteral("глубоко")},
+        {"", QStringLiteral("пусто")}, {"ABSENT", QStringLiteral("нет")}};
+    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral("ru"), ru), 2);
+    TranslationMap fr{{"KEEP", QStringLiteral("reste")},
+        {"ROOT", QStringLiteral("ra") + QChar(0) + QStringLiteral("cine")}};
+    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral("fr"), fr), 2);
+
+    CDataStorage expected;
+    expected.languages = store.languages;
+    expected.rootGroup = new SGroup;
+    expected.rootGroup->name = QStringLiteral("Root");
+    SGroup* expectedDeep = AddGroup(AddGroup(expected.rootGroup, QStringLiteral("a")), QStringLiteral("b"));
+    AddString(expected, expected.rootGroup, QStringLiteral("ROOT"), QStringLiteral("c1"),
+        {{QStringLiteral("en"), QStringLiteral("root en")},
+            {QStringLiteral("ru"), QStringLiteral("новый корень")},
+            {QStringLiteral("fr"), QStringLiteral("ra")}});
+    AddString(expected, expected.rootGroup, QString(), QStringLiteral("no id"),
+        {{QStringLiteral("ru"), QStringLiteral("без")}});
+    AddString(expected, expectedDeep, QStringLiteral("DEEP"), QString(),
+        {{QStringLiteral("en"), QStringLiteral("deep en")},
+            {QStringLiteral("ru"), QStringLiteral("глубоко")}});
+    AddString(expected, expectedDeep, QStringLiteral("KEEP"), QString(),
+        {{QStringLiteral("ru"), QStringLiteral("стоит")}, {QStringLiteral("fr"), QStringLiteral("reste")}});
+    QCOMPARE(DescribeProject(store), DescribeProject(expected));
+}
+
+void TestImport::mergeWithoutProjectDoesNothing()
+{
+    CDataStorage store;
+    TranslationMap translation{{"A", QStringLiteral("a")}};
+    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral("en"), translation), 0);
+    QVERIFY(!store.rootGroup);
+    CTranslationReader reader;
+    QVERIFY(reader.Load(Fixture(QStringLiteral("game-1.xml")), EImportFormat::Game, nullptr));
+    QCOMPARE(reader.Summarize(store, QStringLiteral("en")).unknownKeys, 3);
+}
+
+void TestImport::gameXmlRoundTrip()
+{
+    const QString awkward = QStringLiteral("line\nfeed, carriage\rreturn, tab\t<&\"'> «ё» 😀  two spaces");
+    CDataStorage store;
+    store.languages = QStringList{QStringLiteral("en"), QStringLiteral("ru")};
+    store.rootGroup = new SGroup;
+    AddString(store, store.rootGroup, QStringLiteral("A"), QString(),
+        {{QStringLiteral("en"), awkward}, {QStringLiteral("ru"), QStringLiteral("\r\n")}});
+    AddString(store, AddGroup(store.rootGroup, QStringLiteral("g")), QStringLiteral("ключ"), QString(),
+        {{QStringLiteral("ru"), QStringLiteral("текст")}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("game.xml"));
+    SFileError error;
+    QVERIFY2(store.WriteGameXML(path, &error), qPrintable(error.ToText()));
+    CTranslationReader reader;
+    QVERIFY2(reader.Load(path, EImportFormat::Game, &error), qPrintable(error.ToText()));
+    QCOMPARE(reader.OfferedLanguages(), store.languages);
+    QCOMPARE(Dump(reader.Assemble(QStringLiteral("en"))), QStringLiteral("A=") + Escaped(awkward));
+    QCOMPARE(Dump(reader.Assemble(QStringLiteral("ru"))), QStringLiteral("A=\\r\\n\nключ=текст"));
+    QCOMPARE(reader.Summarize(store, QStringLiteral("ru")).changed, 0);
+}
+
+void TestImport::libreOfficeResave()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("soffice is not installed");
+    QTemporaryDir dir;
+    QByteArray workbook = ReadFileBytes(Fixture(QStringLiteral("export-3.xml")));
+    const QByteArray cleared = "<Data ss:Type=\"String\">Hallo</Data>";
+    QCOMPARE(workbook.count(cleared), 1);
+    workbook.replace(cleared, "<Data ss:Type=\"String\"></Data>");
+    const QString source = Temp(dir, workbook, QStringLiteral("export.xml"));
+    const QString outDir = dir.filePath(QStringLiteral("out"));
+    QProcess convert;
+    convert.start(soffice,
+        {QStringLiteral("--headless"),
+            QStringLiteral("-env:UserInstallation=")
+                + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+            QStringLiteral("--infilter=MS Excel 2003 XML"), QStringLiteral("--convert-to"),
+            QStringLiteral("xml:MS Excel 2003 XML"), QStringLiteral("--outdir"), outDir, source});
+    QVERIFY(convert.waitForFinished(120000));
+    const QString resaved = outDir + QStringLiteral("/export.xml");
+    QVERIFY2(ReadFileBytes(resaved).contains("Starten"), convert.readAllStandardError().constData());
+
+    CDataStorage store;
+    BuildThreeLanguageProject(store);
+    CDataStorage expected;
+    BuildThreeLanguageProject(expected);
+    expected.allElements[0]->texts[QStringLiteral("de")].clear();
+    CTranslationReader reader;
+    SFileError error;
+    QVERIFY2(reader.Load(resaved, EImportFormat::Excel, &error), qPrintable(error.ToText()));
+    QCOMPARE(reader.OfferedLanguages(), store.languages);
+    for (const QString& code : store.languages) {
+        TranslationMap translation = reader.Assemble(code);
+        store.FillTranslateFromExcel(code, translation);
+    }
+    QCOMPARE(DescribeProject(store), DescribeProject(expected));
+}
+
+QTEST_GUILESS_MAIN(TestImport)
+#include "tst_import.moc"
