@@ -1,0 +1,288 @@
+// The editor's own prompt end to end: the window's questions reach Qt's real
+// message boxes, input dialog and file dialog with the right arguments.
+
+// Expected texts read better as plain UTF-8 literals.
+#undef QT_NO_CAST_FROM_ASCII
+
+#include "CDataStorage.h"
+#include "MainWindow.h"
+#include "TestFiles.h"
+#include "WidgetPrompt.h"
+#include "WindowFixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+// Hands every modal dialog that opens to `answer`, which closes it.
+class CModalAnswerer
+{
+public:
+    explicit CModalAnswerer(std::function<void(QWidget*)> answer)
+    {
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [this, answer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == handled)
+                return;
+            handled = modal;
+            ++count;
+            answer(modal);
+            // A failed check returns early: never leave the test hanging in exec().
+            if (modal->isVisible())
+                modal->close();
+        });
+        poll.start();
+    }
+
+    int count = 0;
+
+private:
+    QTimer poll;
+    QPointer<QWidget> handled;
+};
+
+void Click(QMessageBox* box, QMessageBox::StandardButton button)
+{
+    box->button(button)->click();
+}
+
+} // namespace
+
+class TestRealDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void closeQuestionIsRealMessageBox();
+    void duplicateFromCellEditorIsRefusedOnce_data();
+    void duplicateFromCellEditorIsRefusedOnce();
+    void renameUsesRealInputDialog();
+    void saveAsUsesRealFileDialog();
+    void openUsesRealFileDialog();
+
+private:
+    CWidgetPrompt prompt;
+};
+
+void TestRealDialogs::init()
+{
+    CPrompt::Install(&prompt);
+}
+
+void TestRealDialogs::cleanup()
+{
+    CPrompt::Install(nullptr);
+}
+
+void TestRealDialogs::closeQuestionIsRealMessageBox()
+{
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, "Меню"));
+    window.stringsTable->item(0, 2)->setText("Поехали");
+    QString title, text;
+    QWidget* parent = nullptr;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QAbstractButton* defaultButton = nullptr;
+    CModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        parent = box->parentWidget();
+        buttons = box->standardButtons();
+        icon = box->icon();
+        defaultButton = box->defaultButton();
+        Click(box, QMessageBox::Cancel);
+    });
+    QVERIFY(!window.close());
+    QCOMPARE(answerer.count, 1);
+    QCOMPARE(title, "Сохранить изменения");
+    QCOMPARE(text, "У вас есть не сохранённые данные. Желаете ли вы их сохранить перед выходом?");
+    QCOMPARE(parent, &window);
+    QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(icon, QMessageBox::Question);
+    QVERIFY(!defaultButton);
+    QVERIFY(window.isVisible());
+    QVERIFY(window.modified);
+}
+
+void TestRealDialogs::duplicateFromCellEditorIsRefusedOnce_data()
+{
+    QTest::addColumn<bool>("byReturn");
+    QTest::newRow("return") << true;
+    QTest::newRow("another cell") << false;
+}
+
+// The refusal box takes the focus from the open cell editor, and restoring
+// the cell while the editor still holds the typed text must not report the
+// identifier a second time.
+void TestRealDialogs::duplicateFromCellEditorIsRefusedOnce()
+{
+    QFETCH(bool, byReturn);
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, "Меню"));
+    QTableWidget* table = window.stringsTable;
+    table->setFocus();
+    table->setCurrentCell(0, 0);
+    table->editItem(table->item(0, 0));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "hello");
+
+    QStringList boxes;
+    QWidget* parent = &window;
+    CModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        boxes << box->windowTitle() + ": " + box->text();
+        parent = box->parentWidget();
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+        Click(box, QMessageBox::Ok);
+    });
+    if (byReturn)
+        QTest::keyClick(editor, Qt::Key_Return);
+    else
+        table->setCurrentCell(1, 2);
+    QTest::qWait(50);
+    QCOMPARE(boxes, QStringList{"Error!: ID строки дублируется!"});
+    QCOMPARE(parent, nullptr);
+    QCOMPARE(table->item(0, 0)->text(), "start");
+    QCOMPARE(FindString("hello")->texts.value("en"), "Hello");
+    QVERIFY(FindString("start"));
+}
+
+void TestRealDialogs::renameUsesRealInputDialog()
+{
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    window.groupsTree->expandAll();
+    QTreeWidgetItem* item = FindGroupItem(window.groupsTree, "Меню");
+    QString title, label, initial;
+    QWidget* parent = nullptr;
+    QLineEdit::EchoMode echo = QLineEdit::NoEcho;
+    CModalAnswerer answerer([&](QWidget* modal) {
+        auto* input = qobject_cast<QInputDialog*>(modal);
+        QVERIFY(input);
+        title = input->windowTitle();
+        label = input->labelText();
+        initial = input->textValue();
+        echo = input->textEchoMode();
+        parent = input->parentWidget();
+        input->setTextValue("Главное меню");
+        input->accept();
+    });
+    QStringList shown;
+    AnswerPopup("Редактировать группу", &shown);
+    window.ShowGroupsMenu(window.groupsTree->visualItemRect(item).center());
+    QCOMPARE(answerer.count, 1);
+    QCOMPARE(title, "Редактировать группу");
+    QCOMPARE(label, "Название группы:");
+    QCOMPARE(initial, "Меню");
+    QCOMPARE(echo, QLineEdit::Normal);
+    QCOMPARE(parent, &window);
+    QCOMPARE(item->text(0), "Главное меню");
+    QCOMPARE(window.currentGroup->name, "Главное меню");
+}
+
+void TestRealDialogs::saveAsUsesRealFileDialog()
+{
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    QString caption, selectedFilter;
+    QStringList filters;
+    QWidget* parent = &window;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    int boxes = 0;
+    CModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            ++boxes;
+            QCOMPARE(box->windowTitle(), "Info");
+            QCOMPARE(box->text(), "Файл сохранён!");
+            QCOMPARE(box->icon(), QMessageBox::Information);
+            QVERIFY(!box->parentWidget());
+            Click(box, QMessageBox::Ok);
+            return;
+        }
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(files);
+        caption = files->windowTitle();
+        filters = files->nameFilters();
+        selectedFilter = files->selectedNameFilter();
+        mode = files->acceptMode();
+        parent = files->parentWidget();
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name);
+        // The dialog starts in the folder it last showed: a full path is typed.
+        QTest::keyClicks(name, dir.Path("menu"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    window.SaveAs();
+    QCOMPARE(answerer.count, 2);
+    QCOMPARE(caption, "Сохранить проект");
+    QCOMPARE(filters, QStringList{"*.zes"});
+    QCOMPARE(selectedFilter, "*.zes");
+    QCOMPARE(mode, QFileDialog::AcceptSave);
+    QCOMPARE(parent, nullptr);
+    QCOMPARE(boxes, 1);
+    QVERIFY(ReadFileBytes(dir.Path("menu.zes")).contains("Настройки"));
+    QCOMPARE(QFileInfo(CDataStorage::GetInstance()->filePath), QFileInfo(dir.Path("menu.zes")));
+}
+
+void TestRealDialogs::openUsesRealFileDialog()
+{
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    WriteFileBytes(dir.Path("other.zes"), ReadFileBytes(TestData("project/two-sections.zes")));
+    MainWindow window;
+    QString caption;
+    QStringList filters;
+    QFileDialog::FileMode fileMode = QFileDialog::Directory;
+    CModalAnswerer answerer([&](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(files);
+        caption = files->windowTitle();
+        filters = files->nameFilters();
+        fileMode = files->fileMode();
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name);
+        QTest::keyClicks(name, dir.Path("other.zes"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    window.Open();
+    QCOMPARE(answerer.count, 1);
+    QCOMPARE(caption, "Открыть проект");
+    QCOMPARE(filters, QStringList{"*.zes"});
+    QCOMPARE(fileMode, QFileDialog::ExistingFile);
+    QCOMPARE(TreeLabels(window.groupsTree), QStringList{"Root"});
+    QCOMPARE(window.windowTitle(), "other.zes[*]");
+}
+
+QTEST_MAIN(TestRealDialogs)
+#include "tst_realdialogs.moc"
