@@ -139,7 +139,8 @@ private slots:
     void summaryAndMergeAgree();
     void mergeChangesOnlyThatLanguage();
     void mergeWithoutProjectDoesNothing();
-    void gameXmlRoundTrip();
+    void roundTrip_data();
+    void roundTrip();
     void libreOfficeResave();
 };
 
@@ -438,60 +439,109 @@ void TestImport::mergeWithoutProjectDoesNothing()
     QCOMPARE(reader.Summarize(store, QStringLiteral("en")).unknownKeys, 3);
 }
 
-void TestImport::gameXmlRoundTrip()
+void TestImport::roundTrip_data()
 {
-    const QString awkward = QStringLiteral("line\nfeed, carriage\rreturn, tab\t<&\"'> «ё» 😀  two spaces");
+    QTest::addColumn<EImportFormat>("format");
+    QTest::addColumn<QString>("englishKey2");
+    // The workbook has a cell for every language of every string, so after the
+    // export every string holds a text in every language; the game XML writes
+    // only the texts a string holds.
+    QTest::newRow("workbook") << EImportFormat::Excel << QStringLiteral("\nключ=");
+    QTest::newRow("game XML") << EImportFormat::Game << QString();
+}
+
+void TestImport::roundTrip()
+{
+    QFETCH(EImportFormat, format);
+    QFETCH(QString, englishKey2);
+    const QString awkward = QStringLiteral("line\nfeed, carriage\rreturn, CRLF\r\n, tab\t <&\"'> ]]> «ё» 😀  "
+                                           "two spaces, trailing ");
     CDataStorage store;
     store.languages = QStringList{QStringLiteral("en"), QStringLiteral("ru")};
     store.rootGroup = new SGroup;
-    AddString(store, store.rootGroup, QStringLiteral("A"), QString(),
+    store.rootGroup->name = QStringLiteral("Project");
+    AddString(store, store.rootGroup, QStringLiteral("A"), QStringLiteral("comment\nwith <&>"),
         {{QStringLiteral("en"), awkward}, {QStringLiteral("ru"), QStringLiteral("\r\n")}});
     AddString(store, AddGroup(store.rootGroup, QStringLiteral("g")), QStringLiteral("ключ"), QString(),
-        {{QStringLiteral("ru"), QStringLiteral("текст")}});
+        {{QStringLiteral("ru"), QStringLiteral("  текст  ")}});
+    AddString(
+        store, store.rootGroup, QString(), QString(), {{QStringLiteral("ru"), QStringLiteral("no id")}});
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("game.xml"));
+    const QString path = dir.filePath(QStringLiteral("out.xml"));
     SFileError error;
-    QVERIFY2(store.WriteGameXML(path, &error), qPrintable(error.ToText()));
+    const bool written = format == EImportFormat::Excel ? store.WriteExcelXML(path, &error)
+                                                        : store.WriteGameXML(path, &error);
+    QVERIFY2(written, qPrintable(error.ToText()));
     CTranslationReader reader;
-    QVERIFY2(reader.Load(path, EImportFormat::Game, &error), qPrintable(error.ToText()));
+    QVERIFY2(reader.Load(path, format, &error), qPrintable(error.ToText()));
     QCOMPARE(reader.OfferedLanguages(), store.languages);
-    QCOMPARE(Dump(reader.Assemble(QStringLiteral("en"))), QStringLiteral("A=") + Escaped(awkward));
-    QCOMPARE(Dump(reader.Assemble(QStringLiteral("ru"))), QStringLiteral("A=\\r\\n\nключ=текст"));
-    QCOMPARE(reader.Summarize(store, QStringLiteral("ru")).changed, 0);
+    QCOMPARE(
+        Dump(reader.Assemble(QStringLiteral("en"))), QStringLiteral("A=") + Escaped(awkward) + englishKey2);
+    QCOMPARE(Dump(reader.Assemble(QStringLiteral("ru"))), QStringLiteral("A=\\r\\n\nключ=  текст  "));
+    const QString before = DescribeProject(store);
+    for (const QString& code : store.languages) {
+        const SImportSummary summary = reader.Summarize(store, code);
+        QCOMPARE(summary.changed + summary.unknownKeys + summary.damagedKept, 0);
+        TranslationMap translation = reader.Assemble(code);
+        QCOMPARE(store.FillTranslateFromExcel(code, translation), 0);
+    }
+    QCOMPARE(DescribeProject(store), before);
 }
 
+// A translator opens our workbook in LibreOffice, clears one cell and saves in
+// the same format: every other text must still reach its own string, and the
+// texts LibreOffice damaged on the way must stay as they were.
 void TestImport::libreOfficeResave()
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
         QSKIP("soffice is not installed");
+    CDataStorage store;
+    BuildThreeLanguageProject(store);
     QTemporaryDir dir;
-    QByteArray workbook = ReadFileBytes(Fixture(QStringLiteral("export-3.xml")));
-    const QByteArray cleared = "<Data ss:Type=\"String\">Hallo</Data>";
+    const QString exported = dir.filePath(QStringLiteral("export.xml"));
+    SFileError error;
+    QVERIFY2(store.WriteExcelXML(exported, &error), qPrintable(error.ToText()));
+    QByteArray workbook = ReadFileBytes(exported);
+    const QByteArray cleared = ">Hallo</Data>";
     QCOMPARE(workbook.count(cleared), 1);
-    workbook.replace(cleared, "<Data ss:Type=\"String\"></Data>");
-    const QString source = Temp(dir, workbook, QStringLiteral("export.xml"));
+    WriteFileBytes(exported, workbook.replace(cleared, "></Data>"));
+
     const QString outDir = dir.filePath(QStringLiteral("out"));
     QProcess convert;
     convert.start(soffice,
         {QStringLiteral("--headless"),
             QStringLiteral("-env:UserInstallation=")
                 + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
-            QStringLiteral("--infilter=MS Excel 2003 XML"), QStringLiteral("--convert-to"),
-            QStringLiteral("xml:MS Excel 2003 XML"), QStringLiteral("--outdir"), outDir, source});
+            QStringLiteral("--convert-to"), QStringLiteral("xml:MS Excel 2003 XML"),
+            QStringLiteral("--outdir"), outDir, exported});
     QVERIFY(convert.waitForFinished(120000));
     const QString resaved = outDir + QStringLiteral("/export.xml");
-    QVERIFY2(ReadFileBytes(resaved).contains("Starten"), convert.readAllStandardError().constData());
+    const QByteArray resavedBytes = ReadFileBytes(resaved);
+    QVERIFY2(resavedBytes.contains("Starten"), convert.readAllStandardError().constData());
 
-    CDataStorage store;
-    BuildThreeLanguageProject(store);
+    // Since the export the project has moved on: every text that LibreOffice
+    // carries intact is different now, so each must come back from its own cell.
+    // LibreOffice leaves empty cells out, so the cleared cell and the empty
+    // texts give nothing and the project's texts stay.
     CDataStorage expected;
     BuildThreeLanguageProject(expected);
-    expected.allElements[0]->texts[QStringLiteral("de")].clear();
+    for (int i = 0; i < store.allElements.size(); ++i) {
+        for (const QString& code : store.languages) {
+            QString& now = store.allElements[i]->texts[code];
+            QString& wanted = expected.allElements[i]->texts[code];
+            if (now.contains(QLatin1Char('\n')) || now.contains(QLatin1Char('\t')))
+                continue;
+            now = QStringLiteral("old ") + code;
+            if (wanted.isEmpty() || wanted == QLatin1String("Hallo"))
+                wanted = now;
+        }
+    }
     CTranslationReader reader;
-    SFileError error;
     QVERIFY2(reader.Load(resaved, EImportFormat::Excel, &error), qPrintable(error.ToText()));
     QCOMPARE(reader.OfferedLanguages(), store.languages);
+    QCOMPARE(reader.Summarize(store, QStringLiteral("ru")).damagedKept, 2);
+    QCOMPARE(reader.Summarize(store, QStringLiteral("ru")).changed, 2);
     for (const QString& code : store.languages) {
         TranslationMap translation = reader.Assemble(code);
         store.FillTranslateFromExcel(code, translation);
