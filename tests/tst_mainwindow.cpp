@@ -315,8 +315,12 @@ void TestMainWindow::insertAddsEmptyStringAtBottom()
     MainWindow window;
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
     SGroup* group = window.currentGroup;
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_Insert);
-    QTest::keyClick(&window, Qt::Key_Insert);
+    // The table has the focus now; the key it does not use reaches the window.
+    QCOMPARE(QApplication::focusWidget(), window.stringsTable);
+    QTest::keyClick(window.stringsTable, Qt::Key_Insert);
     QVERIFY(prompt.calls.isEmpty());
     QCOMPARE(group->elements.size(), 4);
     QTableWidget* table = window.stringsTable;

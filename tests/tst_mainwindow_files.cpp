@@ -244,7 +244,7 @@ void TestMainWindowFiles::closeQuestion_data()
 {
     QTest::addColumn<bool>("edit");
     QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("savePath");   // "" keeps the start file
+    QTest::addColumn<QString>("savePath");   // "" keeps the start file, "?" asks for a name
     QTest::addColumn<bool>("closes");
     QTest::addColumn<bool>("saved");
     QTest::newRow("unchanged") << false << 0 << "" << true << false;
@@ -252,6 +252,7 @@ void TestMainWindowFiles::closeQuestion_data()
     QTest::newRow("no") << true << int(CPrompt::No) << "" << true << false;
     QTest::newRow("yes, saved") << true << int(CPrompt::Yes) << "" << true << true;
     QTest::newRow("yes, save fails") << true << int(CPrompt::Yes) << "no/such/p.zes" << false << false;
+    QTest::newRow("yes, name not given") << true << int(CPrompt::Yes) << "?" << false << false;
 }
 
 void TestMainWindowFiles::closeQuestion()
@@ -267,10 +268,13 @@ void TestMainWindowFiles::closeQuestion()
     MainWindow window;
     if (edit)
         EditSomething(window);
+    const bool askName = savePath == QLatin1String("?");
     if (!savePath.isEmpty())
-        CDataStorage::GetInstance()->filePath = dir.Path(savePath);
+        CDataStorage::GetInstance()->filePath = askName ? QString() : dir.Path(savePath);
     if (answer)
         prompt.AnswerButton(CPrompt::Button(answer));
+    if (askName)
+        prompt.AnswerFile(QString());
     QCOMPARE(window.close(), closes);
 
     if (answer) {
@@ -288,7 +292,8 @@ void TestMainWindowFiles::closeQuestion()
     if (saved)
         QCOMPARE(prompt.Titles().last(), QStringLiteral("Info"));
     if (!savePath.isEmpty())
-        QCOMPARE(prompt.Titles().last(), QStringLiteral("Error!"));
+        QCOMPARE(prompt.Titles().last(), askName ? QStringLiteral("Сохранить проект")
+                                                 : QStringLiteral("Error!"));
     QCOMPARE(window.modified, edit && !saved);
 }
 
