@@ -25,6 +25,8 @@ MainWindow::MainWindow(QWidget* parent)
     stringsTable = new QTableWidget;
     rowSizer = new CRowSizer(stringsTable);
     stringsTable->setContextMenuPolicy(Qt::CustomContextMenu);
+    // One column of group names: Qt's default header "1" would tell the user nothing.
+    groupsTree->setHeaderHidden(true);
     groupsTree->setFixedWidth(350);
     groupsTree->setFixedHeight(600);
     leftLayout->addWidget(groupsTree);

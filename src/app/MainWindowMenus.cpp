@@ -30,7 +30,9 @@ void MainWindow::ShowGroupsMenu(const QPoint& position)
     QAction* remove = group->parent ? menu.addAction(QStringLiteral("Удалить группу")) : nullptr;
     menu.addSeparator();
     QAction* addString = menu.addAction(QStringLiteral("Добавить строку"));
-    QAction* chosen = menu.exec(groupsTree->mapToGlobal(position));
+    // The request position is in viewport coordinates; mapping it through the
+    // viewport opens the menu at the pointer, not a header's height above it.
+    QAction* chosen = menu.exec(groupsTree->viewport()->mapToGlobal(position));
     if (!chosen)
         return;
     if (chosen == newGroup)
@@ -100,7 +102,7 @@ void MainWindow::ShowTableMenu(const QPoint& position)
         return;
     QMenu menu;
     QAction* remove = menu.addAction(QStringLiteral("Удалить строку"));
-    if (menu.exec(stringsTable->mapToGlobal(position)) != remove)
+    if (menu.exec(stringsTable->viewport()->mapToGlobal(position)) != remove)
         return;
     if (CPrompt::Current().Message(this, CPrompt::Kind::Question, QStringLiteral("Удалить строку"),
                                    QStringLiteral("Вы точно хотите удалить строку?"),
