@@ -326,6 +326,37 @@ private slots:
         }
     }
 
+    // A project kept behind a symbolic link (a shared folder, a checkout) stays
+    // behind it: the save writes the file the link names and keeps the link.
+    void saveThroughSymlink_data()
+    {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("link to a file") << false;
+        QTest::newRow("dangling link") << true;
+    }
+    void saveThroughSymlink()
+    {
+        QFETCH(bool, dangling);
+        QTemporaryDir local;
+        const QString real = local.filePath(dangling ? QStringLiteral("gone/real.zes") : QStringLiteral("real.zes"));
+        const QString link = local.filePath(QStringLiteral("link.zes"));
+        if (!dangling)
+            WriteFileBytes(real, kOldBytes);
+        QVERIFY(QFile::link(real, link));
+        Prepare();
+        SFileError error;
+        const bool ok = store.SaveProject(link, &error);
+        QCOMPARE(QFileInfo(link).symLinkTarget(), real);
+        if (dangling) {
+            VerifyRefused(ok, error, link);
+            return;
+        }
+        QVERIFY2(ok, qPrintable(error.ToText()));
+        QByteArray expected;
+        QVERIFY(store.SerializeProject(&expected, &error));
+        QVERIFY2(SameBytes(ReadFileBytes(real), expected, &error.reason), qPrintable(error.reason));
+    }
+
     // A build that refuses part-way (a character XML cannot carry) must not
     // leave a truncated file or a stray temporary file behind.
     void refusedBuildLeavesNothing_data()
