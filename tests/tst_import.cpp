@@ -226,6 +226,13 @@ void TestImport::readsTexts_data()
         QByteArray("<localization><languages><language name=\"en\"/></languages><strings>"
                    "<s key=\"A\" en=\"first\" en=\"second\"/></strings></localization>"),
         game, en, "en", "A=first");
+    AddCase("identifiers sharing long prefixes, repeated",
+        QByteArray("<localization><languages><language name=\"en\"/></languages><strings>"
+                   "<s key=\"STR_00000001_B\" en=\"1\"/><s key=\"STR_00000001\" en=\"2\"/>"
+                   "<s key=\"STR_00000001_A\" en=\"3\"/><s key=\"STR_00000001_B\" en=\"4\"/>"
+                   "<s key=\"STR_0000000\" en=\"5\"/><s key=\"STR_00000001\"/><s key=\"Я\" en=\"6\"/>"
+                   "<s key=\"STR_00000001_B\" en=\"7\"/></strings></localization>"),
+        game, en, "en", "STR_0000000=5\nSTR_00000001_A=3\nSTR_00000001_B=7\nЯ=6");
     AddCase("game XML: only codes named by a language element",
         QByteArray("<localization><languages><language name=\" en \"/><language/></languages><strings>"
                    "<s key=\"A\" en=\"a\" fr=\"f\"/></strings></localization>"),
@@ -341,6 +348,15 @@ void TestImport::damageRule_data()
     AddDecision("single spaces only: a real edit", true, "a b", "ab", changed);
     AddDecision("white space and a letter changed", true, "a\nb", "ac", changed);
     AddDecision("a line break added by the translator", true, "ab", "a\nb", changed);
+    AddDecision("a control character", true, "ab",
+        "a\x01"
+        "b",
+        EImportOutcome::Refused);
+    AddDecision("a non-character, no text yet", false, "",
+        "a\xEF\xBF\xBF"
+        "b",
+        EImportOutcome::Refused);
+    AddDecision("a lone surrogate", true, "", "a\xED\xA0\x80", EImportOutcome::Changed);
 }
 
 void TestImport::damageRule()
@@ -365,23 +381,28 @@ void TestImport::summaryAndMergeAgree()
     SElement* c = AddString(
         store, nested, QStringLiteral("C"), QString(), {{QStringLiteral("en"), QStringLiteral("same")}});
     SElement* d = AddString(store, nested, QStringLiteral("D"));
+    SElement* e = AddString(
+        store, nested, QStringLiteral("E"), QString(), {{QStringLiteral("en"), QStringLiteral("kept")}});
     QTemporaryDir dir;
     const QString path = Temp(dir,
         Workbook({"en"},
             Row({"A", "", "new"}) + Row({"B", "", "line 1line 2"}) + Row({"C", "", "same"})
-                + Row({"Z", "", "unknown"}) + Row({"D", "", "added"}) + Row({"Y", ""})));
+                + Row({"Z", "", "unknown"}) + Row({"D", "", "added"}) + Row({"Y", ""})
+                + Row({"E", "", "bad&#1;"})));
     CTranslationReader reader;
     QVERIFY(reader.Load(path, EImportFormat::Excel, nullptr));
     const SImportSummary summary = reader.Summarize(store, QStringLiteral("en"));
     QCOMPARE(summary.changed, 2);
     QCOMPARE(summary.unknownKeys, 1);
     QCOMPARE(summary.damagedKept, 1);
+    QCOMPARE(summary.refused, 1);
 
     TranslationMap translation = reader.Assemble(QStringLiteral("en"));
     QCOMPARE(store.FillTranslateFromExcel(QStringLiteral("en"), translation), summary.changed);
     QCOMPARE(a->texts.value(QStringLiteral("en")), QStringLiteral("new"));
     QCOMPARE(b->texts.value(QStringLiteral("en")), QStringLiteral("line 1\nline 2"));
     QCOMPARE(c->texts.value(QStringLiteral("en")), QStringLiteral("same"));
+    QCOMPARE(e->texts.value(QStringLiteral("en")), QStringLiteral("kept"));
     QCOMPARE(d->texts.value(QStringLiteral("en")), QStringLiteral("added"));
     QCOMPARE(reader.Summarize(store, QStringLiteral("en")).changed, 0);
 }
@@ -466,6 +487,8 @@ void TestImport::roundTrip()
         {{QStringLiteral("ru"), QStringLiteral("  текст  ")}});
     AddString(
         store, store.rootGroup, QString(), QString(), {{QStringLiteral("ru"), QStringLiteral("no id")}});
+    AddString(store, store.rootGroup, QStringLiteral("SPACE"), QString(),
+        {{QStringLiteral("en"), QStringLiteral(" ")}, {QStringLiteral("ru"), QStringLiteral("\t")}});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.xml"));
     SFileError error;
@@ -475,13 +498,14 @@ void TestImport::roundTrip()
     CTranslationReader reader;
     QVERIFY2(reader.Load(path, format, &error), qPrintable(error.ToText()));
     QCOMPARE(reader.OfferedLanguages(), store.languages);
+    QCOMPARE(Dump(reader.Assemble(QStringLiteral("en"))),
+        QStringLiteral("A=") + Escaped(awkward) + QStringLiteral("\nSPACE= ") + englishKey2);
     QCOMPARE(
-        Dump(reader.Assemble(QStringLiteral("en"))), QStringLiteral("A=") + Escaped(awkward) + englishKey2);
-    QCOMPARE(Dump(reader.Assemble(QStringLiteral("ru"))), QStringLiteral("A=\\r\\n\nключ=  текст  "));
+        Dump(reader.Assemble(QStringLiteral("ru"))), QStringLiteral("A=\\r\\n\nSPACE=\\t\nключ=  текст  "));
     const QString before = DescribeProject(store);
     for (const QString& code : store.languages) {
         const SImportSummary summary = reader.Summarize(store, code);
-        QCOMPARE(summary.changed + summary.unknownKeys + summary.damagedKept, 0);
+        QCOMPARE(summary.changed + summary.unknownKeys + summary.damagedKept + summary.refused, 0);
         TranslationMap translation = reader.Assemble(code);
         QCOMPARE(store.FillTranslateFromExcel(code, translation), 0);
     }

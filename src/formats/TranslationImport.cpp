@@ -6,11 +6,13 @@
 #include "FileError.h"
 #include "GroupWalk.h"
 #include "LanguageCode.h"
+#include "XmlChars.h"
 
 #include <QFile>
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -34,7 +36,10 @@ const char* LocalName(const char* name)
 // "Data": only the part after the prefix tells what an element is.
 bool IsElement(pugi::xml_node node, const char* localName)
 {
-    return node.type() == pugi::node_element && std::strcmp(LocalName(node.name()), localName) == 0;
+    if (node.type() != pugi::node_element)
+        return false;
+    const char* name = node.name();
+    return std::strcmp(name, localName) == 0 || std::strcmp(LocalName(name), localName) == 0;
 }
 
 pugi::xml_node FirstChild(pugi::xml_node parent, const char* localName)
@@ -147,9 +152,10 @@ struct SReadContent
     QString path;
     QStringList offered; // by slot: one slot per language that can be imported
     QVector<SFileError> refused;
-    CTextArena arena;
+    CTextArena keyBytes; // apart from the texts, so that sorting the identifiers stays in cache
+    CTextArena textBytes;
     std::vector<SSpan> keys;  // one per accepted row or `s`
-    std::vector<SSpan> texts; // keys.size() rows of offered.size() slots
+    std::vector<SSpan> texts; // keys.size() rows of offered.size() texts
 
     // The slot for a header code, or -1 when it is blank, refused or taken.
     int AddCode(const char* utf8, const QString& where)
@@ -178,11 +184,10 @@ struct SReadContent
         texts.reserve(rows * size_t(offered.size()));
     }
 
-    SSpan Keep(const char* text, size_t size) { return SSpan{arena.Add(text, size), quint32(size)}; }
 
     void StartString(const std::string& key)
     {
-        keys.push_back(Keep(key.data(), key.size()));
+        keys.push_back(SSpan{keyBytes.Add(key.data(), key.size()), quint32(key.size())});
         texts.resize(texts.size() + size_t(offered.size()));
     }
 
@@ -191,14 +196,15 @@ struct SReadContent
     {
         SSpan& span = texts[texts.size() - size_t(offered.size()) + size_t(slot)];
         if (!span.text)
-            span = Keep(text, size);
+            span = SSpan{textBytes.Add(text, size), quint32(size)};
     }
 
     void Clear()
     {
         offered.clear();
         refused.clear();
-        arena.Clear();
+        keyBytes.Clear();
+        textBytes.Clear();
         keys.clear();
         texts.clear();
     }
@@ -276,19 +282,47 @@ void ReadWorkbook(pugi::xml_node root, SData& out)
     }
 }
 
+// Finds the slot of an attribute name among the offered codes. Attributes
+// mostly come in the same order on every `s`, so the code after the last one
+// found is tried first.
+class CCodeFinder
+{
+public:
+    void Add(const QString& code, int slot) { codes.emplace_back(code.toUtf8().toStdString(), slot); }
+    void Sort() { std::sort(codes.begin(), codes.end()); }
+    bool Empty() const { return codes.empty(); }
+
+    int Find(const char* name)
+    {
+        if (guess < codes.size() && codes[guess].first == name)
+            return codes[guess++].second;
+        const auto found = std::lower_bound(codes.begin(), codes.end(), name,
+                                            [](const auto& code, const char* n) { return code.first < n; });
+        if (found == codes.end() || found->first != name)
+            return -1;
+        guess = size_t(found - codes.begin()) + 1;
+        return found->second;
+    }
+
+private:
+    std::vector<std::pair<std::string, int>> codes;
+    size_t guess = 0;
+};
+
 void ReadGameXml(pugi::xml_node root, SData& out)
 {
-    std::map<std::string, int, std::less<>> slotOfCode;
+    CCodeFinder finder;
     int position = 0;
     for (pugi::xml_node language = FirstChild(FirstChild(root, "languages"), "language"); language;
          language = NextSibling(language, "language")) {
         const int slot = out.AddCode(language.attribute("name").value(),
                                      QStringLiteral("язык №%1").arg(++position));
         if (slot >= 0)
-            slotOfCode.emplace(out.offered[slot].toUtf8().toStdString(), slot);
+            finder.Add(out.offered[slot], slot);
     }
-    if (slotOfCode.empty())
+    if (finder.Empty())
         return;
+    finder.Sort();
     pugi::xml_node strings = FirstChild(root, "strings");
     out.Reserve(CountChildren(strings, "s"));
     std::string key;
@@ -299,11 +333,13 @@ void ReadGameXml(pugi::xml_node root, SData& out)
             out.StartString(key);
             for (pugi::xml_attribute attribute = s.first_attribute(); attribute;
                  attribute = attribute.next_attribute()) {
-                const auto found = slotOfCode.find(std::string_view(attribute.name()));
-                if (found != slotOfCode.end())
-                    out.SetText(found->second, attribute.value(), std::strlen(attribute.value()));
+                const int slot = finder.Find(attribute.name());
+                if (slot >= 0)
+                    out.SetText(slot, attribute.value(), std::strlen(attribute.value()));
             }
         }
+        // Dropped once read, so that the memory of the parsed strings is reused
+        // for the copy of their texts.
         strings.remove_child(s);
         s = next;
     }
@@ -340,8 +376,11 @@ bool LocateOffset(const QString& path, qint64 offset, qint64* line, qint64* colu
 
 bool LoadDocument(pugi::xml_document& document, const QString& path, SFileError* error)
 {
+    // parse_default alone drops text that is only white space, so a cell or a
+    // rich-text run holding just " " would come back empty; keeping such text
+    // where it is an element's only child costs no node in an indented file.
     const pugi::xml_parse_result result = document.load_file(
-        path.toStdWString().c_str(), pugi::parse_default, pugi::encoding_auto);
+        path.toStdWString().c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
     switch (result.status) {
     case pugi::status_ok:
         return true;
@@ -377,6 +416,21 @@ bool HoldsFragileWhiteSpace(const QString& text)
         || text.contains(QLatin1Char('\t')) || text.contains(QLatin1String("  "));
 }
 
+bool CarriesInXml(const QString& text)
+{
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        uint c = text.at(i).unicode();
+        if (c >= 0x20 && c < 0xD800)
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < size && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(ushort(c), text.at(++i).unicode());
+        if (!XmlChars::IsXmlCodePoint(c))
+            return false;
+    }
+    return true;
+}
+
 QString WithoutWhiteSpace(const QString& text)
 {
     QString result;
@@ -387,21 +441,61 @@ QString WithoutWhiteSpace(const QString& text)
     return result;
 }
 
-// Calls visit(element, imported text, outcome) for every string of the project
-// whose identifier the map holds, in the order of the group walk.
+// The entries of a translation map by hash, open addressed: a lookup costs one
+// or two cache misses instead of one per level of the map's tree.
+class CKeyIndex
+{
+public:
+    explicit CKeyIndex(const TranslationMap& translation) : end(translation.cend())
+    {
+        size_t size = 16;
+        while (size < translation.size() * 2)
+            size *= 2;
+        mask = size - 1;
+        table.assign(size, SSlot{0, end});
+        for (auto it = translation.cbegin(); it != translation.cend(); ++it) {
+            const size_t hash = std::hash<std::string_view>()(it->first);
+            size_t i = hash & mask;
+            while (table[i].entry != end)
+                i = (i + 1) & mask;
+            table[i] = SSlot{hash, it};
+        }
+    }
+
+    TranslationMap::const_iterator Find(std::string_view key) const
+    {
+        const size_t hash = std::hash<std::string_view>()(key);
+        for (size_t i = hash & mask; table[i].entry != end; i = (i + 1) & mask)
+            if (table[i].hash == hash && table[i].entry->first == key)
+                return table[i].entry;
+        return end;
+    }
+
+private:
+    struct SSlot
+    {
+        size_t hash;
+        TranslationMap::const_iterator entry;
+    };
+    TranslationMap::const_iterator end;
+    std::vector<SSlot> table;
+    size_t mask = 0;
+};
+
+// Calls visit(element, map entry, imported text, outcome) for every string of
+// the project whose identifier the map holds, in the order of the group walk.
 template <typename Visit>
 void ForEachImportedText(SGroup* root, const QString& language, const TranslationMap& translation,
                          Visit&& visit)
 {
-    std::string id;
+    const CKeyIndex index(translation);
     WalkGroupsPreOrder(root, [&](SGroup* group) {
         for (SElement* element : group->elements) {
             if (element->key.isEmpty())
                 continue;
             const QByteArray utf8 = element->key.toUtf8();
-            id.assign(utf8.constData(), size_t(utf8.size()));
-            const auto found = translation.find(id);
-            if (found == translation.end())
+            const auto found = index.Find(std::string_view(utf8.constData(), size_t(utf8.size())));
+            if (found == translation.cend())
                 continue;
             const QString imported = UpToNul(found->second);
             const auto current = element->texts.constFind(language);
@@ -409,6 +503,50 @@ void ForEachImportedText(SGroup* root, const QString& language, const Translatio
             visit(element, found, imported, DecideImportedText(currentText, imported));
         }
     });
+}
+
+std::string_view View(const SReadContent::SSpan& span)
+{
+    return std::string_view(span.text, span.size);
+}
+
+// Row numbers ordered by identifier, rows of one identifier in file order, so
+// that the map is filled at its end in linear time. Identifiers usually share a
+// long prefix ("STR_000..."): the rows are sorted by the eight bytes after the
+// prefix all of them share, and only ties compare the whole identifiers.
+std::vector<size_t> RowsByIdentifier(const std::vector<SReadContent::SSpan>& keys)
+{
+    size_t common = keys.empty() ? 0 : keys[0].size;
+    for (const SReadContent::SSpan& key : keys) {
+        common = std::min<size_t>(common, key.size);
+        size_t i = 0;
+        while (i < common && key.text[i] == keys[0].text[i])
+            ++i;
+        common = i;
+    }
+    struct SOrder
+    {
+        quint64 next8; // big-endian; identifiers hold no NUL, so the zero padding sorts first
+        size_t row;
+    };
+    std::vector<SOrder> order(keys.size());
+    for (size_t row = 0; row < keys.size(); ++row) {
+        quint64 next8 = 0;
+        for (size_t i = common; i < common + 8; ++i)
+            next8 = next8 << 8 | (i < keys[row].size ? uchar(keys[row].text[i]) : 0);
+        order[row] = SOrder{next8, row};
+    }
+    std::sort(order.begin(), order.end(), [&](const SOrder& a, const SOrder& b) {
+        if (a.next8 != b.next8)
+            return a.next8 < b.next8;
+        const std::string_view restA = View(keys[a.row]).substr(std::min<size_t>(common + 8, keys[a.row].size));
+        const std::string_view restB = View(keys[b.row]).substr(std::min<size_t>(common + 8, keys[b.row].size));
+        return restA != restB ? restA < restB : a.row < b.row;
+    });
+    std::vector<size_t> rows(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        rows[i] = order[i].row;
+    return rows;
 }
 
 } // namespace
@@ -419,10 +557,14 @@ struct CTranslationReader::SData : SReadContent
 
 EImportOutcome DecideImportedText(const QString* current, const QString& imported)
 {
+    if (current && *current == imported)
+        return EImportOutcome::Unchanged;
+    // pugixml accepts "&#1;" and raw control characters; in the project they
+    // would make the next save fail.
+    if (!CarriesInXml(imported))
+        return EImportOutcome::Refused;
     if (!current)
         return EImportOutcome::Changed;
-    if (*current == imported)
-        return EImportOutcome::Unchanged;
     // LibreOffice drops line breaks and tabs, turns CRLF into CR and widens runs
     // of spaces in every cell it saves, touched or not: such a text is the
     // current one damaged, not a translation.
@@ -468,17 +610,17 @@ TranslationMap CTranslationReader::Assemble(const QString& code) const
     const int slot = data->offered.indexOf(code.trimmed());
     if (slot < 0)
         return translation;
+    const std::vector<size_t> rows = RowsByIdentifier(data->keys);
     const size_t slotCount = size_t(data->offered.size());
-    for (size_t row = 0; row < data->keys.size(); ++row) {
-        const SReadContent::SSpan& key = data->keys[row];
-        const SReadContent::SSpan& text = data->texts[row * slotCount + size_t(slot)];
-        std::string id(key.text, key.size);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string_view key = View(data->keys[rows[i]]);
         // An identifier in two rows takes the later row whole, also where that
         // row gives no text: the later row is the translator's last word.
+        if (i + 1 < rows.size() && View(data->keys[rows[i + 1]]) == key)
+            continue;
+        const SReadContent::SSpan& text = data->texts[rows[i] * slotCount + size_t(slot)];
         if (text.text)
-            translation.insert_or_assign(std::move(id), QString::fromUtf8(text.text, int(text.size)));
-        else
-            translation.erase(id);
+            translation.emplace_hint(translation.end(), key, QString::fromUtf8(text.text, int(text.size)));
     }
     return translation;
 }
@@ -498,6 +640,8 @@ SImportSummary CTranslationReader::Summarize(const CDataStorage& store, const QS
                                 ++summary.changed;
                             else if (outcome == EImportOutcome::DamageKept)
                                 ++summary.damagedKept;
+                            else if (outcome == EImportOutcome::Refused)
+                                ++summary.refused;
                         });
     summary.unknownKeys = int(translation.size() - known.size());
     return summary;

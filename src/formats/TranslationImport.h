@@ -16,6 +16,7 @@ struct SImportSummary
     int changed = 0;     // strings that receive a new or changed text
     int unknownKeys = 0; // identifiers of the file with a text in that language that the project lacks
     int damagedKept = 0; // texts a spreadsheet program damaged; the current text stays
+    int refused = 0;     // texts holding a character XML cannot carry (such as U+0001); not imported
 };
 
 // Reads a workbook or a game XML file once and offers its languages; the
@@ -54,5 +55,7 @@ private:
 
 // The merge's decision for one string: the same rule serves the merge and the
 // summary. `current` is null when the string holds no text in that language.
-enum class EImportOutcome { Unchanged, Changed, DamageKept };
+// Refused: the text holds a character XML cannot carry, which would make the
+// project unsavable; the current text stays.
+enum class EImportOutcome { Unchanged, Changed, DamageKept, Refused };
 EImportOutcome DecideImportedText(const QString* current, const QString& imported);
