@@ -63,35 +63,27 @@ CXmlWriter::CXmlWriter(QIODevice* device)
     : device(device)
 {
     buffer.resize(kChunk + kSlack);
+    data = buffer.data();
 }
 
 CXmlWriter::~CXmlWriter() = default;
 
-void CXmlWriter::Reserve(int size)
+// A place for `size` more bytes, flushing first when the chunk is full.
+char* CXmlWriter::Room(int size)
 {
     if (used + size > buffer.size() - kSlack) {
         Flush();
-        if (size > buffer.size() - kSlack)
+        if (size > buffer.size() - kSlack) {
             buffer.resize(size + kSlack);
+            data = buffer.data();
+        }
     }
-}
-
-void CXmlWriter::Put(char c)
-{
-    Reserve(1);
-    buffer.data()[used++] = c;
-}
-
-void CXmlWriter::Put(const char* bytes, int size)
-{
-    Reserve(size);
-    std::memcpy(buffer.data() + used, bytes, size_t(size));
-    used += size;
+    return data + used;
 }
 
 void CXmlWriter::Flush()
 {
-    if (used > 0 && !deviceFailed && device->write(buffer.constData(), used) != used)
+    if (used > 0 && !deviceFailed && device->write(data, used) != used)
         deviceFailed = true;
     used = 0;
 }
@@ -104,46 +96,41 @@ bool CXmlWriter::Finish()
 
 void CXmlWriter::Raw(QLatin1String bytes)
 {
-    Put(bytes.data(), bytes.size());
-}
-
-void CXmlWriter::Indent()
-{
-    const int depth = openElements.size();
-    Reserve(depth);
-    std::memset(buffer.data() + used, ' ', size_t(depth));
-    used += depth;
-}
-
-void CXmlWriter::CloseStartTag()
-{
-    if (startTagOpen) {
-        Put('>');
-        startTagOpen = false;
-    }
+    char* out = Room(bytes.size());
+    std::memcpy(out, bytes.data(), size_t(bytes.size()));
+    used += bytes.size();
 }
 
 void CXmlWriter::StartElement(QLatin1String name)
 {
+    const int depth = int(openElements.size());
+    char* out = Room(depth + name.size() + 3);
     if (startTagOpen) {
-        Put(">\n", 2);
-        startTagOpen = false;
+        *out++ = '>';
+        *out++ = '\n';
     }
-    Indent();
-    Put('<');
-    Put(name.data(), name.size());
-    openElements.append(name);
+    std::memset(out, ' ', size_t(depth));
+    out += depth;
+    *out++ = '<';
+    std::memcpy(out, name.data(), size_t(name.size()));
+    used = int(out + name.size() - data);
+    openElements.push_back(name);
     startTagOpen = true;
     lastChildWasText = false;
 }
 
 bool CXmlWriter::Attribute(QLatin1String name, const QString& value)
 {
-    Put(' ');
-    Put(name.data(), name.size());
-    Put("=\"", 2);
+    char* out = Room(name.size() + 3);
+    *out++ = ' ';
+    std::memcpy(out, name.data(), size_t(name.size()));
+    out += name.size();
+    *out++ = '=';
+    *out++ = '"';
+    used = int(out - data);
     const bool ok = Escaped(value, Escape::Attribute);
-    Put('"');
+    *Room(1) = '"';
+    ++used;
     return ok;
 }
 
@@ -155,24 +142,38 @@ bool CXmlWriter::Attribute(const QString& name, const QString& value)
 
 bool CXmlWriter::Text(const QString& text, bool lineFeedsAsReferences)
 {
-    CloseStartTag();
+    if (startTagOpen) {
+        *Room(1) = '>';
+        ++used;
+        startTagOpen = false;
+    }
     lastChildWasText = true;
     return Escaped(text, lineFeedsAsReferences ? Escape::TextWithLineFeedReferences : Escape::Text);
 }
 
 void CXmlWriter::EndElement()
 {
-    const QLatin1String name = openElements.takeLast();
+    const QLatin1String name = openElements.back();
+    openElements.pop_back();
+    const int depth = int(openElements.size());
+    char* out = Room(depth + name.size() + 4);
     if (startTagOpen) {
-        Put("/>\n", 3);
+        std::memcpy(out, "/>\n", 3);
+        out += 3;
         startTagOpen = false;
     } else {
-        if (!lastChildWasText)
-            Indent();
-        Put("</", 2);
-        Put(name.data(), name.size());
-        Put(">\n", 2);
+        if (!lastChildWasText) {
+            std::memset(out, ' ', size_t(depth));
+            out += depth;
+        }
+        *out++ = '<';
+        *out++ = '/';
+        std::memcpy(out, name.data(), size_t(name.size()));
+        out += name.size();
+        *out++ = '>';
+        *out++ = '\n';
     }
+    used = int(out - data);
     lastChildWasText = false;
 }
 
@@ -182,11 +183,15 @@ bool CXmlWriter::Escaped(const QString& value, Escape mode)
 {
     constexpr int kPiece = 8192;
     const int size = value.size();
+    if (size <= kPiece) {
+        Room(6 * size);
+        return EscapedPiece(value, 0, size, mode);
+    }
     for (int start = 0; start < size;) {
         int end = qMin(size, start + kPiece);
         if (end < size && QChar::isHighSurrogate(value.at(end - 1).unicode()))
             ++end;
-        Reserve(6 * (end - start));
+        Room(6 * (end - start));
         if (!EscapedPiece(value, start, end, mode))
             return false;
         start = end;
@@ -199,7 +204,7 @@ bool CXmlWriter::EscapedPiece(const QString& value, int start, int end, Escape m
     const ushort* units = reinterpret_cast<const ushort*>(value.constData());
     const int size = value.size();
     const bool inAttribute = mode == Escape::Attribute;
-    char* out = buffer.data() + used;
+    char* out = data + used;
     auto put = [&out](const char* text, int length) {
         std::memcpy(out, text, size_t(length));
         out += length;
@@ -259,7 +264,7 @@ bool CXmlWriter::EscapedPiece(const QString& value, int start, int end, Escape m
             *out++ = char(0x80 | (c & 0x3F));
         }
     }
-    used = int(out - buffer.data());
+    used = int(out - data);
     return true;
 }
 

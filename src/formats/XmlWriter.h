@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class QIODevice;
 struct SFileError;
@@ -46,17 +47,14 @@ private:
 
     bool Escaped(const QString& value, Escape mode);
     bool EscapedPiece(const QString& value, int start, int end, Escape mode);
-    void CloseStartTag();
-    void Indent();
-    void Put(char c);
-    void Put(const char* bytes, int size);
-    void Reserve(int size);
+    char* Room(int size);
     void Flush();
 
     QIODevice* device;
     QByteArray buffer;
+    char* data = nullptr;
     int used = 0;
-    QVector<QLatin1String> openElements; // names are literals that outlive the writer
+    std::vector<QLatin1String> openElements; // names are literals that outlive the writer
     bool startTagOpen = false;
     bool lastChildWasText = false;
     bool deviceFailed = false;
