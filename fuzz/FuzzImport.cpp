@@ -4,7 +4,17 @@
 #include "FileError.h"
 #include "TranslationImport.h"
 
+#include <QSet>
+
 namespace {
+
+bool Unique(QSet<QString>& seen, const QString& value)
+{
+    if (seen.contains(value))
+        return false;
+    seen.insert(value);
+    return true;
+}
 
 // Identifiers that the seed files use, so that merges really change texts.
 void BuildSmallProject(CDataStorage& store)
@@ -29,6 +39,44 @@ void BuildSmallProject(CDataStorage& store)
 }
 
 } // namespace
+
+void CheckExportsReadBack(CDataStorage& store)
+{
+    QSet<QString> keys;
+    for (const SElement* element : store.allElements)
+        if (!element->key.isEmpty() && !Unique(keys, element->key))
+            return;
+    QSet<QString> codes;
+    for (const QString& code : store.languages)
+        if (!Unique(codes, code))
+            return;
+    for (const EImportFormat format : {EImportFormat::Game, EImportFormat::Excel}) {
+        const QString path = ScratchPath(format == EImportFormat::Game ? ".game.xml" : ".book.xml");
+        SFileError error;
+        const bool written = format == EImportFormat::Game ? store.WriteGameXML(path, &error)
+                                                           : store.WriteExcelXML(path, &error);
+        if (!written)
+            FuzzFailure("a project that saves cannot be exported", error.ToText());
+        CTranslationReader reader;
+        if (!reader.Load(path, format, &error))
+            FuzzFailure("our own export does not read back", error.ToText());
+        if (reader.OfferedLanguages() != store.languages)
+            FuzzFailure("our own export offers other languages than the project lists");
+        for (const QString& code : store.languages) {
+            const TranslationMap translation = reader.Assemble(code);
+            for (const SElement* element : store.allElements) {
+                const QString text = element->texts.value(code);
+                if (element->key.isEmpty() || text.isEmpty())
+                    continue;
+                const auto found = translation.find(element->key.toStdString());
+                if (found == translation.end() || found->second != text)
+                    FuzzFailure(format == EImportFormat::Game ? "a text changed through the game XML"
+                                                              : "a text changed through the workbook",
+                                element->key + QStringLiteral(" / ") + code);
+            }
+        }
+    }
+}
 
 void FuzzImport(const uint8_t* data, size_t size, EImportFormat format)
 {

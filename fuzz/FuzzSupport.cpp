@@ -11,14 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
 QString ScratchPath(const char* suffix)
 {
     return QDir::tempPath() + QStringLiteral("/l10n-fuzz-%1%2")
                                   .arg(QCoreApplication::applicationPid())
                                   .arg(QLatin1String(suffix));
 }
+
+namespace {
 
 void WriteBytes(const QString& path, const char* data, qint64 size)
 {

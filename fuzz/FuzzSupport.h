@@ -10,6 +10,8 @@ class CDataStorage;
 // Writes the input to this process's scratch file and returns its path; the
 // readers read files by path, as the program does.
 QString WriteScratchFile(const uint8_t* data, size_t size);
+// This process's scratch file with the given suffix.
+QString ScratchPath(const char* suffix);
 
 // Saves the project to memory, reads the bytes back and saves again: our own
 // output must always read back, and to the same bytes. Aborts otherwise, so
@@ -28,3 +30,9 @@ enum class EImportFormat;
 // language assembles, summarises and merges it into a small project, which
 // must still save and read back.
 void FuzzImport(const uint8_t* data, size_t size, EImportFormat format);
+
+// Exports the project as game XML and as workbook and reads both back: every
+// non-empty text of a listed language must come back under its identifier.
+// Checked only where the files can say it unambiguously: unique identifiers
+// and a language list without repeats.
+void CheckExportsReadBack(CDataStorage& store);

@@ -1,5 +1,6 @@
-// The project file reader on any bytes, then a save of what was read and a
-// second read of that save.
+// The project file reader on any bytes, then a save of what was read, a second
+// read of that save, both exports read back by the import reader, and deleting
+// a group.
 
 #include "CDataStorage.h"
 #include "FileError.h"
@@ -18,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     CheckProjectRoundTrip(store);
+    SFileError saveError;
+    QByteArray saved;
+    if (store.SerializeProject(&saved, &saveError))
+        CheckExportsReadBack(store);
     if (store.rootGroup && !store.rootGroup->children.isEmpty())
         store.DeleteGroup(store.rootGroup->children.takeFirst());
     CheckProjectRoundTrip(store);

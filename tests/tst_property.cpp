@@ -40,7 +40,7 @@ QString RandomText(QRandomGenerator& random)
         QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("======"), QStringLiteral("  "),
         QStringLiteral(" "), QStringLiteral("&#xa;"), QStringLiteral("&#10;"), QStringLiteral("&amp;"),
         QStringLiteral("Привет"), QStringLiteral("日本語"), QString::fromUcs4(U"\U0001F600"),
-        QString::fromUcs4(U"\U00010348"), QStringLiteral("\u00A0"), QStringLiteral("\u2028"),
+        QString::fromUcs4(U"\U00010348"), QStringLiteral("\u00A0"), QStringLiteral("\u2028"), QStringLiteral("\uFEFF"),
         QStringLiteral("a"), QStringLiteral("Text")};
     QString text;
     const int count = random.bounded(7);
