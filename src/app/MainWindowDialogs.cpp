@@ -2,14 +2,63 @@
 
 #include "MainWindow.h"
 
+#include "CDataStorage.h"
+#include "ExcelImportWindow.h"
+#include "Extension.h"
+#include "LanguagesWindow.h"
+#include "Prompt.h"
+
+#include <QTableWidget>
+
+namespace {
+
+// Asks for the file and lets the user import from it; false when no file was chosen.
+bool RunImportDialog(const QString& caption, bool excel)
+{
+    const QString path =
+        CPrompt::Current().OpenFileName(nullptr, caption, QStringLiteral("*.xml"));
+    if (path.isEmpty())
+        return false;
+    ExcelImportWindow dialog;
+    dialog.LoadTranslateFile(CompleteExtension(path, QStringLiteral("xml")), excel);
+    dialog.exec();
+    return true;
+}
+
+} // namespace
+
 void MainWindow::ShowLanguagesWindow()
 {
+    languageByColumn.clear();
+    {
+        LanguagesWindow dialog;
+        dialog.exec();
+    }
+    const QStringList languages = CDataStorage::GetInstance()->languages;
+    QStringList labels{QStringLiteral("key"), QStringLiteral("comment")};
+    for (int i = 0; i < languages.size(); ++i) {
+        languageByColumn.insert(i + 2, languages[i]);
+        labels << languages[i];
+    }
+    stringsTable->setRowCount(0);
+    stringsTable->setColumnCount(labels.size());
+    stringsTable->setHorizontalHeaderLabels(labels);
+    SelectGroup(currentGroup);
+    SetModified(true);
 }
 
 void MainWindow::ImportExcel()
 {
+    if (!RunImportDialog(QStringLiteral("Импортировать перевод из формата Excel XML 2003"), true))
+        return;
+    SelectGroup(currentGroup);
+    SetModified(true);
 }
 
 void MainWindow::ImportGame()
 {
+    if (!RunImportDialog(QStringLiteral("Импортировать перевод из формата ZEM game"), false))
+        return;
+    SelectGroup(currentGroup);
+    SetModified(true);
 }

@@ -1,0 +1,51 @@
+#include "ImportTexts.h"
+
+#include "CDataStorage.h"
+#include "FileError.h"
+#include "TranslationImport.h"
+
+#include <QStringList>
+
+QString ReadFailureText(const SFileError& error)
+{
+    return QStringLiteral("Не удалось прочитать файл перевода:\n%1\nИмпортировать нечего.")
+        .arg(error.ToText());
+}
+
+namespace {
+
+QString NoLanguageText(const QString& fileName, bool excel)
+{
+    const QString format = excel ? QStringLiteral("Excel XML 2003") : QStringLiteral("ZEM game");
+    return QStringLiteral("В файле «%1» нет ни одного языка в формате %2: возможно, это файл "
+                          "другого формата. Импортировать нечего.")
+        .arg(fileName, format);
+}
+
+} // namespace
+
+QString OfferReport(const CTranslationReader& reader, const QString& fileName, bool excel)
+{
+    QStringList lines;
+    for (const SFileError& refused : reader.RefusedLanguages())
+        lines << refused.ToText();
+    if (reader.OfferedLanguages().isEmpty())
+        lines << NoLanguageText(fileName, excel);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString SummaryText(const CTranslationReader& reader, const QString& code)
+{
+    const CDataStorage& store = *CDataStorage::GetInstance();
+    const SImportSummary counts = reader.Summarize(store, code);
+    QStringList lines{
+        QStringLiteral("Язык «%1»:").arg(code),
+        QStringLiteral("получат новый или изменённый текст строк: %1").arg(counts.changed),
+        QStringLiteral("идентификаторов файла нет в проекте: %1").arg(counts.unknownKeys),
+        QStringLiteral("испорченных текстов оставлено как было: %1").arg(counts.damagedKept),
+    };
+    if (!store.languages.contains(code))
+        lines << QStringLiteral("Этого языка нет в списке языков проекта: тексты сохранятся в "
+                                "проекте и появятся в таблице, когда язык будет добавлен.");
+    return lines.join(QLatin1Char('\n'));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class CTranslationReader;
+struct SFileError;
+
+// The texts the import dialog shows about its file and the selected language.
+QString ReadFailureText(const SFileError& error);
+// Empty when every code of the file is offered; otherwise why some are not, and
+// why nothing is offered when that is the case.
+QString OfferReport(const CTranslationReader& reader, const QString& fileName, bool excel);
+QString SummaryText(const CTranslationReader& reader, const QString& code);

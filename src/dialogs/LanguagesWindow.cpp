@@ -1,0 +1,78 @@
+#include "LanguagesWindow.h"
+
+#include "CDataStorage.h"
+#include "ColumnLayout.h"
+#include "LanguageCode.h"
+#include "ListSelection.h"
+#include "Prompt.h"
+
+#include <QBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+
+LanguagesWindow::LanguagesWindow(QWidget* parent)
+    : QDialog(parent)
+{
+    setModal(true);
+    languageList = new QListWidget;
+    languageList->addItems(CDataStorage::GetInstance()->languages);
+    SelectAllEntries(languageList);
+    auto* add = new QPushButton(QStringLiteral("+"));
+    auto* remove = new QPushButton(QStringLiteral("-"));
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(languageList);
+    auto* right = new QVBoxLayout;
+    right->addWidget(add);
+    right->addWidget(remove);
+    LayOutColumns(this, left, right);
+
+    connect(add, SIGNAL(released()), this, SLOT(onAddLanguage()));
+    connect(remove, SIGNAL(released()), this, SLOT(onRemoveLanguage()));
+}
+
+LanguagesWindow::~LanguagesWindow() = default;
+
+void LanguagesWindow::onAddLanguage()
+{
+    QString code;
+    if (!CPrompt::Current().Text(this, QStringLiteral("Добавить язык"), QStringLiteral("Язык:"),
+                                 QString(), &code)
+        || code.isEmpty())
+        return;
+    // The code becomes an attribute name of every string in the project file:
+    // a code that is no such name would make the next save unreadable.
+    if (!IsValidLanguageCode(code)) {
+        CPrompt::Current().Message(
+            this, CPrompt::Kind::Critical, QStringLiteral("Error!"),
+            QStringLiteral("Язык «%1» не добавлен: такой код нельзя записать в файл проекта.\n%2")
+                .arg(code, LanguageCodeRule()),
+            CPrompt::Ok);
+        return;
+    }
+    CDataStorage::GetInstance()->languages.append(code);
+    languageList->addItem(code);
+}
+
+void LanguagesWindow::onRemoveLanguage()
+{
+    const QListWidgetItem* selected = FirstSelectedItem(languageList);
+    if (!selected)
+        return;
+    if (CPrompt::Current().Message(
+            this, CPrompt::Kind::Question, QStringLiteral("Удалить язык"),
+            QStringLiteral("Вы точно хотите удалить язык из списка? Это не повлияет на перевод, все "
+                           "переведённые строки останутся в проекте!"),
+            CPrompt::Yes | CPrompt::No)
+        != CPrompt::Yes)
+        return;
+    // The first equal code leaves the store; the entry at its position leaves
+    // the widget, so that the widget keeps showing the store's list even when
+    // a duplicate further down was the one selected.
+    QStringList& languages = CDataStorage::GetInstance()->languages;
+    const int index = languages.indexOf(selected->text());
+    if (index < 0)
+        return;
+    languages.removeAt(index);
+    delete languageList->takeItem(index);
+}

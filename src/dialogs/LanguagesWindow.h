@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDialog>
+
+class QListWidget;
+
+// Edits the project's language list; every change reaches the store at once,
+// and the list widget mirrors the store's list entry for entry.
+class LanguagesWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit LanguagesWindow(QWidget* parent = nullptr);
+    ~LanguagesWindow() override;
+
+    QListWidget* languageList = nullptr;
+
+public slots:
+    void onAddLanguage();
+    void onRemoveLanguage();
+};
