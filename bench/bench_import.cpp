@@ -93,6 +93,7 @@ int main(int argc, char** argv)
 
     double loadMs = 0, offerMs = 0, assembleMs = 0, mergeMs = 0;
     int offered = 0, merged = 0;
+    qint64 readerRss = 0;
     size_t assembled = 0;
     QString code;
     {
@@ -117,6 +118,9 @@ int main(int argc, char** argv)
             merged = store.FillTranslateFromExcel(code, translation);
             mergeMs = Ms(timer);
         }
+        // What the reader keeps while the dialog stays open (untimed).
+        malloc_trim(0);
+        readerRss = StatusBytes("VmRSS") - projectRss;
     }
     const qint64 importPeak = StatusBytes("VmHWM") - projectRss;
 
@@ -133,7 +137,8 @@ int main(int argc, char** argv)
     out << "time ratio import / load_file: " << QString::number(importMs / pugiMs, 'f', 2)
         << " (target <= 3.00)\n";
     out << "peak above project MiB: import " << QString::number(MiB(importPeak), 'f', 1)
-        << ", pugixml document alone " << QString::number(MiB(documentPeak), 'f', 1) << "\n";
+        << ", pugixml document alone " << QString::number(MiB(documentPeak), 'f', 1)
+        << "; still held with the reader open " << QString::number(MiB(readerRss), 'f', 1) << "\n";
     out << "memory ratio import peak / file size: "
         << QString::number(double(importPeak) / double(fileSize), 'f', 2) << " (target <= 2.50); "
         << "document alone / file size: " << QString::number(double(documentPeak) / double(fileSize), 'f', 2)

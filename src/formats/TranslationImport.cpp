@@ -104,6 +104,20 @@ void ForEachCell(pugi::xml_node row, Visit&& visit)
     }
 }
 
+// QString::fromUtf8 drops a byte-order mark at the start, but here U+FEFF is
+// a character of the text like any other.
+QString TextFromUtf8(const char* text, size_t size)
+{
+    static const char bom[] = "\xEF\xBB\xBF";
+    size_t marks = 0;
+    while (size - marks * 3 >= 3 && std::memcmp(text + marks * 3, bom, 3) == 0)
+        ++marks;
+    QString decoded = QString::fromUtf8(text + marks * 3, int(size - marks * 3));
+    if (marks)
+        decoded.prepend(QString(int(marks), QChar(0xFEFF)));
+    return decoded;
+}
+
 // Keeps the bytes of many short texts in large blocks, so that a copy of every
 // text of a file costs little more than the texts themselves.
 class CTextArena
@@ -160,7 +174,7 @@ struct SReadContent
     // The slot for a header code, or -1 when it is blank, refused or taken.
     int AddCode(const char* utf8, const QString& where)
     {
-        const QString code = QString::fromUtf8(utf8).trimmed();
+        const QString code = TextFromUtf8(utf8, std::strlen(utf8)).trimmed();
         if (code.isEmpty())
             return -1;
         if (!IsValidLanguageCode(code)) {
@@ -185,7 +199,7 @@ struct SReadContent
     }
 
 
-    void StartString(const std::string& key)
+    void StartString(std::string_view key)
     {
         keys.push_back(SSpan{keyBytes.Add(key.data(), key.size()), quint32(key.size())});
         texts.resize(texts.size() + size_t(offered.size()));
@@ -325,10 +339,9 @@ void ReadGameXml(pugi::xml_node root, SData& out)
     finder.Sort();
     pugi::xml_node strings = FirstChild(root, "strings");
     out.Reserve(CountChildren(strings, "s"));
-    std::string key;
     for (pugi::xml_node s = FirstChild(strings, "s"); s;) {
         const pugi::xml_node next = NextSibling(s, "s");
-        key = s.attribute("key").value();
+        const std::string_view key = s.attribute("key").value();
         if (!key.empty()) {
             out.StartString(key);
             for (pugi::xml_attribute attribute = s.first_attribute(); attribute;
@@ -488,21 +501,27 @@ template <typename Visit>
 void ForEachImportedText(SGroup* root, const QString& language, const TranslationMap& translation,
                          Visit&& visit)
 {
-    const CKeyIndex index(translation);
+    std::vector<SElement*> elements;
     WalkGroupsPreOrder(root, [&](SGroup* group) {
-        for (SElement* element : group->elements) {
-            if (element->key.isEmpty())
-                continue;
-            const QByteArray utf8 = element->key.toUtf8();
-            const auto found = index.Find(std::string_view(utf8.constData(), size_t(utf8.size())));
-            if (found == translation.cend())
-                continue;
-            const QString imported = UpToNul(found->second);
-            const auto current = element->texts.constFind(language);
-            const QString* currentText = current == element->texts.cend() ? nullptr : &current.value();
-            visit(element, found, imported, DecideImportedText(currentText, imported));
-        }
+        elements.insert(elements.end(), group->elements.cbegin(), group->elements.cend());
     });
+    // Each string is visited once whatever the order; in the order of their
+    // addresses the strings and their texts, allocated together when the
+    // project was read, are read from memory in sequence instead of at random.
+    std::sort(elements.begin(), elements.end(), std::less<SElement*>());
+    const CKeyIndex index(translation);
+    for (SElement* element : elements) {
+        if (element->key.isEmpty())
+            continue;
+        const QByteArray utf8 = element->key.toUtf8();
+        const auto found = index.Find(std::string_view(utf8.constData(), size_t(utf8.size())));
+        if (found == translation.cend())
+            continue;
+        const QString imported = UpToNul(found->second);
+        const auto current = element->texts.constFind(language);
+        const QString* currentText = current == element->texts.cend() ? nullptr : &current.value();
+        visit(element, found, imported, DecideImportedText(currentText, imported));
+    }
 }
 
 std::string_view View(const SReadContent::SSpan& span)
@@ -610,17 +629,23 @@ TranslationMap CTranslationReader::Assemble(const QString& code) const
     const int slot = data->offered.indexOf(code.trimmed());
     if (slot < 0)
         return translation;
-    const std::vector<size_t> rows = RowsByIdentifier(data->keys);
+    // Converted in file order, the texts are read from memory in sequence.
     const size_t slotCount = size_t(data->offered.size());
+    std::vector<QString> texts(data->keys.size());
+    for (size_t row = 0; row < texts.size(); ++row) {
+        const SReadContent::SSpan& text = data->texts[row * slotCount + size_t(slot)];
+        if (text.text)
+            texts[row] = TextFromUtf8(text.text, text.size);
+    }
+    const std::vector<size_t> rows = RowsByIdentifier(data->keys);
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string_view key = View(data->keys[rows[i]]);
         // An identifier in two rows takes the later row whole, also where that
         // row gives no text: the later row is the translator's last word.
         if (i + 1 < rows.size() && View(data->keys[rows[i + 1]]) == key)
             continue;
-        const SReadContent::SSpan& text = data->texts[rows[i] * slotCount + size_t(slot)];
-        if (text.text)
-            translation.emplace_hint(translation.end(), key, QString::fromUtf8(text.text, int(text.size)));
+        if (data->texts[rows[i] * slotCount + size_t(slot)].text)
+            translation.emplace_hint(translation.end(), key, std::move(texts[rows[i]]));
     }
     return translation;
 }
