@@ -463,18 +463,18 @@ void TestImport::mergeWithoutProjectDoesNothing()
 void TestImport::roundTrip_data()
 {
     QTest::addColumn<EImportFormat>("format");
-    QTest::addColumn<QString>("englishKey2");
+    QTest::addColumn<QString>("englishTail");
     // The workbook has a cell for every language of every string, so after the
     // export every string holds a text in every language; the game XML writes
     // only the texts a string holds.
-    QTest::newRow("workbook") << EImportFormat::Excel << QStringLiteral("\nключ=");
-    QTest::newRow("game XML") << EImportFormat::Game << QString();
+    QTest::newRow("workbook") << EImportFormat::Excel << QStringLiteral("\nBOM=\nSPACE= \nключ=");
+    QTest::newRow("game XML") << EImportFormat::Game << QStringLiteral("\nSPACE= ");
 }
 
 void TestImport::roundTrip()
 {
     QFETCH(EImportFormat, format);
-    QFETCH(QString, englishKey2);
+    QFETCH(QString, englishTail);
     const QString awkward = QStringLiteral("line\nfeed, carriage\rreturn, CRLF\r\n, tab\t <&\"'> ]]> «ё» 😀  "
                                            "two spaces, trailing ");
     CDataStorage store;
@@ -489,6 +489,8 @@ void TestImport::roundTrip()
         store, store.rootGroup, QString(), QString(), {{QStringLiteral("ru"), QStringLiteral("no id")}});
     AddString(store, store.rootGroup, QStringLiteral("SPACE"), QString(),
         {{QStringLiteral("en"), QStringLiteral(" ")}, {QStringLiteral("ru"), QStringLiteral("\t")}});
+    AddString(store, store.rootGroup, QStringLiteral("BOM"), QString(),
+        {{QStringLiteral("ru"), QString(2, QChar(0xFEFF)) + QStringLiteral("x")}});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.xml"));
     SFileError error;
@@ -498,10 +500,10 @@ void TestImport::roundTrip()
     CTranslationReader reader;
     QVERIFY2(reader.Load(path, format, &error), qPrintable(error.ToText()));
     QCOMPARE(reader.OfferedLanguages(), store.languages);
-    QCOMPARE(Dump(reader.Assemble(QStringLiteral("en"))),
-        QStringLiteral("A=") + Escaped(awkward) + QStringLiteral("\nSPACE= ") + englishKey2);
     QCOMPARE(
-        Dump(reader.Assemble(QStringLiteral("ru"))), QStringLiteral("A=\\r\\n\nSPACE=\\t\nключ=  текст  "));
+        Dump(reader.Assemble(QStringLiteral("en"))), QStringLiteral("A=") + Escaped(awkward) + englishTail);
+    QCOMPARE(Dump(reader.Assemble(QStringLiteral("ru"))),
+        QStringLiteral("A=\\r\\n\nBOM=\uFEFF\uFEFFx\nSPACE=\\t\nключ=  текст  "));
     const QString before = DescribeProject(store);
     for (const QString& code : store.languages) {
         const SImportSummary summary = reader.Summarize(store, code);
