@@ -1,0 +1,410 @@
+// The import dialog and the two import commands: choosing the file, the
+// languages it offers, the summary, importing one language, leaving without
+// importing, and the whole road from the workbook export back to the saved
+// project.
+
+// Tables of expected texts read better as plain UTF-8 literals.
+#undef QT_NO_CAST_FROM_ASCII
+
+#include "CDataStorage.h"
+#include "DialogDriver.h"
+#include "ExcelImportWindow.h"
+#include "MainWindow.h"
+#include "ProjectDump.h"
+#include "ScriptedPrompt.h"
+#include "TestFiles.h"
+#include "WindowFixture.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+const QString excelCaption = QStringLiteral("Импортировать перевод из формата Excel XML 2003");
+const QString gameCaption = QStringLiteral("Импортировать перевод из формата ZEM game");
+
+// The start project: languages "en", "ru"; "title" in the root group, and
+// "start", "options", "pause" in the group "Menu".
+void StartWithProject(CWorkDir& dir)
+{
+    dir.WriteStartProject(ReadFileBytes(TestData(QStringLiteral("dialogs/project.zes"))));
+}
+
+void ShowMenuGroup(MainWindow& window)
+{
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Menu")));
+    QCOMPARE(window.stringsTable->rowCount(), 3);
+}
+
+void RunImport(MainWindow& window, bool excel)
+{
+    if (excel)
+        window.ImportExcel();
+    else
+        window.ImportGame();
+}
+
+// A game XML file that offers the one language `code`.
+QByteArray GameFile(const QString& code)
+{
+    return QStringLiteral("<localization>\n <languages>\n  <language name=\"%1\"/>\n </languages>\n"
+                          " <strings>\n  <s key=\"start\" %1=\"x\"/>\n </strings>\n</localization>\n")
+        .arg(code)
+        .toUtf8();
+}
+
+QAction* MenuAction(MainWindow& window, const QString& text)
+{
+    for (QAction* menu : window.menuBar()->actions())
+        for (QAction* action : menu->menu()->actions())
+            if (action->text() == text)
+                return action;
+    return nullptr;
+}
+
+} // namespace
+
+class TestImportWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void importsOneLanguage_data();
+    void importsOneLanguage();
+    void leavingWithoutImportChangesNoText_data();
+    void leavingWithoutImportChangesNoText();
+    void cancelledFileQuestionDoesNothing_data();
+    void cancelledFileQuestionDoesNothing();
+    void chosenPathGetsXmlExtension_data();
+    void chosenPathGetsXmlExtension();
+    void fileWithoutLanguageSaysSo_data();
+    void fileWithoutLanguageSaysSo();
+    void refusedCodeIsReported();
+    void summaryFollowsSelection_data();
+    void summaryFollowsSelection();
+    void exportedWorkbookComesBackFromMenu();
+};
+
+void TestImportWindow::importsOneLanguage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("excel");
+    QTest::addColumn<int>("click"); // the entry clicked before "Import"; -1 for none
+    QTest::addColumn<QStringList>("en");
+    QTest::addColumn<QStringList>("ru");
+    QTest::addColumn<QString>("titleEn"); // of the string in the root group
+
+    const QStringList en{"Start", "Options", "Press\na key"};
+    const QStringList ru{"Начать", "Настройки", "Пауза"};
+    // The spreadsheet's "Press a key" is the current text with its line break
+    // lost, so the current text stays.
+    const QStringList newEn{"Start", "Settings", "Press\na key"};
+    const QStringList newRu{"Старт", "Настройки", "Пауза"};
+    QTest::newRow("workbook, ru clicked") << "translations.excel.xml" << true << 1 << en << newRu << "Game";
+    QTest::newRow("workbook, top entry") << "translations.excel.xml" << true << -1 << newEn << ru
+                                         << "The Game";
+    QTest::newRow("game, ru clicked") << "translations.game.xml" << false << 1 << en << newRu << "Game";
+    QTest::newRow("game, top entry") << "translations.game.xml" << false << -1 << newEn << ru
+                                     << "The Game";
+}
+
+void TestImportWindow::importsOneLanguage()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, excel);
+    QFETCH(int, click);
+    QFETCH(QStringList, en);
+    QFETCH(QStringList, ru);
+    QFETCH(QString, titleEn);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    StartWithProject(dir);
+    MainWindow window;
+    ShowMenuGroup(window);
+    prompt.AnswerFile(TestData("dialogs/" + file));
+    CWhenModal<ExcelImportWindow> driver([&](ExcelImportWindow* dialog) {
+        QVERIFY(dialog->isModal());
+        QVERIFY(dialog->windowTitle().isEmpty());
+        QCOMPARE(EntryTexts(dialog->languageList).mid(0, 2), (QStringList{"en", "ru"}));
+        QVERIFY(!EntriesSelected(dialog->languageList).contains(false));
+        if (click >= 0)
+            ClickEntry(dialog->languageList, click);
+        ClickButton(dialog, "Import");
+        QVERIFY(!dialog->isVisible());
+    });
+    RunImport(window, excel);
+    QVERIFY(driver.ran);
+
+    QCOMPARE(prompt.calls.size(), 2);
+    const SPromptCall& open = prompt.calls[0];
+    QCOMPARE(open.kind, QStringLiteral("open"));
+    QCOMPARE(open.parent, nullptr);
+    QCOMPARE(open.title, excel ? excelCaption : gameCaption);
+    QCOMPARE(open.text, QStringLiteral("*.xml"));
+    const SPromptCall& info = prompt.calls[1];
+    QCOMPARE(info.kind, QStringLiteral("information"));
+    QCOMPARE(info.parent, nullptr);
+    QCOMPARE(info.title, QStringLiteral("Info"));
+    QCOMPARE(info.text, QStringLiteral("Перевод импортирован успешно!"));
+    QCOMPARE(info.buttons, int(CPrompt::Ok));
+
+    QCOMPARE(ColumnTexts(window.stringsTable, 2), en);
+    QCOMPARE(ColumnTexts(window.stringsTable, 3), ru);
+    QCOMPARE(FindString("title")->texts.value("en"), titleEn);
+    QCOMPARE(FindString("title")->texts.value("ru"), QStringLiteral("Игра"));
+    QVERIFY(!FindString("credits"));
+    QCOMPARE(CDataStorage::GetInstance()->languages, (QStringList{"en", "ru"}));
+    QVERIFY(window.modified);
+}
+
+void TestImportWindow::leavingWithoutImportChangesNoText_data()
+{
+    QTest::addColumn<bool>("byCancel"); // else by the window's close control
+
+    QTest::newRow("Cancel") << true;
+    QTest::newRow("close control") << false;
+}
+
+void TestImportWindow::leavingWithoutImportChangesNoText()
+{
+    QFETCH(bool, byCancel);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    StartWithProject(dir);
+    MainWindow window;
+    ShowMenuGroup(window);
+    // A text changed behind the table shows only if the table is refilled.
+    FindString("options")->texts["ru"] = "Опции";
+    const QString before = DescribeProject(*CDataStorage::GetInstance());
+    prompt.AnswerFile(TestData("dialogs/translations.excel.xml"));
+    CWhenModal<ExcelImportWindow> driver([&](ExcelImportWindow* dialog) {
+        ClickEntry(dialog->languageList, 1);
+        if (byCancel)
+            ClickButton(dialog, "Cancel");
+        else
+            dialog->close();
+        QVERIFY(!dialog->isVisible());
+    });
+    window.ImportExcel();
+    QVERIFY(driver.ran);
+    QCOMPARE(prompt.calls.size(), 1);
+    QCOMPARE(DescribeProject(*CDataStorage::GetInstance()), before);
+    QCOMPARE(ColumnTexts(window.stringsTable, 3), (QStringList{"Начать", "Опции", "Пауза"}));
+    QVERIFY(window.modified);
+}
+
+void TestImportWindow::cancelledFileQuestionDoesNothing_data()
+{
+    QTest::addColumn<bool>("excel");
+
+    QTest::newRow("workbook") << true;
+    QTest::newRow("game") << false;
+}
+
+void TestImportWindow::cancelledFileQuestionDoesNothing()
+{
+    QFETCH(bool, excel);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    StartWithProject(dir);
+    MainWindow window;
+    ShowMenuGroup(window);
+    prompt.AnswerFile(QString());
+    CWhenModal<ExcelImportWindow> driver([](ExcelImportWindow*) {});
+    RunImport(window, excel);
+    QVERIFY(!driver.ran);
+    QCOMPARE(prompt.Titles(), QStringList{excel ? excelCaption : gameCaption});
+    QVERIFY(!window.modified);
+    QCOMPARE(window.stringsTable->rowCount(), 3);
+}
+
+void TestImportWindow::chosenPathGetsXmlExtension_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("offered"); // tells which of the files below was read
+
+    QTest::newRow("no extension") << "ru" << QStringList{"ru"};
+    QTest::newRow(".xml") << "ru.xml" << QStringList{"ru"};
+    QTest::newRow(".XML") << "ru.XML" << QStringList{"upper"};
+    QTest::newRow("trailing dot") << "ru." << QStringList{"dot"};
+}
+
+void TestImportWindow::chosenPathGetsXmlExtension()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, offered);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    StartWithProject(dir);
+    WriteFileBytes(dir.Path("ru.xml"), GameFile("ru"));
+    WriteFileBytes(dir.Path("ru.XML"), GameFile("wrong"));
+    WriteFileBytes(dir.Path("ru.XML.xml"), GameFile("upper"));
+    WriteFileBytes(dir.Path("ru..xml"), GameFile("dot"));
+    MainWindow window;
+    prompt.AnswerFile(dir.Path(chosen));
+    QStringList shown;
+    CWhenModal<ExcelImportWindow> driver([&](ExcelImportWindow* dialog) {
+        shown = EntryTexts(dialog->languageList);
+        ClickButton(dialog, "Cancel");
+    });
+    window.ImportGame();
+    QVERIFY(driver.ran);
+    QCOMPARE(shown, offered);
+}
+
+void TestImportWindow::fileWithoutLanguageSaysSo_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("excel");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("game file as workbook") << "translations.game.xml" << true << "нет ни одного языка";
+    QTest::newRow("workbook as game file") << "translations.excel.xml" << false << "нет ни одного языка";
+    QTest::newRow("not XML") << "not-xml.xml" << true << "не XML";
+    QTest::newRow("missing") << "missing.xml" << false << "не найден";
+}
+
+void TestImportWindow::fileWithoutLanguageSaysSo()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, excel);
+    QFETCH(QString, reason);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    StartWithProject(dir);
+    MainWindow window;
+    const QString before = DescribeProject(*CDataStorage::GetInstance());
+
+    ExcelImportWindow dialog;
+    dialog.LoadTranslateFile(TestData("dialogs/" + file), excel);
+    dialog.show();
+    QCOMPARE(dialog.languageList->count(), 0);
+    const QString report = dialog.fileReport->text();
+    QVERIFY2(!dialog.fileReport->isHidden(), qPrintable(report));
+    QVERIFY2(report.contains(file) && report.contains(reason), qPrintable(report));
+    QVERIFY2(report.contains("Импортировать нечего"), qPrintable(report));
+    QVERIFY(dialog.summary->isHidden());
+
+    ClickButton(&dialog, "Import");
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.fileReport->text(), report);
+    QVERIFY(prompt.calls.isEmpty());
+    QCOMPARE(DescribeProject(*CDataStorage::GetInstance()), before);
+}
+
+void TestImportWindow::refusedCodeIsReported()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    StartWithProject(dir);
+    MainWindow window;
+    ExcelImportWindow dialog;
+    dialog.LoadTranslateFile(TestData("dialogs/refused-code.excel.xml"), true);
+    QCOMPARE(EntryTexts(dialog.languageList), QStringList{"ru"});
+    const QString report = dialog.fileReport->text();
+    QVERIFY2(!dialog.fileReport->isHidden(), qPrintable(report));
+    QVERIFY2(report.contains("«en US»") && report.contains("refused-code.excel.xml"), qPrintable(report));
+    QVERIFY2(!report.contains("Импортировать нечего"), qPrintable(report));
+}
+
+void TestImportWindow::summaryFollowsSelection_data()
+{
+    QTest::addColumn<int>("click"); // -1: as opened, -2: selection cleared
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("as opened: the top entry") << -1
+        << "Язык «en»:\n"
+           "получат новый или изменённый текст строк: 2\n"
+           "идентификаторов файла нет в проекте: 1\n"
+           "испорченных текстов оставлено как было: 1";
+    QTest::newRow("ru") << 1
+        << "Язык «ru»:\n"
+           "получат новый или изменённый текст строк: 1\n"
+           "идентификаторов файла нет в проекте: 1\n"
+           "испорченных текстов оставлено как было: 0";
+    QTest::newRow("code the project lacks") << 2
+        << "Язык «de»:\n"
+           "получат новый или изменённый текст строк: 3\n"
+           "идентификаторов файла нет в проекте: 1\n"
+           "испорченных текстов оставлено как было: 0\n"
+           "Этого языка нет в списке языков проекта: тексты сохранятся в проекте и появятся в "
+           "таблице, когда язык будет добавлен.";
+    QTest::newRow("nothing selected") << -2 << "";
+}
+
+void TestImportWindow::summaryFollowsSelection()
+{
+    QFETCH(int, click);
+    QFETCH(QString, summary);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    StartWithProject(dir);
+    MainWindow window;
+    ExcelImportWindow dialog;
+    dialog.LoadTranslateFile(TestData("dialogs/translations.excel.xml"), true);
+    dialog.show();
+    QCOMPARE(EntryTexts(dialog.languageList), (QStringList{"en", "ru", "de"}));
+    QVERIFY(dialog.fileReport->isHidden());
+    if (click >= 0)
+        ClickEntry(dialog.languageList, click);
+    else if (click == -2)
+        dialog.languageList->clearSelection();
+    QCOMPARE(dialog.summary->text(), summary);
+    QCOMPARE(dialog.summary->isHidden(), summary.isEmpty());
+    if (click != -2)
+        return;
+    // "Import" with the selection cleared merges nothing and asks for a choice.
+    const QString before = DescribeProject(*CDataStorage::GetInstance());
+    ClickButton(&dialog, "Import");
+    QVERIFY(dialog.isVisible());
+    QVERIFY(prompt.calls.isEmpty());
+    QVERIFY(dialog.summary->text().contains("Выберите язык"));
+    QCOMPARE(DescribeProject(*CDataStorage::GetInstance()), before);
+}
+
+void TestImportWindow::exportedWorkbookComesBackFromMenu()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    StartWithProject(dir);
+    MainWindow window;
+    ShowMenuGroup(window);
+
+    prompt.AnswerFile(dir.Path("book"));
+    MenuAction(window, "Экспорт в Excel...")->trigger();
+    const QString book = dir.Path("book.xml");
+    QByteArray bytes = ReadFileBytes(book);
+    QCOMPARE(bytes.count(">Начать<"), 1);
+    bytes.replace(">Начать<", ">Поехали<");
+    WriteFileBytes(book, bytes);
+
+    prompt.AnswerFile(dir.Path("book"));
+    CWhenModal<ExcelImportWindow> driver([](ExcelImportWindow* dialog) {
+        QCOMPARE(EntryTexts(dialog->languageList), (QStringList{"en", "ru"}));
+        ClickEntry(dialog->languageList, 1);
+        QVERIFY(dialog->summary->text().contains("текст строк: 1\n"));
+        ClickButton(dialog, "Import");
+    });
+    MenuAction(window, "Импорт из Excel...")->trigger();
+    QVERIFY(driver.ran);
+    QCOMPARE(ColumnTexts(window.stringsTable, 3), (QStringList{"Поехали", "Настройки", "Пауза"}));
+    QVERIFY(window.isWindowModified());
+
+    MenuAction(window, "Сохранить...")->trigger();
+    QVERIFY(!window.modified);
+    QCOMPARE(prompt.Titles(), (QStringList{"Сохранить файл в формате Excel XML 2003", "Info",
+                                           excelCaption, "Info", "Info"}));
+    CDataStorage saved;
+    saved.LoadProject(dir.Path("data/strings.zes"));
+    QString start;
+    for (const SElement* element : saved.allElements)
+        if (element->key == "start")
+            start = element->texts.value("ru");
+    QCOMPARE(start, QStringLiteral("Поехали"));
+}
+
+QTEST_MAIN(TestImportWindow)
+#include "tst_importwindow.moc"
