@@ -312,31 +312,40 @@ void TestImportWindow::refusedCodeIsReported()
 
 void TestImportWindow::summaryFollowsSelection_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<int>("click"); // -1: as opened, -2: selection cleared
     QTest::addColumn<QString>("summary");
 
-    QTest::newRow("as opened: the top entry") << -1
+    const QString book = "translations.excel.xml";
+    QTest::newRow("as opened: the top entry") << book << -1
         << "Язык «en»:\n"
            "получат новый или изменённый текст строк: 2\n"
            "идентификаторов файла нет в проекте: 1\n"
            "испорченных текстов оставлено как было: 1";
-    QTest::newRow("ru") << 1
+    QTest::newRow("ru") << book << 1
         << "Язык «ru»:\n"
            "получат новый или изменённый текст строк: 1\n"
            "идентификаторов файла нет в проекте: 1\n"
            "испорченных текстов оставлено как было: 0";
-    QTest::newRow("code the project lacks") << 2
+    QTest::newRow("code the project lacks") << book << 2
         << "Язык «de»:\n"
            "получат новый или изменённый текст строк: 3\n"
            "идентификаторов файла нет в проекте: 1\n"
            "испорченных текстов оставлено как было: 0\n"
            "Этого языка нет в списке языков проекта: тексты сохранятся в проекте и появятся в "
            "таблице, когда язык будет добавлен.";
-    QTest::newRow("nothing selected") << -2 << "";
+    QTest::newRow("text XML cannot carry") << "control-character.excel.xml" << -1
+        << "Язык «ru»:\n"
+           "получат новый или изменённый текст строк: 1\n"
+           "идентификаторов файла нет в проекте: 0\n"
+           "испорченных текстов оставлено как было: 0\n"
+           "не будут импортированы тексты с символами, которые нельзя записать в файл проекта: 1";
+    QTest::newRow("nothing selected") << book << -2 << "";
 }
 
 void TestImportWindow::summaryFollowsSelection()
 {
+    QFETCH(QString, file);
     QFETCH(int, click);
     QFETCH(QString, summary);
     CScriptedPrompt prompt;
@@ -344,9 +353,8 @@ void TestImportWindow::summaryFollowsSelection()
     StartWithProject(dir);
     MainWindow window;
     ExcelImportWindow dialog;
-    dialog.LoadTranslateFile(TestData("dialogs/translations.excel.xml"), true);
+    dialog.LoadTranslateFile(TestData("dialogs/" + file), true);
     dialog.show();
-    QCOMPARE(EntryTexts(dialog.languageList), (QStringList{"en", "ru", "de"}));
     QVERIFY(dialog.fileReport->isHidden());
     if (click >= 0)
         ClickEntry(dialog.languageList, click);

@@ -44,6 +44,10 @@ QString SummaryText(const CTranslationReader& reader, const QString& code)
         QStringLiteral("идентификаторов файла нет в проекте: %1").arg(counts.unknownKeys),
         QStringLiteral("испорченных текстов оставлено как было: %1").arg(counts.damagedKept),
     };
+    if (counts.refused > 0)
+        lines << QStringLiteral("не будут импортированы тексты с символами, которые нельзя записать "
+                                "в файл проекта: %1")
+                     .arg(counts.refused);
     if (!store.languages.contains(code))
         lines << QStringLiteral("Этого языка нет в списке языков проекта: тексты сохранятся в "
                                 "проекте и появятся в таблице, когда язык будет добавлен.");
