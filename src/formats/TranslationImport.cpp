@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -198,18 +199,18 @@ struct SReadContent
         texts.reserve(rows * size_t(offered.size()));
     }
 
-
     void StartString(std::string_view key)
     {
         keys.push_back(SSpan{keyBytes.Add(key.data(), key.size()), quint32(key.size())});
         texts.resize(texts.size() + size_t(offered.size()));
     }
 
-    // Within one row or `s` the first text for a slot counts.
+    // Within one row or `s` the first text for a slot counts. A text of 2 GiB
+    // or more is no text: QString cannot hold it.
     void SetText(int slot, const char* text, size_t size)
     {
         SSpan& span = texts[texts.size() - size_t(offered.size()) + size_t(slot)];
-        if (!span.text)
+        if (!span.text && size <= size_t(std::numeric_limits<int>::max()))
             span = SSpan{textBytes.Add(text, size), quint32(size)};
     }
 
@@ -224,8 +225,6 @@ struct SReadContent
     }
 };
 
-using SData = SReadContent;
-
 size_t CountChildren(pugi::xml_node parent, const char* localName)
 {
     size_t count = 0;
@@ -234,7 +233,7 @@ size_t CountChildren(pugi::xml_node parent, const char* localName)
     return count;
 }
 
-void ReadHeaderRow(pugi::xml_node row, SData& out, std::vector<int>& slotOfColumn)
+void ReadHeaderRow(pugi::xml_node row, SReadContent& out, std::vector<int>& slotOfColumn)
 {
     std::string text;
     ForEachCell(row, [&](long long column, pugi::xml_node cell) {
@@ -251,7 +250,7 @@ void ReadHeaderRow(pugi::xml_node row, SData& out, std::vector<int>& slotOfColum
     });
 }
 
-void ReadStringRow(pugi::xml_node row, SData& out, const std::vector<int>& slotOfColumn,
+void ReadStringRow(pugi::xml_node row, SReadContent& out, const std::vector<int>& slotOfColumn,
                    std::string& text)
 {
     bool started = false;
@@ -275,7 +274,7 @@ void ReadStringRow(pugi::xml_node row, SData& out, const std::vector<int>& slotO
 
 // Each row is dropped from the document once read, so that the memory of the
 // parsed rows is reused for the copy of their texts.
-void ReadWorkbook(pugi::xml_node root, SData& out)
+void ReadWorkbook(pugi::xml_node root, SReadContent& out)
 {
     pugi::xml_node table = FirstChild(FirstChild(root, "Worksheet"), "Table");
     std::vector<int> slotOfColumn;
@@ -287,7 +286,9 @@ void ReadWorkbook(pugi::xml_node root, SData& out)
         if (position == 1) {
             ReadHeaderRow(row, out, slotOfColumn);
             out.Reserve(CountChildren(table, "Row"));
-        } else if (position >= 2 && !slotOfColumn.empty()) {
+        } else if (position >= 2) {
+            if (slotOfColumn.empty())
+                break;
             ReadStringRow(row, out, slotOfColumn, text);
         }
         table.remove_child(row);
@@ -323,7 +324,7 @@ private:
     size_t guess = 0;
 };
 
-void ReadGameXml(pugi::xml_node root, SData& out)
+void ReadGameXml(pugi::xml_node root, SReadContent& out)
 {
     CCodeFinder finder;
     int position = 0;
@@ -496,7 +497,7 @@ private:
 };
 
 // Calls visit(element, map entry, imported text, outcome) for every string of
-// the project whose identifier the map holds, in the order of the group walk.
+// the tree under `root` whose identifier the map holds.
 template <typename Visit>
 void ForEachImportedText(SGroup* root, const QString& language, const TranslationMap& translation,
                          Visit&& visit)
@@ -505,9 +506,10 @@ void ForEachImportedText(SGroup* root, const QString& language, const Translatio
     WalkGroupsPreOrder(root, [&](SGroup* group) {
         elements.insert(elements.end(), group->elements.cbegin(), group->elements.cend());
     });
-    // Each string is visited once whatever the order; in the order of their
-    // addresses the strings and their texts, allocated together when the
-    // project was read, are read from memory in sequence instead of at random.
+    // The group walk finds the strings; they are visited in the order of their
+    // addresses, which changes no outcome: the strings and their texts,
+    // allocated together when the project was read, are then read from memory
+    // in sequence instead of at random.
     std::sort(elements.begin(), elements.end(), std::less<SElement*>());
     const CKeyIndex index(translation);
     for (SElement* element : elements) {
