@@ -282,6 +282,15 @@ class TestHostile : public QObject
         QByteArray saved;
         const bool saves = store.SerializeProject(&saved, &error);
         [&] { QVERIFY2(saves, qPrintable(QStringLiteral("the import made the project unsavable: ") + error.ToText())); }();
+        CDataStorage again;
+        again.filePath = Write(QStringLiteral("imported.zes"), saved);
+        const bool reads = again.ReadProjectFile(&error);
+        [&] { QVERIFY2(reads, qPrintable(error.ToText())); }();
+        QByteArray resaved;
+        [&] {
+            QVERIFY(again.SerializeProject(&resaved, &error));
+            QVERIFY2(SameBytes(resaved, saved, &error.reason), qPrintable(error.reason));
+        }();
         return texts;
     }
 

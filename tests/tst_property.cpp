@@ -70,10 +70,10 @@ void BuildRandomProject(CDataStorage& store, quint32 seed, EShape shape, int gro
                                                 : groups[random.bounded(groups.size())];
         groups.append(AddGroup(parent, RandomText(random)));
     }
-    // Removed languages ("fr") and listed ones, each present on about two
+    // Removed languages ("fr", and one that starts with an invisible U+FEFF) and listed ones, each present on about two
     // strings of three, with an empty text now and then.
     QStringList textCodes = codes;
-    textCodes << QStringLiteral("fr");
+    textCodes << QStringLiteral("fr") << QStringLiteral("\uFEFFfr");
     for (int i = 0; i < stringCount; ++i) {
         const QString key = random.bounded(15) == 0 ? QString()
                                                     : QStringLiteral("id%1").arg(i) + RandomText(random);

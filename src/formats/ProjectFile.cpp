@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextCodec>
 
 namespace {
 
@@ -26,7 +27,11 @@ public:
         for (const auto& code : codes)
             if (code.first == name)
                 return code.second;
-        codes.append({std::string(name), QString::fromUtf8(name.data(), int(name.size()))});
+        // Not QString::fromUtf8: it drops a leading U+FEFF, which may begin a
+        // code, and the text would move to another language.
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        codes.append({std::string(name),
+                      QTextCodec::codecForMib(106)->toUnicode(name.data(), int(name.size()), &state)});
         return codes.last().second;
     }
 
