@@ -63,6 +63,7 @@ private:
     void SaveTo(const QString& path);
     void SetModified(bool value);
     void ShowProjectName();
+    void RebuildColumns();
     QTreeWidgetItem* AddGroupItem(SGroup* group, QTreeWidgetItem* parentItem);
     void FillGroupItems(SGroup* root, QTreeWidgetItem* rootItem);
     void FillRow(int row, SElement* element);

@@ -2,13 +2,11 @@
 
 #include "MainWindow.h"
 
-#include "CDataStorage.h"
 #include "ExcelImportWindow.h"
 #include "Extension.h"
 #include "LanguagesWindow.h"
 #include "Prompt.h"
 
-#include <QTableWidget>
 
 namespace {
 
@@ -34,15 +32,7 @@ void MainWindow::ShowLanguagesWindow()
         LanguagesWindow dialog;
         dialog.exec();
     }
-    const QStringList languages = CDataStorage::GetInstance()->languages;
-    QStringList labels{QStringLiteral("key"), QStringLiteral("comment")};
-    for (int i = 0; i < languages.size(); ++i) {
-        languageByColumn.insert(i + 2, languages[i]);
-        labels << languages[i];
-    }
-    stringsTable->setRowCount(0);
-    stringsTable->setColumnCount(labels.size());
-    stringsTable->setHorizontalHeaderLabels(labels);
+    RebuildColumns();
     SelectGroup(currentGroup);
     SetModified(true);
 }

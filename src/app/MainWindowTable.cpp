@@ -34,23 +34,30 @@ QTableWidgetItem* NewCell(const QString& text, const QVariant& element)
 
 } // namespace
 
-void MainWindow::InitWidgets()
+// Column i + 2 shows the language at position i; a code listed twice gets both columns.
+void MainWindow::RebuildColumns()
 {
-    const QSignalBlocker tableBlocker(stringsTable);
-    const QSignalBlocker treeBlocker(groupsTree);
     languageByColumn.clear();
-    stringsTable->clear();
-    groupsTree->clear();
-
-    CDataStorage* storage = CDataStorage::GetInstance();
+    const QStringList languages = CDataStorage::GetInstance()->languages;
     QStringList labels{QStringLiteral("key"), QStringLiteral("comment")};
-    for (int i = 0; i < storage->languages.size(); ++i) {
-        languageByColumn.insert(i + 2, storage->languages[i]);
-        labels << storage->languages[i];
+    for (int i = 0; i < languages.size(); ++i) {
+        languageByColumn.insert(i + 2, languages[i]);
+        labels << languages[i];
     }
     stringsTable->setRowCount(0);
     stringsTable->setColumnCount(labels.size());
     stringsTable->setHorizontalHeaderLabels(labels);
+}
+
+void MainWindow::InitWidgets()
+{
+    const QSignalBlocker tableBlocker(stringsTable);
+    const QSignalBlocker treeBlocker(groupsTree);
+    stringsTable->clear();
+    groupsTree->clear();
+
+    CDataStorage* storage = CDataStorage::GetInstance();
+    RebuildColumns();
     stringsTable->setWordWrap(true);
     stringsTable->horizontalHeader()->setMaximumSize(stringsTable->maximumSize());
     currentGroup = nullptr;
