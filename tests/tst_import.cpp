@@ -8,12 +8,15 @@
 #include "TestFiles.h"
 #include "TranslationImport.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 Q_DECLARE_METATYPE(EImportFormat)
 Q_DECLARE_METATYPE(EImportOutcome)
@@ -132,7 +135,7 @@ private slots:
     void readsTexts();
     void refusesWhatIsNotXml_data();
     void refusesWhatIsNotXml();
-    void loadsFromAnyPath();
+    void loadsFromAnyPathOrSaysWhyNot();
     void reportsCodesItCannotImport();
     void damageRule_data();
     void damageRule();
@@ -287,7 +290,7 @@ void TestImport::refusesWhatIsNotXml()
     QVERIFY(reader.Assemble(QStringLiteral("en")).empty());
 }
 
-void TestImport::loadsFromAnyPath()
+void TestImport::loadsFromAnyPathOrSaysWhyNot()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("перевод 😀 №1.xml"));
@@ -300,8 +303,18 @@ void TestImport::loadsFromAnyPath()
     const QString missing = dir.filePath(QStringLiteral("нет.xml"));
     QVERIFY(!reader.Load(missing, EImportFormat::Excel, &error));
     QCOMPARE(error.file, missing);
-    QVERIFY(!error.reason.isEmpty());
+    QCOMPARE(error.reason, QStringLiteral("файл не найден"));
     QVERIFY(reader.OfferedLanguages().isEmpty());
+
+    QVERIFY(!reader.Load(dir.path(), EImportFormat::Excel, &error));
+    QCOMPARE(error.file, dir.path());
+    QCOMPARE(error.reason, QStringLiteral("это папка, а не файл"));
+#ifdef Q_OS_UNIX
+    const QString pipe = dir.filePath(QStringLiteral("pipe.xml"));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(!reader.Load(pipe, EImportFormat::Excel, &error));
+    QCOMPARE(error.reason, QStringLiteral("это не обычный файл"));
+#endif
 }
 
 void TestImport::reportsCodesItCannotImport()

@@ -9,6 +9,7 @@
 #include "XmlChars.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <pugixml.hpp>
 
@@ -390,6 +391,12 @@ bool LocateOffset(const QString& path, qint64 offset, qint64* line, qint64* colu
 
 bool LoadDocument(pugi::xml_document& document, const QString& path, SFileError* error)
 {
+    // pugixml would report a folder as lack of memory and wait forever on a pipe.
+    const QFileInfo info(path);
+    if (info.isDir())
+        return Fail(error, path, QStringLiteral("это папка, а не файл"));
+    if (info.exists() && !info.isFile())
+        return Fail(error, path, QStringLiteral("это не обычный файл"));
     // parse_default alone drops text that is only white space, so a cell or a
     // rich-text run holding just " " would come back empty; keeping such text
     // where it is an element's only child costs no node in an indented file.
@@ -399,7 +406,10 @@ bool LoadDocument(pugi::xml_document& document, const QString& path, SFileError*
     case pugi::status_ok:
         return true;
     case pugi::status_file_not_found:
-        return Fail(error, path, QStringLiteral("файл не найден"));
+        // pugixml says so whenever the file does not open, also without the right to read it.
+        return Fail(error, path,
+                    QFileInfo::exists(path) ? QStringLiteral("не удалось открыть файл")
+                                            : QStringLiteral("файл не найден"));
     case pugi::status_io_error:
         return Fail(error, path, QStringLiteral("не удалось прочитать файл"));
     case pugi::status_out_of_memory:
