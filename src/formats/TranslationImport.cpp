@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <map>
 #include <memory>
@@ -76,10 +77,11 @@ bool CellText(pugi::xml_node cell, std::string& text)
     const pugi::xml_node data = FirstChild(cell, "Data");
     if (!data)
         return false;
+    // An element's value is the text it starts with (parse_embed_pcdata).
+    text += data.value();
     pugi::xml_node node = data.first_child();
     while (node) {
-        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
-            text += node.value();
+        text += node.value();
         if (node.first_child()) {
             node = node.first_child();
             continue;
@@ -170,8 +172,11 @@ struct SReadContent
     QVector<SFileError> refused;
     CTextArena keyBytes; // apart from the texts, so that sorting the identifiers stays in cache
     CTextArena textBytes;
-    std::vector<SSpan> keys;  // one per accepted row or `s`
-    std::vector<SSpan> texts; // keys.size() rows of offered.size() texts
+    std::vector<SSpan> keys; // one per accepted row or `s`
+    // keys.size() rows of offered.size() texts; in small blocks rather than one
+    // large array, so that they fill the pages that the dropped rows of the
+    // document free.
+    std::deque<SSpan> texts;
 
     // The slot for a header code, or -1 when it is blank, refused or taken.
     int AddCode(const char* utf8, const QString& where)
@@ -192,12 +197,6 @@ struct SReadContent
             return -1;
         offered.append(code);
         return offered.size() - 1;
-    }
-
-    void Reserve(size_t rows)
-    {
-        keys.reserve(rows);
-        texts.reserve(rows * size_t(offered.size()));
     }
 
     void StartString(std::string_view key)
@@ -225,14 +224,6 @@ struct SReadContent
         texts.clear();
     }
 };
-
-size_t CountChildren(pugi::xml_node parent, const char* localName)
-{
-    size_t count = 0;
-    for (pugi::xml_node node = FirstChild(parent, localName); node; node = NextSibling(node, localName))
-        ++count;
-    return count;
-}
 
 void ReadHeaderRow(pugi::xml_node row, SReadContent& out, std::vector<int>& slotOfColumn)
 {
@@ -286,7 +277,6 @@ void ReadWorkbook(pugi::xml_node root, SReadContent& out)
         position = NextPosition(row, position);
         if (position == 1) {
             ReadHeaderRow(row, out, slotOfColumn);
-            out.Reserve(CountChildren(table, "Row"));
         } else if (position >= 2) {
             if (slotOfColumn.empty())
                 break;
@@ -340,7 +330,6 @@ void ReadGameXml(pugi::xml_node root, SReadContent& out)
         return;
     finder.Sort();
     pugi::xml_node strings = FirstChild(root, "strings");
-    out.Reserve(CountChildren(strings, "s"));
     for (pugi::xml_node s = FirstChild(strings, "s"); s;) {
         const pugi::xml_node next = NextSibling(s, "s");
         const std::string_view key = s.attribute("key").value();
@@ -400,8 +389,10 @@ bool LoadDocument(pugi::xml_document& document, const QString& path, SFileError*
     // parse_default alone drops text that is only white space, so a cell or a
     // rich-text run holding just " " would come back empty; keeping such text
     // where it is an element's only child costs no node in an indented file.
-    const pugi::xml_parse_result result = document.load_file(
-        path.toStdWString().c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
+    // Embedding an element's leading text in the element spares a node for
+    // every cell's text: a fifth of the workbook's document.
+    const pugi::xml_parse_result result = document.load_file(path.toStdWString().c_str(),
+        pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata, pugi::encoding_auto);
     switch (result.status) {
     case pugi::status_ok:
         return true;
@@ -644,8 +635,10 @@ TranslationMap CTranslationReader::Assemble(const QString& code) const
     // Converted in file order, the texts are read from memory in sequence.
     const size_t slotCount = size_t(data->offered.size());
     std::vector<QString> texts(data->keys.size());
+    std::vector<bool> given(data->keys.size());
     for (size_t row = 0; row < texts.size(); ++row) {
         const SReadContent::SSpan& text = data->texts[row * slotCount + size_t(slot)];
+        given[row] = text.text;
         if (text.text)
             texts[row] = TextFromUtf8(text.text, text.size);
     }
@@ -656,7 +649,7 @@ TranslationMap CTranslationReader::Assemble(const QString& code) const
         // row gives no text: the later row is the translator's last word.
         if (i + 1 < rows.size() && View(data->keys[rows[i + 1]]) == key)
             continue;
-        if (data->texts[rows[i] * slotCount + size_t(slot)].text)
+        if (given[rows[i]])
             translation.emplace_hint(translation.end(), key, std::move(texts[rows[i]]));
     }
     return translation;
