@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDataStorage.h"
+#include "TranslationMerge.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,10 +53,3 @@ private:
     struct SData;
     SData* data;
 };
-
-// The merge's decision for one string: the same rule serves the merge and the
-// summary. `current` is null when the string holds no text in that language.
-// Refused: the text holds a character XML cannot carry, which would make the
-// project unsavable; the current text stays.
-enum class EImportOutcome { Unchanged, Changed, DamageKept, Refused };
-EImportOutcome DecideImportedText(const QString* current, const QString& imported);
