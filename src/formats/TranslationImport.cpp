@@ -5,7 +5,6 @@
 
 #include "FileError.h"
 #include "LanguageCode.h"
-#include "XmlChars.h"
 
 #include <QFile>
 #include <QFileInfo>
