@@ -39,18 +39,22 @@ void AddWriterRows(const char* place)
 }
 
 // A project whose every file is far larger than the 64 KiB disk of the
-// disk-full case.
+// disk-full case. Every third string has no text in "ru" yet, so that a writer
+// that fills in texts before it knows the file was written shows up.
 void BuildProject(CDataStorage& store, int strings)
 {
     store.languages = QStringList{QStringLiteral("en"), QStringLiteral("ru")};
     store.rootGroup = new SGroup;
     store.rootGroup->name = QStringLiteral("Игра");
     SGroup* menu = AddGroup(store.rootGroup, QStringLiteral("Меню"));
-    for (int i = 0; i < strings; ++i)
-        AddString(store, i % 2 ? menu : store.rootGroup, QStringLiteral("key_%1").arg(i),
-                  QStringLiteral("комментарий"),
-                  {{QStringLiteral("en"), QStringLiteral("Text number %1 <&\"> ").arg(i).repeated(8)},
-                   {QStringLiteral("ru"), QStringLiteral("Строка\nномер %1").arg(i).repeated(8)}});
+    for (int i = 0; i < strings; ++i) {
+        SElement* element = AddString(
+            store, i % 2 ? menu : store.rootGroup, QStringLiteral("key_%1").arg(i),
+            QStringLiteral("комментарий"),
+            {{QStringLiteral("en"), QStringLiteral("Text number %1 <&\"> ").arg(i).repeated(8)}});
+        if (i % 3)
+            element->texts.insert(QStringLiteral("ru"), QStringLiteral("Строка\nномер %1").arg(i).repeated(8));
+    }
 }
 
 const QByteArray kOldBytes = QByteArrayLiteral("<project>the file that was there</project>\n");
