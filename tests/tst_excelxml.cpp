@@ -221,18 +221,27 @@ void TestExcelXml::isNamespaceWellFormed()
 void TestExcelXml::leavesTextForEveryListedLanguage_data()
 {
     QTest::addColumn<QString>("target");
-    QTest::newRow("written") << "book.xml";
-    QTest::newRow("not written") << "no/such/dir/book.xml";
+    QTest::addColumn<bool>("written");
+    QTest::newRow("written") << "book.xml" << true;
+    QTest::newRow("not written") << "no/such/dir/book.xml" << false;
 }
 
+// A written workbook leaves every exported string with a text for every listed
+// language, as the translator's file shows it; a failed export changes nothing.
 void TestExcelXml::leavesTextForEveryListedLanguage()
 {
     QFETCH(QString, target);
+    QFETCH(bool, written);
     CDataStorage store;
     QString why;
     QVERIFY2(LoadFixture(store, QStringLiteral("three"), &why), qPrintable(why));
+    const QString before = DescribeProject(store);
     QTemporaryDir dir;
-    store.WriteExcelXML(dir.filePath(target));
+    QCOMPARE(store.WriteExcelXML(dir.filePath(target)), written);
+    if (!written) {
+        QCOMPARE(DescribeProject(store), before);
+        return;
+    }
     const QStringList everyCode{QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("ru")};
     WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
         for (const SElement* element : group->elements) {

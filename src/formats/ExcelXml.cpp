@@ -225,19 +225,40 @@ bool WriteWorkbook(CXmlWriter& out, const CDataStorage& store,
     return true;
 }
 
-// Every listed string gets a text, empty if need be, for every listed
-// language, so that the translator finds a cell to fill in each column. The
-// texts of the cells, row by row in list order, are kept for the writer: the
-// maps do not change before it has run, so it needs no second lookup.
-QVector<const QString*> AddMissingTexts(const QVector<SExcelRow>& rows, const QStringList& languages)
+// A cell of a language that the string holds no text for.
+const QString kNoText;
+
+// The text of every cell, row by row in list order, looked up once for the
+// writer; a language that a string holds no text for reads as kNoText.
+QVector<const QString*> CellTexts(const QVector<SExcelRow>& rows, const QStringList& languages)
 {
     QVector<const QString*> texts;
     texts.reserve(rows.size() * languages.size());
-    for (const SExcelRow& row : rows)
-        if (!row.isGroup)
-            for (const QString& code : languages)
-                texts.append(&row.element->texts[code]);
+    for (const SExcelRow& row : rows) {
+        if (row.isGroup)
+            continue;
+        const QMap<QString, QString>& map = row.element->texts;
+        for (const QString& code : languages) {
+            const auto found = map.constFind(code);
+            texts.append(found == map.cend() ? &kNoText : &found.value());
+        }
+    }
     return texts;
+}
+
+// Every exported string then holds a text, empty if need be, for every listed
+// language, as the translator's workbook shows it.
+void AddMissingTexts(const QVector<SExcelRow>& rows, const QStringList& languages,
+                     const QVector<const QString*>& texts)
+{
+    const QString* const* text = texts.constData();
+    for (const SExcelRow& row : rows) {
+        if (row.isGroup)
+            continue;
+        for (const QString& code : languages)
+            if (*text++ == &kNoText)
+                row.element->texts.insert(code, QString());
+    }
 }
 
 } // namespace
@@ -246,11 +267,15 @@ bool CDataStorage::WriteExcelXML(const QString& path, SFileError* error)
 {
     excelRows.clear();
     FillExcelRows(rootGroup);
-    const QVector<const QString*> texts = AddMissingTexts(excelRows, languages);
-    return WriteXmlFile(
+    const QVector<const QString*> texts = CellTexts(excelRows, languages);
+    const bool written = WriteXmlFile(
         path,
         [this, &texts](CXmlWriter& out, SFileError* e) { return WriteWorkbook(out, *this, texts, e); },
         error);
+    // Only a written workbook changes the project: a failed export leaves it as it was.
+    if (written)
+        AddMissingTexts(excelRows, languages, texts);
+    return written;
 }
 
 void CDataStorage::FillExcelRows(SGroup* group)
