@@ -13,6 +13,7 @@ class QTreeWidgetItem;
 class CRowSizer;
 struct SElement;
 struct SFileError;
+class CDataStorage;
 struct SGroup;
 
 // The editor's one window: the group tree on the left, the strings of the
@@ -61,6 +62,8 @@ private:
     void ShowInfo(const QString& text);
     bool AskToSave(const QString& text);
     void SaveTo(const QString& path);
+    using ExportWriter = bool (CDataStorage::*)(const QString&, SFileError*);
+    void Export(const QString& caption, ExportWriter write, const QString& done, const QString& failed);
     void SetModified(bool value);
     void ShowProjectName();
     void RebuildColumns();

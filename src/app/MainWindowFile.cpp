@@ -51,31 +51,31 @@ void MainWindow::SaveAs()
 
 void MainWindow::SaveGameXML()
 {
-    QString path = CPrompt::Current().SaveFileName(
-        nullptr, QStringLiteral("Сохранить файл в формате игры"), xmlFilter);
-    if (path.isEmpty())
-        return;
-    path = CompleteExtension(path, QStringLiteral("xml"));
-    SFileError error;
-    if (CDataStorage::GetInstance()->WriteGameXML(path, &error))
-        ShowInfo(QStringLiteral("Файл для игры сохранён!"));
-    else
-        ShowFailure(QStringLiteral("Не удалось сохранить файл для игры"), path, error);
+    Export(QStringLiteral("Сохранить файл в формате игры"), &CDataStorage::WriteGameXML,
+           QStringLiteral("Файл для игры сохранён!"), QStringLiteral("Не удалось сохранить файл для игры"));
 }
 
 void MainWindow::ExportExcel()
 {
-    QString path = CPrompt::Current().SaveFileName(
-        nullptr, QStringLiteral("Сохранить файл в формате Excel XML 2003"), xmlFilter);
-    if (path.isEmpty())
+    Export(QStringLiteral("Сохранить файл в формате Excel XML 2003"), &CDataStorage::WriteExcelXML,
+           QStringLiteral("Данные экспортированы в формат Excel XML 2003!"),
+           QStringLiteral("Не удалось экспортировать данные в формат Excel XML 2003"));
+}
+
+// The two exports: ask for the path, complete it with ".xml", write, and tell
+// the truth about the outcome. Neither the file path nor `modified` changes.
+void MainWindow::Export(const QString& caption, ExportWriter write, const QString& done,
+                        const QString& failed)
+{
+    const QString chosen = CPrompt::Current().SaveFileName(nullptr, caption, xmlFilter);
+    if (chosen.isEmpty())
         return;
-    path = CompleteExtension(path, QStringLiteral("xml"));
+    const QString path = CompleteExtension(chosen, QStringLiteral("xml"));
     SFileError error;
-    if (CDataStorage::GetInstance()->WriteExcelXML(path, &error))
-        ShowInfo(QStringLiteral("Данные экспортированы в формат Excel XML 2003!"));
+    if ((CDataStorage::GetInstance()->*write)(path, &error))
+        ShowInfo(done);
     else
-        ShowFailure(QStringLiteral("Не удалось экспортировать данные в формат Excel XML 2003"), path,
-                    error);
+        ShowFailure(failed, path, error);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -69,26 +69,30 @@ bool LoadProjectOrReport(CDataStorage& store, const QString& path)
     return false;
 }
 
-int RunExportGame(const SToolArguments& arguments)
+namespace {
+
+int RunExport(const SToolArguments& arguments,
+              bool (CDataStorage::*write)(const QString&, SFileError*))
 {
     CDataStorage store;
     if (!LoadProjectOrReport(store, arguments.files[0]))
         return kExitFailure;
     SFileError error;
-    if (!store.WriteGameXML(arguments.files[1], &error))
+    if (!(store.*write)(arguments.files[1], &error))
         return FailWith(error);
     return kExitOk;
 }
 
+} // namespace
+
+int RunExportGame(const SToolArguments& arguments)
+{
+    return RunExport(arguments, &CDataStorage::WriteGameXML);
+}
+
 int RunExportExcel(const SToolArguments& arguments)
 {
-    CDataStorage store;
-    if (!LoadProjectOrReport(store, arguments.files[0]))
-        return kExitFailure;
-    SFileError error;
-    if (!store.WriteExcelXML(arguments.files[1], &error))
-        return FailWith(error);
-    return kExitOk;
+    return RunExport(arguments, &CDataStorage::WriteExcelXML);
 }
 
 int RunSave(const SToolArguments& arguments)

@@ -2,29 +2,11 @@
 // can open. Every command reads and writes through the same library as the
 // editor, so its files are byte for byte what the editor writes.
 
-#include "Prompt.h"
 #include "Tool.h"
 
 #include <QCoreApplication>
 
 namespace {
-
-// Nobody can answer a question on a build server: every file-name question
-// is answered "cancelled", every message box with its most cautious button.
-class CSilentPrompt final : public CPrompt
-{
-public:
-    QString OpenFileName(QObject*, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(QObject*, const QString&, const QString&) override { return {}; }
-    bool Text(QObject*, const QString&, const QString&, const QString&, QString*) override
-    {
-        return false;
-    }
-    Button Message(QObject*, Kind, const QString&, const QString&, int buttons) override
-    {
-        return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
-    }
-};
 
 // The library logs a file it cannot open as a debug message; the tool reports
 // the same failure as a sentence of its own, so the log line would only repeat it.
@@ -207,9 +189,7 @@ int main(int argc, char* argv[])
 {
     qInstallMessageHandler(DropDebugMessages);
     QCoreApplication application(argc, argv);
-    CSilentPrompt prompt;
-    CPrompt::Install(&prompt);
-    const int status = Run(QCoreApplication::arguments().mid(1));
-    CPrompt::Install(nullptr);
-    return status;
+    // No prompt is installed: the library's default declines every question,
+    // as it must where nobody can answer one.
+    return Run(QCoreApplication::arguments().mid(1));
 }
