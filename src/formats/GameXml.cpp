@@ -13,13 +13,7 @@ bool CDataStorage::WriteGameXML(const QString& path, SFileError* error)
                 return false;
             out.StartElement(QLatin1String("localization"));
             out.Attribute(QLatin1String("version"), QStringLiteral("ZES"));
-            out.StartElement(QLatin1String("languages"));
-            for (const QString& code : languages) {
-                out.StartElement(QLatin1String("language"));
-                out.Attribute(QLatin1String("name"), code);
-                out.EndElement();
-            }
-            out.EndElement();
+            WriteLanguages(out);
             out.StartElement(QLatin1String("strings"));
             if (!WriteStrings(out, rootGroup, true, e))
                 return false;

@@ -107,13 +107,7 @@ bool CDataStorage::WriteProject(CXmlWriter& out, SFileError* error)
 
     out.StartElement(QLatin1String("project"));
     out.StartElement(QLatin1String("settings"));
-    out.StartElement(QLatin1String("languages"));
-    for (const QString& code : languages) {
-        out.StartElement(QLatin1String("language"));
-        out.Attribute(QLatin1String("name"), code);
-        out.EndElement();
-    }
-    out.EndElement();
+    WriteLanguages(out);
     out.EndElement();
 
     out.StartElement(QLatin1String("groups"));
@@ -129,6 +123,19 @@ bool CDataStorage::WriteProject(CXmlWriter& out, SFileError* error)
     out.EndElement();
     out.EndElement();
     return true;
+}
+
+// The language list as both the project file and the game XML carry it; the
+// codes have been checked by then.
+void CDataStorage::WriteLanguages(CXmlWriter& out) const
+{
+    out.StartElement(QLatin1String("languages"));
+    for (const QString& code : languages) {
+        out.StartElement(QLatin1String("language"));
+        out.Attribute(QLatin1String("name"), code);
+        out.EndElement();
+    }
+    out.EndElement();
 }
 
 // Renumbers the groups in pre-order from `number` while writing them; iterative,

@@ -71,6 +71,7 @@ private:
     void ReadChildGroups(CXmlScanner& reader, SGroup* group);
     void ReadStrings(CXmlScanner& reader);
     bool WriteProject(CXmlWriter& out, SFileError* error);
+    void WriteLanguages(CXmlWriter& out) const;
     bool WriteGroup(CXmlWriter& out, SGroup* group, int& number, SFileError* error);
     bool WriteStrings(CXmlWriter& out, SGroup* group, bool gameFormat, SFileError* error);
 };
