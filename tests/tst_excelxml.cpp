@@ -151,6 +151,8 @@ private slots:
     void textsComeBackThroughImport();
     void refusesWhatXmlCannotCarry_data();
     void refusesWhatXmlCannotCarry();
+    void largeWorkbookInOrder_data();
+    void largeWorkbookInOrder();
     void unwritableTargetKeepsOldFile_data();
     void unwritableTargetKeepsOldFile();
     void opensInLibreOffice_data();
@@ -384,6 +386,56 @@ void TestExcelXml::refusesWhatXmlCannotCarry()
         QVERIFY2(error.reason.contains(name), qPrintable(error.reason + QStringLiteral(" lacks ") + name));
     QCOMPARE(ReadFileBytes(path), kOldContent);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("book.xml")});
+}
+
+// Rows are written in blocks built side by side: many blocks must come out in
+// order, and a refused character deep in a later block must name its string
+// and leave the old file.
+void TestExcelXml::largeWorkbookInOrder_data()
+{
+    QTest::addColumn<int>("spoilt");
+    QTest::newRow("all written") << -1;
+    QTest::newRow("refused in a late block") << 9000;
+}
+
+void TestExcelXml::largeWorkbookInOrder()
+{
+    QFETCH(int, spoilt);
+    CDataStorage store;
+    store.languages = QStringList{QStringLiteral("en")};
+    store.rootGroup = new SGroup;
+    store.rootGroup->name = QStringLiteral("Root");
+    SGroup* group = store.rootGroup;
+    for (int i = 0; i < 10000; ++i) {
+        if (i % 700 == 0)
+            group = AddGroup(store.rootGroup, QStringLiteral("G%1").arg(i));
+        const QString text = i == spoilt ? QStringLiteral("bad\x01") : QStringLiteral("t%1").arg(i);
+        AddString(store, group, QStringLiteral("k%1").arg(i), QString(), {{QStringLiteral("en"), text}});
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xml"));
+    WriteFileBytes(path, kOldContent);
+    SFileError error;
+    const bool written = store.WriteExcelXML(path, &error);
+    QCOMPARE(written, spoilt < 0);
+    if (!written) {
+        QVERIFY2(error.reason.contains(QStringLiteral("k%1").arg(spoilt)), qPrintable(error.reason));
+        QVERIFY2(error.reason.contains(QLatin1String("U+0001")), qPrintable(error.reason));
+        QCOMPARE(ReadFileBytes(path), kOldContent);
+        return;
+    }
+    CTranslationReader reader;
+    QVERIFY(reader.Load(path, EImportFormat::Excel, &error));
+    const TranslationMap translation = reader.Assemble(QStringLiteral("en"));
+    QCOMPARE(int(translation.size()), 10000);
+    const QByteArray bytes = ReadFileBytes(path);
+    int last = -1;
+    for (int i = 0; i < 10000; i += 997) {
+        const int at = bytes.indexOf(QStringLiteral(">k%1<").arg(i).toUtf8());
+        QVERIFY2(at > last, qPrintable(QStringLiteral("k%1 out of order").arg(i)));
+        last = at;
+        QCOMPARE(translation.at(QStringLiteral("k%1").arg(i).toStdString()), QStringLiteral("t%1").arg(i));
+    }
 }
 
 void TestExcelXml::unwritableTargetKeepsOldFile_data()

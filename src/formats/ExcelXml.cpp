@@ -6,6 +6,8 @@
 #include "RefusedCharacter.h"
 #include "XmlWriter.h"
 
+#include <QBuffer>
+
 namespace {
 
 const QLatin1String kMarker("AUTO GENERATED FROM ZEM STRINGS EDITOR. DO NOT DELETE THIS LINE!");
@@ -142,29 +144,60 @@ bool WriteStringRow(CXmlWriter& out, const SElement& element, const QStringList&
     return true;
 }
 
+// One row below the header; false with `field` set (on string rows) when a
+// text holds a character XML cannot carry.
+bool WriteRow(CXmlWriter& out, const CDataStorage& store, int i, const QString* const* rowTexts,
+              QString* field)
+{
+    const SExcelRow& row = store.excelRows[i];
+    out.StartElement(QLatin1String("Row"));
+    const bool ok = row.isGroup ? WriteGroupRow(out, row, store.languages.size())
+                                : WriteStringRow(out, *row.element, store.languages, rowTexts, field);
+    out.EndElement();
+    return ok;
+}
+
+// Where the cell texts of each row start in the list of all cell texts.
+QVector<int> TextOffsets(const QVector<SExcelRow>& rows, int languageCount)
+{
+    QVector<int> offsets(rows.size());
+    int offset = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        offsets[i] = offset;
+        if (!rows[i].isGroup)
+            offset += languageCount;
+    }
+    return offsets;
+}
+
+// The rows are many and independent: they are built on worker threads, which
+// only read the project, and written in order.
 bool WriteRows(CXmlWriter& out, const CDataStorage& store, const QVector<const QString*>& texts,
                SFileError* error)
 {
     const QVector<SExcelRow>& rows = store.excelRows;
-    const int languageCount = store.languages.size();
-    const QString* const* rowTexts = texts.constData();
-    for (int i = 0; i < rows.size(); ++i) {
-        const SExcelRow& row = rows[i];
-        out.StartElement(QLatin1String("Row"));
-        if (row.isGroup) {
-            if (!WriteGroupRow(out, row, languageCount))
-                return RefuseGroupNameCharacter(error, GroupOfRow(store.rootGroup, rows, i),
-                                                out.InvalidCharacter());
-        } else {
-            QString field;
-            if (!WriteStringRow(out, *row.element, store.languages, rowTexts, &field))
-                return RefuseCharacter(error, GroupOfRow(store.rootGroup, rows, i), row.element,
-                                       field, out.InvalidCharacter());
-            rowTexts += languageCount;
-        }
-        out.EndElement();
-    }
-    return true;
+    const QVector<int> offsets = TextOffsets(rows, store.languages.size());
+    const QString* const* allTexts = texts.constData();
+    const int failed = out.WriteInParallel(rows.size(), [&](CXmlWriter& piece, int begin, int end) {
+        QString field;
+        for (int i = begin; i < end; ++i)
+            if (!WriteRow(piece, store, i, allTexts + offsets[i], &field))
+                return i;
+        return -1;
+    });
+    if (failed < 0)
+        return true;
+    // Written again alone, the failing row tells which field and character.
+    QByteArray scratch;
+    QBuffer device(&scratch);
+    device.open(QIODevice::WriteOnly);
+    CXmlWriter again(&device);
+    QString field;
+    WriteRow(again, store, failed, allTexts + offsets[failed], &field);
+    SGroup* group = GroupOfRow(store.rootGroup, rows, failed);
+    if (rows[failed].isGroup)
+        return RefuseGroupNameCharacter(error, group, again.InvalidCharacter());
+    return RefuseCharacter(error, group, rows[failed].element, field, again.InvalidCharacter());
 }
 
 // Freezes the marker and header rows.

@@ -5,6 +5,14 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QSaveFile>
+#include <QThread>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
+#include <deque>
+#include <future>
 
 #include <cstring>
 
@@ -51,6 +59,18 @@ bool CopyPlainAscii(const ushort* units, char* out)
 }
 #endif
 
+// The cores this process may run on, which a container or taskset may limit
+// below what the machine has.
+int AvailableCores()
+{
+#ifdef Q_OS_LINUX
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof(cores), &cores) == 0)
+        return CPU_COUNT(&cores);
+#endif
+    return QThread::idealThreadCount();
+}
+
 bool IsXmlCharacter(uint c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
@@ -59,8 +79,9 @@ bool IsXmlCharacter(uint c)
 
 } // namespace
 
-CXmlWriter::CXmlWriter(QIODevice* device)
+CXmlWriter::CXmlWriter(QIODevice* device, int depth)
     : device(device)
+    , openElements(size_t(depth))
 {
     buffer.resize(kChunk + kSlack);
     data = buffer.data();
@@ -175,6 +196,49 @@ void CXmlWriter::EndElement()
     }
     used = int(out - data);
     lastChildWasText = false;
+}
+
+int CXmlWriter::WriteInParallel(int count, const BuildRange& build)
+{
+    constexpr int kBlock = 2048;
+    struct SPiece { QByteArray bytes; int failed = -1; };
+    const int depth = int(openElements.size());
+    auto makePiece = [&build, count, depth](int block) {
+        SPiece piece;
+        QBuffer device(&piece.bytes);
+        device.open(QIODevice::WriteOnly);
+        CXmlWriter writer(&device, depth);
+        const int begin = block * kBlock;
+        piece.failed = build(writer, begin, qMin(count, begin + kBlock));
+        writer.Finish();
+        return piece;
+    };
+    if (startTagOpen) {
+        std::memcpy(Room(2), ">\n", 2);
+        used += 2;
+        startTagOpen = false;
+    }
+    lastChildWasText = false;
+    const int workers = qMin(AvailableCores(), 4);
+    if (workers < 2)
+        return build(*this, 0, count);
+    const int blocks = (count + kBlock - 1) / kBlock;
+    std::deque<std::future<SPiece>> pending;
+    int next = 0;
+    for (; next < blocks && next < workers; ++next)
+        pending.push_back(std::async(std::launch::async, makePiece, next));
+    while (!pending.empty()) {
+        const SPiece piece = pending.front().get();
+        pending.pop_front();
+        if (piece.failed >= 0)
+            return piece.failed; // the blocks still being built are awaited by their futures
+        if (next < blocks)
+            pending.push_back(std::async(std::launch::async, makePiece, next++));
+        Flush();
+        if (!deviceFailed && device->write(piece.bytes) != piece.bytes.size())
+            deviceFailed = true;
+    }
+    return -1;
 }
 
 // Escapes as Qt's DOM serializer does and encodes UTF-8 in one pass. Long

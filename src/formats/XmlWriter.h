@@ -25,7 +25,8 @@ struct SFileError;
 class CXmlWriter
 {
 public:
-    explicit CXmlWriter(QIODevice* device);
+    // `depth`: for a fragment of a larger document, how deep its elements stand.
+    explicit CXmlWriter(QIODevice* device, int depth = 0);
     ~CXmlWriter();
     CXmlWriter(const CXmlWriter&) = delete;
     CXmlWriter& operator=(const CXmlWriter&) = delete;
@@ -37,6 +38,13 @@ public:
     // Element text. Line feeds stay raw unless `lineFeedsAsReferences`.
     bool Text(const QString& text, bool lineFeedsAsReferences = false);
     void EndElement();
+    // Writes the children [0, count) of the current element, `build` writing
+    // those of [begin, end) into a writer of its own; blocks of them are built
+    // on worker threads and written in order, a few blocks in memory at a
+    // time. `build` must only read shared data and returns the first child it
+    // could not write, or -1. Returns the first failing child, or -1.
+    using BuildRange = std::function<int(CXmlWriter& out, int begin, int end)>;
+    int WriteInParallel(int count, const BuildRange& build);
     // Flushes what is buffered; false when the device refused bytes.
     bool Finish();
 
