@@ -110,6 +110,8 @@ private slots:
     void refusesWhatCannotBeReadBack_data();
     void refusesWhatCannotBeReadBack();
     void unwritableTargetKeepsOldFile();
+    void largeProjectInOrder_data();
+    void largeProjectInOrder();
     void asksForNameWhenThereIsNone_data();
     void asksForNameWhenThereIsNone();
 };
@@ -358,6 +360,48 @@ void TestProjectFile::unwritableTargetKeepsOldFile()
     QDir().mkpath(directory);
     QVERIFY(!store.SaveProject(directory, &error));
     QVERIFY(QFileInfo(directory).isDir());
+}
+
+// Strings are written in blocks built side by side: many blocks must come back
+// in order, and a refused character deep in a later block must name its
+// string and leave the old file.
+void TestProjectFile::largeProjectInOrder_data()
+{
+    QTest::addColumn<int>("spoilt");
+    QTest::newRow("all written") << -1;
+    QTest::newRow("refused in a late block") << 9000;
+}
+
+void TestProjectFile::largeProjectInOrder()
+{
+    QFETCH(int, spoilt);
+    CDataStorage store;
+    store.languages = QStringList{QStringLiteral("en"), QStringLiteral("ru")};
+    store.rootGroup = new SGroup;
+    store.rootGroup->name = QStringLiteral("Root");
+    SGroup* group = store.rootGroup;
+    for (int i = 0; i < 10000; ++i) {
+        if (i % 700 == 0)
+            group = AddGroup(group, QStringLiteral("G%1").arg(i));
+        const QString text = i == spoilt ? QStringLiteral("bad\x01") : QStringLiteral("t%1").arg(i);
+        AddString(store, group, QStringLiteral("k%1").arg(i), QStringLiteral("c%1").arg(i),
+                  {{QStringLiteral("en"), text}, {QStringLiteral("ru"), QString()}});
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.zes"));
+    WriteFileBytes(path, "old");
+    SFileError error;
+    const bool saved = store.SaveProject(path, &error);
+    QCOMPARE(saved, spoilt < 0);
+    if (!saved) {
+        QVERIFY2(error.reason.contains(QStringLiteral("k%1").arg(spoilt)), qPrintable(error.reason));
+        QVERIFY2(error.reason.contains(QLatin1String("U+0001")), qPrintable(error.reason));
+        QCOMPARE(ReadFileBytes(path), QByteArray("old"));
+        return;
+    }
+    CDataStorage loaded;
+    QVERIFY2(loaded.OpenProject(path, &error), qPrintable(error.ToText()));
+    QCOMPARE(DescribeProject(loaded, true), DescribeProject(store, true));
 }
 
 void TestProjectFile::asksForNameWhenThereIsNone_data()

@@ -10,6 +10,7 @@
 #include "XmlScanner.h"
 #include "XmlWriter.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -69,6 +70,40 @@ public:
 private:
     QVector<QPair<QString, QByteArray>> names;
 };
+
+struct SStringEntry
+{
+    const SGroup* group;
+    const SElement* element;
+};
+
+// One `s` element: identifier, for the project file its group and comment,
+// then every text in ascending order of code. False, with `error` filled when
+// given, when a value or a code cannot be written.
+bool WriteString(CXmlWriter& out, const SStringEntry& entry, bool gameFormat, CAttributeNames& names,
+                 SFileError* error)
+{
+    const SGroup* group = entry.group;
+    const SElement* element = entry.element;
+    out.StartElement(QLatin1String("s"));
+    if (!out.Attribute(QLatin1String("key"), element->key))
+        return RefuseCharacter(error, group, element, QStringLiteral("key"), out.InvalidCharacter());
+    if (!gameFormat) {
+        out.Attribute(QLatin1String("group"), QString::number(group->id));
+        if (!out.Attribute(QLatin1String("comment"), element->comment))
+            return RefuseCharacter(error, group, element, QStringLiteral("comment"),
+                                   out.InvalidCharacter());
+    }
+    for (auto text = element->texts.cbegin(); text != element->texts.cend(); ++text) {
+        const QByteArray* name = names.Get(text.key(), error);
+        if (!name)
+            return false;
+        if (!out.Attribute(QLatin1String(name->constData(), name->size()), text.value()))
+            return RefuseCharacter(error, group, element, text.key(), out.InvalidCharacter());
+    }
+    out.EndElement();
+    return true;
+}
 
 } // namespace
 
@@ -170,43 +205,30 @@ bool CDataStorage::WriteGroup(CXmlWriter& out, SGroup* group, int& number, SFile
 bool CDataStorage::WriteStrings(CXmlWriter& out, SGroup* group, bool gameFormat,
                                 SFileError* error)
 {
-    CAttributeNames names;
-    bool ok = true;
+    QVector<SStringEntry> entries;
     WalkGroupsPreOrder(group, [&](SGroup* g) {
-        if (!ok)
-            return;
-        const QString groupId = QString::number(g->id);
-        for (const SElement* element : g->elements) {
-            if (element->key.isEmpty())
-                continue;
-            out.StartElement(QLatin1String("s"));
-            if (!out.Attribute(QLatin1String("key"), element->key)) {
-                ok = RefuseCharacter(error, g, element, QStringLiteral("key"), out.InvalidCharacter());
-                return;
-            }
-            if (!gameFormat) {
-                out.Attribute(QLatin1String("group"), groupId);
-                if (!out.Attribute(QLatin1String("comment"), element->comment)) {
-                    ok = RefuseCharacter(error, g, element, QStringLiteral("comment"),
-                                         out.InvalidCharacter());
-                    return;
-                }
-            }
-            for (auto text = element->texts.cbegin(); text != element->texts.cend(); ++text) {
-                const QByteArray* name = names.Get(text.key(), error);
-                if (!name) {
-                    ok = false;
-                    return;
-                }
-                if (!out.Attribute(QLatin1String(name->constData(), name->size()), text.value())) {
-                    ok = RefuseCharacter(error, g, element, text.key(), out.InvalidCharacter());
-                    return;
-                }
-            }
-            out.EndElement();
-        }
+        for (const SElement* element : g->elements)
+            if (!element->key.isEmpty())
+                entries.append({g, element});
     });
-    return ok;
+    // The strings are many and independent: blocks of them are built on
+    // worker threads, which only read the project, and written in order.
+    const int failed = out.WriteInParallel(entries.size(), [&](CXmlWriter& piece, int begin, int end) {
+        CAttributeNames names;
+        for (int i = begin; i < end; ++i)
+            if (!WriteString(piece, entries[i], gameFormat, names, nullptr))
+                return i;
+        return -1;
+    });
+    if (failed < 0)
+        return true;
+    // Written again alone, the failing string tells what was refused.
+    QByteArray scratch;
+    QBuffer device(&scratch);
+    device.open(QIODevice::WriteOnly);
+    CXmlWriter again(&device);
+    CAttributeNames names;
+    return WriteString(again, entries[failed], gameFormat, names, error);
 }
 
 bool CDataStorage::OpenProject(const QString& path, SFileError* error)

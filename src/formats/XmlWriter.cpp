@@ -213,15 +213,15 @@ int CXmlWriter::WriteInParallel(int count, const BuildRange& build)
         writer.Finish();
         return piece;
     };
+    const int workers = qMin(AvailableCores(), 4);
+    if (workers < 2 || count == 0)
+        return build(*this, 0, count);
     if (startTagOpen) {
         std::memcpy(Room(2), ">\n", 2);
         used += 2;
         startTagOpen = false;
     }
     lastChildWasText = false;
-    const int workers = qMin(AvailableCores(), 4);
-    if (workers < 2)
-        return build(*this, 0, count);
     const int blocks = (count + kBlock - 1) / kBlock;
     std::deque<std::future<SPiece>> pending;
     int next = 0;
