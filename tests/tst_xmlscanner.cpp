@@ -109,6 +109,11 @@ void TestXmlScanner::agreesWithQtReader_data()
     row("unclosed", "<a><b>");
     row("no root", "<!-- only a comment -->");
     row("double dash in comment", "<a><!-- a -- b --></a>");
+    row("empty comment", "<a><!----></a>");
+    row("comment closed by its own opener", "<a><!--></a>");
+    row("comment of one dash", "<a><!---></a>");
+    row("instruction closed by its own opener", "<a><?></a>");
+    row("cdata closed inside its opener", "<a><![CDATA[]]></a>");
     row("cdata end in text", "<a>]]></a>");
     row("declaration not at start", "\n<?xml version=\"1.0\"?><a/>");
     row("missing quotes", "<a v=1/>");

@@ -201,11 +201,11 @@ CXmlScanner::Token CXmlScanner::ReadMarkup()
     if (startsWith("</"))
         return ReadEndTag();
     if (startsWith("<!--"))
-        return SkipUntil("-->", "комментарий") ? Token::Skipped : Token::Error;
+        return SkipUntil(4, "-->", "комментарий") ? Token::Skipped : Token::Error;
     if (startsWith("<![CDATA[")) {
         if (openStarts.isEmpty())
             return Failed(QStringLiteral("секция CDATA вне корневого элемента"));
-        return SkipUntil("]]>", "секция CDATA") ? Token::Skipped : Token::Error;
+        return SkipUntil(9, "]]>", "секция CDATA") ? Token::Skipped : Token::Error;
     }
     if (startsWith("<!DOCTYPE"))
         return Failed(QStringLiteral("объявление DOCTYPE в файле проекта не поддерживается"));
@@ -216,25 +216,25 @@ CXmlScanner::Token CXmlScanner::ReadMarkup()
     return ReadStartTag();
 }
 
-// Skips from `pos` past the next `terminator`, checking what it skips.
-bool CXmlScanner::SkipUntil(const char* terminator, const char* what)
+// Skips from `pos`, where an opener of `opener` bytes stands, past the next
+// `terminator`, checking what it skips; the terminator may not overlap the opener.
+bool CXmlScanner::SkipUntil(int opener, const char* terminator, const char* what)
 {
     const int length = int(std::strlen(terminator));
-    int from = 2;
+    const bool comment = std::strcmp(terminator, "-->") == 0;
+    int from = opener;
     for (;;) {
         const int found = buffer.indexOf(terminator, pos + from);
         if (found >= 0) {
-            if (std::strcmp(terminator, "-->") == 0) {
-                const int doubleDash = buffer.indexOf("--", pos + 4);
-                if (doubleDash < found)
-                    return Fail(QStringLiteral("«--» внутри комментария"), doubleDash);
-            }
+            const int doubleDash = comment ? buffer.indexOf("--", pos + opener) : -1;
+            if (doubleDash >= 0 && doubleDash < found)
+                return Fail(QStringLiteral("«--» внутри комментария"), doubleDash);
             if (!CheckRange(pos, found))
                 return false;
             pos = found + length;
             return true;
         }
-        from = qMax(2, buffer.size() - pos - length);
+        from = qMax(opener, buffer.size() - pos - length);
         if (!Refill())
             return Fail(QStringLiteral("неожиданный конец файла: %1 не закрыт").arg(QString::fromUtf8(what)),
                         buffer.size());
@@ -244,7 +244,7 @@ bool CXmlScanner::SkipUntil(const char* terminator, const char* what)
 bool CXmlScanner::ReadProcessingInstruction(bool atStart)
 {
     const int start = pos;
-    if (!SkipUntil("?>", "инструкция обработки"))
+    if (!SkipUntil(2, "?>", "инструкция обработки"))
         return false;
     const QByteArray instruction = buffer.mid(start + 2, pos - start - 4);
     int nameEnd = 0;

@@ -58,7 +58,7 @@ private:
     Token ReadStartTag();
     Token ReadEndTag();
     bool SkipText();
-    bool SkipUntil(const char* terminator, const char* what);
+    bool SkipUntil(int opener, const char* terminator, const char* what);
     bool ReadProcessingInstruction(bool atStart);
     int FindTagEnd();
     bool ReadName(int& i, const char* what);
