@@ -6,8 +6,6 @@
 #include "RefusedCharacter.h"
 #include "XmlWriter.h"
 
-#include <QBuffer>
-
 namespace {
 
 const QLatin1String kMarker("AUTO GENERATED FROM ZEM STRINGS EDITOR. DO NOT DELETE THIS LINE!");
@@ -188,10 +186,8 @@ bool WriteRows(CXmlWriter& out, const CDataStorage& store, const QVector<const Q
     if (failed < 0)
         return true;
     // Written again alone, the failing row tells which field and character.
-    QByteArray scratch;
-    QBuffer device(&scratch);
-    device.open(QIODevice::WriteOnly);
-    CXmlWriter again(&device);
+    CScratchXmlWriter scratch;
+    CXmlWriter& again = scratch.Writer();
     QString field;
     WriteRow(again, store, failed, allTexts + offsets[failed], &field);
     SGroup* group = GroupOfRow(store.rootGroup, rows, failed);

@@ -10,7 +10,6 @@
 #include "XmlScanner.h"
 #include "XmlWriter.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -223,12 +222,9 @@ bool CDataStorage::WriteStrings(CXmlWriter& out, SGroup* group, bool gameFormat,
     if (failed < 0)
         return true;
     // Written again alone, the failing string tells what was refused.
-    QByteArray scratch;
-    QBuffer device(&scratch);
-    device.open(QIODevice::WriteOnly);
-    CXmlWriter again(&device);
+    CScratchXmlWriter scratch;
     CAttributeNames names;
-    return WriteString(again, entries[failed], gameFormat, names, error);
+    return WriteString(scratch.Writer(), entries[failed], gameFormat, names, error);
 }
 
 bool CDataStorage::OpenProject(const QString& path, SFileError* error)

@@ -354,6 +354,13 @@ bool WriteXmlFile(const QString& path, const BuildXml& build, SFileError* error)
     return true;
 }
 
+CScratchXmlWriter::CScratchXmlWriter()
+    : device(&bytes)
+    , writer(&device)
+{
+    device.open(QIODevice::WriteOnly);
+}
+
 bool WriteXmlToBuffer(QByteArray* out, const BuildXml& build, SFileError* error)
 {
     out->clear();

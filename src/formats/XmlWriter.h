@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QLatin1String>
 #include <QString>
@@ -67,6 +68,20 @@ private:
     bool lastChildWasText = false;
     bool deviceFailed = false;
     uint invalidCharacter = 0;
+};
+
+// A writer into memory that is thrown away: a piece that failed in a parallel
+// write is written again alone into one, to learn what was refused.
+class CScratchXmlWriter
+{
+public:
+    CScratchXmlWriter();
+    CXmlWriter& Writer() { return writer; }
+
+private:
+    QByteArray bytes;
+    QBuffer device;
+    CXmlWriter writer;
 };
 
 // Builds a document into the writer; false (with `error` filled) stops the write.
