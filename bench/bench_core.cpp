@@ -14,6 +14,7 @@
 
 #include "CDataStorage.h"
 #include "FileError.h"
+#include "FileFormats.h"
 #include "TranslationImport.h"
 
 #include <QCoreApplication>
@@ -107,7 +108,7 @@ void LoadWithout(CDataStorage& store, const SInputs& in)
         element->texts.remove(in.language);
 }
 
-void Import(CDataStorage& store, const QString& path, EImportFormat format, const QString& language)
+void Import(CDataStorage& store, const QString& path, const SFileFormat& format, const QString& language)
 {
     CTranslationReader reader;
     SFileError error;
@@ -155,10 +156,10 @@ const std::vector<SOperation>& Operations()
              Check(s.WriteExcelXML(in.output, &e), e);
          }},
         {"import-excel", LoadWithout, [](CDataStorage& s, const SInputs& in) {
-             Import(s, in.workbook, EImportFormat::Excel, in.language);
+             Import(s, in.workbook, *FindFileFormat(QStringLiteral("excel")), in.language);
          }},
         {"import-game", LoadWithout, [](CDataStorage& s, const SInputs& in) {
-             Import(s, in.game, EImportFormat::Game, in.language);
+             Import(s, in.game, *FindFileFormat(QStringLiteral("game")), in.language);
          }},
     };
     return operations;

@@ -9,6 +9,7 @@
 
 #include "CDataStorage.h"
 #include "FileError.h"
+#include "FileFormats.h"
 #include "TranslationImport.h"
 
 #include <QCoreApplication>
@@ -61,12 +62,14 @@ double MiB(qint64 bytes)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 4 || (qstrcmp(argv[2], "excel") != 0 && qstrcmp(argv[2], "game") != 0)) {
-        std::fprintf(stderr, "usage: bench_import <import file> excel|game <project.zes>\n");
+    const SFileFormat* found = argc == 4 ? FindFileFormat(QString::fromLocal8Bit(argv[2])) : nullptr;
+    if (!found || !found->read) {
+        std::fprintf(stderr, "usage: bench_import <import file> %s <project.zes>\n",
+                     qPrintable(ImportFormatIds().join(QLatin1Char('|'))));
         return 1;
     }
+    const SFileFormat& format = *found;
     const QString importPath = QString::fromLocal8Bit(argv[1]);
-    const EImportFormat format = qstrcmp(argv[2], "excel") == 0 ? EImportFormat::Excel : EImportFormat::Game;
     const qint64 fileSize = QFileInfo(importPath).size();
 
     CDataStorage store;

@@ -2,6 +2,7 @@
 
 #include "CDataStorage.h"
 #include "FileError.h"
+#include "FileFormats.h"
 #include "TranslationImport.h"
 
 #include <QSet>
@@ -50,12 +51,13 @@ void CheckExportsReadBack(CDataStorage& store)
     for (const QString& code : store.languages)
         if (!Unique(codes, code))
             return;
-    for (const EImportFormat format : {EImportFormat::Game, EImportFormat::Excel}) {
-        const QString path = ScratchPath(format == EImportFormat::Game ? ".game.xml" : ".book.xml");
+    for (const SFileFormat& format : FileFormats()) {
+        if (!format.write || !format.read || format.oneLanguage)
+            continue;
+        const QString suffix = QStringLiteral(".%1.%2").arg(format.id, format.extension);
+        const QString path = ScratchPath(suffix.toUtf8().constData());
         SFileError error;
-        const bool written = format == EImportFormat::Game ? store.WriteGameXML(path, &error)
-                                                           : store.WriteExcelXML(path, &error);
-        if (!written)
+        if (!format.write(store, path, QString(), &error))
             FuzzFailure("a project that saves cannot be exported", error.ToText());
         CTranslationReader reader;
         if (!reader.Load(path, format, &error))
@@ -70,19 +72,18 @@ void CheckExportsReadBack(CDataStorage& store)
                     continue;
                 const auto found = translation.find(element->key.toStdString());
                 if (found == translation.end() || found->second != text)
-                    FuzzFailure(format == EImportFormat::Game ? "a text changed through the game XML"
-                                                              : "a text changed through the workbook",
-                                element->key + QStringLiteral(" / ") + code);
+                    FuzzFailure("a text changed through an export and its import",
+                                format.label + QStringLiteral(": ") + element->key + QStringLiteral(" / ") + code);
             }
         }
     }
 }
 
-void FuzzImport(const uint8_t* data, size_t size, EImportFormat format)
+void FuzzImport(const uint8_t* data, size_t size, const char* formatId)
 {
     CTranslationReader reader;
     SFileError error;
-    if (!reader.Load(WriteScratchFile(data, size), format, &error)) {
+    if (!reader.Load(WriteScratchFile(data, size), *FindFileFormat(QString::fromLatin1(formatId)), &error)) {
         if (error.reason.isEmpty())
             FuzzFailure("an import file was refused without a reason");
         return;

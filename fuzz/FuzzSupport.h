@@ -24,15 +24,14 @@ void CheckProjectRoundTrip(CDataStorage& store);
 // Aborts with a message; libFuzzer reports it as a crash with the input.
 [[noreturn]] void FuzzFailure(const char* what, const QString& detail = QString());
 
-enum class EImportFormat;
-
-// Reads the input as an import file of `format`, then for every offered
+// Reads the input as an import file of the format with id `formatId`, then for every offered
 // language assembles, summarises and merges it into a small project, which
 // must still save and read back.
-void FuzzImport(const uint8_t* data, size_t size, EImportFormat format);
+void FuzzImport(const uint8_t* data, size_t size, const char* formatId);
 
-// Exports the project as game XML and as workbook and reads both back: every
-// non-empty text of a listed language must come back under its identifier.
+// Exports the project in every format that holds all languages and can be
+// imported, and reads each back: every non-empty text of a listed language
+// must come back under its identifier.
 // Checked only where the files can say it unambiguously: unique identifiers
 // and a language list without repeats.
 void CheckExportsReadBack(CDataStorage& store);

@@ -2,10 +2,9 @@
 // merged into a small project that must still save and read back.
 
 #include "FuzzSupport.h"
-#include "TranslationImport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzImport(data, size, EImportFormat::Excel);
+    FuzzImport(data, size, "excel");
     return 0;
 }

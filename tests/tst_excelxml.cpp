@@ -338,7 +338,7 @@ void TestExcelXml::textsComeBackThroughImport()
     QVERIFY2(store.WriteExcelXML(path, &error), qPrintable(error.ToText()));
 
     CTranslationReader reader;
-    QVERIFY2(reader.Load(path, EImportFormat::Excel, &error), qPrintable(error.ToText()));
+    QVERIFY2(reader.Load(path, Format("excel"), &error), qPrintable(error.ToText()));
     const std::string key = (QStringLiteral("k ") + text).toStdString();
     const TranslationMap en = reader.Assemble(QStringLiteral("en"));
     QCOMPARE(int(en.size()), 1);
@@ -425,7 +425,7 @@ void TestExcelXml::largeWorkbookInOrder()
         return;
     }
     CTranslationReader reader;
-    QVERIFY(reader.Load(path, EImportFormat::Excel, &error));
+    QVERIFY(reader.Load(path, Format("excel"), &error));
     const TranslationMap translation = reader.Assemble(QStringLiteral("en"));
     QCOMPARE(int(translation.size()), 10000);
     const QByteArray bytes = ReadFileBytes(path);

@@ -109,7 +109,7 @@ void TestGameXml::textsComeBackThroughImport()
     QVERIFY2(store.WriteGameXML(path, &error), qPrintable(error.ToText()));
 
     CTranslationReader reader;
-    QVERIFY2(reader.Load(path, EImportFormat::Game, &error), qPrintable(error.ToText()));
+    QVERIFY2(reader.Load(path, Format("game"), &error), qPrintable(error.ToText()));
     const std::string key = (QStringLiteral("k ") + text).toStdString();
     const TranslationMap en = reader.Assemble(QStringLiteral("en"));
     QCOMPARE(int(en.size()), 1);

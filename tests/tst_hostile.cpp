@@ -260,7 +260,7 @@ class TestHostile : public QObject
 
     // An import file is read or refused with a reason; whatever it offers merges
     // into a project that then still saves. Returns every text it gave.
-    QStringList VerifyImport(const QString& path, EImportFormat format, int expect)
+    QStringList VerifyImport(const QString& path, const SFileFormat& format, int expect)
     {
         CTranslationReader reader;
         SFileError error;
@@ -343,7 +343,7 @@ private slots:
         } else {
             CTranslationReader import;
             SFileError error;
-            QVERIFY2(import.Load(path, reader == EReader::Excel ? EImportFormat::Excel : EImportFormat::Game, &error),
+            QVERIFY2(import.Load(path, reader == EReader::Excel ? Format("excel") : Format("game"), &error),
                      qPrintable(error.ToText()));
             QCOMPARE(import.OfferedLanguages(), (QStringList{QStringLiteral("en"), QStringLiteral("ru")}));
             QCOMPARE(int(import.Assemble(QStringLiteral("ru")).size()), strings);
@@ -368,7 +368,7 @@ private slots:
         QVERIFY2(store.WriteGameXML(dir.filePath(QStringLiteral("deep-game.xml")), &error), qPrintable(error.ToText()));
         QVERIFY(ReadFileBytes(dir.filePath(QStringLiteral("deep-game.xml"))).contains("key=\"deepest\" en=\"bottom\""));
         QVERIFY2(store.WriteExcelXML(dir.filePath(QStringLiteral("deep-book.xml")), &error), qPrintable(error.ToText()));
-        const QStringList texts = VerifyImport(dir.filePath(QStringLiteral("deep-book.xml")), EImportFormat::Excel, true);
+        const QStringList texts = VerifyImport(dir.filePath(QStringLiteral("deep-book.xml")), Format("excel"), true);
         QVERIFY(texts.contains(QStringLiteral("bottom")));
 
         SGroup* top = store.rootGroup->children.takeFirst();
@@ -478,7 +478,7 @@ private slots:
             return;
         }
         const QStringList texts =
-            VerifyImport(path, reader == EReader::Excel ? EImportFormat::Excel : EImportFormat::Game, read);
+            VerifyImport(path, reader == EReader::Excel ? Format("excel") : Format("game"), read);
         if (QTest::currentTestFailed())
             return;
         for (const QString& text : texts) {
@@ -513,7 +513,7 @@ private slots:
             CDataStorage store;
             VerifyProjectRead(path, -1, store);
         } else {
-            VerifyImport(path, reader == EReader::Excel ? EImportFormat::Excel : EImportFormat::Game, -1);
+            VerifyImport(path, reader == EReader::Excel ? Format("excel") : Format("game"), -1);
         }
     }
 
@@ -550,7 +550,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expectedText);
-        const QStringList texts = VerifyImport(Write(QStringLiteral("positions.xml"), bytes), EImportFormat::Excel, true);
+        const QStringList texts = VerifyImport(Write(QStringLiteral("positions.xml"), bytes), Format("excel"), true);
         if (!expectedText.isEmpty())
             QCOMPARE(texts, QStringList{expectedText});
     }

@@ -4,6 +4,7 @@
 
 #include "CDataStorage.h"
 #include "FileError.h"
+#include "FileFormats.h"
 #include "ProjectDump.h"
 #include "TestFiles.h"
 #include "TranslationImport.h"
@@ -18,7 +19,6 @@
 #include <sys/stat.h>
 #endif
 
-Q_DECLARE_METATYPE(EImportFormat)
 Q_DECLARE_METATYPE(EImportOutcome)
 
 namespace {
@@ -111,7 +111,7 @@ void BuildThreeLanguageProject(CDataStorage& store)
             {QStringLiteral("de"), QStringLiteral("a\tb")}});
 }
 
-void AddCase(const char* name, const QByteArray& document, EImportFormat format, const QStringList& offered,
+void AddCase(const char* name, const QByteArray& document, const QString& format, const QStringList& offered,
     const char* code, const char* expected)
 {
     QTest::newRow(name) << document << format << offered << QString::fromUtf8(code)
@@ -150,12 +150,12 @@ private slots:
 void TestImport::readsTexts_data()
 {
     QTest::addColumn<QByteArray>("document");
-    QTest::addColumn<EImportFormat>("format");
+    QTest::addColumn<QString>("format");
     QTest::addColumn<QStringList>("offered");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("expected");
-    const auto excel = EImportFormat::Excel;
-    const auto game = EImportFormat::Game;
+    const QString excel = QStringLiteral("excel");
+    const QString game = QStringLiteral("game");
     const QStringList en{QStringLiteral("en")};
     const QStringList three{QStringLiteral("en"), QStringLiteral("ru"), QStringLiteral("de")};
 
@@ -249,14 +249,14 @@ void TestImport::readsTexts_data()
 void TestImport::readsTexts()
 {
     QFETCH(QByteArray, document);
-    QFETCH(EImportFormat, format);
+    QFETCH(QString, format);
     QFETCH(QStringList, offered);
     QFETCH(QString, code);
     QFETCH(QString, expected);
     QTemporaryDir dir;
     CTranslationReader reader;
     SFileError error;
-    QVERIFY2(reader.Load(Temp(dir, document), format, &error), qPrintable(error.ToText()));
+    QVERIFY2(reader.Load(Temp(dir, document), Format(format), &error), qPrintable(error.ToText()));
     QCOMPARE(reader.OfferedLanguages(), offered);
     QCOMPARE(Dump(reader.Assemble(code)), expected);
 }
@@ -281,7 +281,7 @@ void TestImport::refusesWhatIsNotXml()
     const QString path = Temp(dir, document);
     CTranslationReader reader;
     SFileError error;
-    QVERIFY(!reader.Load(path, EImportFormat::Excel, &error));
+    QVERIFY(!reader.Load(path, Format("excel"), &error));
     QCOMPARE(error.file, path);
     QVERIFY(error.reason.contains(QStringLiteral("XML")));
     QCOMPARE(error.line, line);
@@ -297,22 +297,22 @@ void TestImport::loadsFromAnyPathOrSaysWhyNot()
     QVERIFY(QFile::copy(Fixture(QStringLiteral("export-1.xml")), path));
     CTranslationReader reader;
     SFileError error;
-    QVERIFY2(reader.Load(path, EImportFormat::Excel, &error), qPrintable(error.ToText()));
+    QVERIFY2(reader.Load(path, Format("excel"), &error), qPrintable(error.ToText()));
     QCOMPARE(reader.OfferedLanguages(), QStringList{QStringLiteral("en")});
 
     const QString missing = dir.filePath(QStringLiteral("нет.xml"));
-    QVERIFY(!reader.Load(missing, EImportFormat::Excel, &error));
+    QVERIFY(!reader.Load(missing, Format("excel"), &error));
     QCOMPARE(error.file, missing);
     QCOMPARE(error.reason, QStringLiteral("файл не найден"));
     QVERIFY(reader.OfferedLanguages().isEmpty());
 
-    QVERIFY(!reader.Load(dir.path(), EImportFormat::Excel, &error));
+    QVERIFY(!reader.Load(dir.path(), Format("excel"), &error));
     QCOMPARE(error.file, dir.path());
     QCOMPARE(error.reason, QStringLiteral("это папка, а не файл"));
 #ifdef Q_OS_UNIX
     const QString pipe = dir.filePath(QStringLiteral("pipe.xml"));
     QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    QVERIFY(!reader.Load(pipe, EImportFormat::Excel, &error));
+    QVERIFY(!reader.Load(pipe, Format("excel"), &error));
     QCOMPARE(error.reason, QStringLiteral("это не обычный файл"));
 #endif
 }
@@ -323,7 +323,7 @@ void TestImport::reportsCodesItCannotImport()
     const QString path
         = Temp(dir, Workbook({" 1st ", "en", "a:b", "key"}, Row({"A", "", "1", "a", "2", "3"})));
     CTranslationReader reader;
-    QVERIFY(reader.Load(path, EImportFormat::Excel, nullptr));
+    QVERIFY(reader.Load(path, Format("excel"), nullptr));
     QCOMPARE(reader.OfferedLanguages(), QStringList{QStringLiteral("en")});
     const QVector<SFileError> refused = reader.RefusedLanguages();
     QCOMPARE(refused.size(), 3);
@@ -403,7 +403,7 @@ void TestImport::summaryAndMergeAgree()
                 + Row({"Z", "", "unknown"}) + Row({"D", "", "added"}) + Row({"Y", ""})
                 + Row({"E", "", "bad&#1;"})));
     CTranslationReader reader;
-    QVERIFY(reader.Load(path, EImportFormat::Excel, nullptr));
+    QVERIFY(reader.Load(path, Format("excel"), nullptr));
     const SImportSummary summary = reader.Summarize(store, QStringLiteral("en"));
     QCOMPARE(summary.changed, 2);
     QCOMPARE(summary.unknownKeys, 1);
@@ -469,24 +469,24 @@ void TestImport::mergeWithoutProjectDoesNothing()
     QCOMPARE(store.FillTranslateFromExcel(QStringLiteral("en"), translation), 0);
     QVERIFY(!store.rootGroup);
     CTranslationReader reader;
-    QVERIFY(reader.Load(Fixture(QStringLiteral("game-1.xml")), EImportFormat::Game, nullptr));
+    QVERIFY(reader.Load(Fixture(QStringLiteral("game-1.xml")), Format("game"), nullptr));
     QCOMPARE(reader.Summarize(store, QStringLiteral("en")).unknownKeys, 3);
 }
 
 void TestImport::roundTrip_data()
 {
-    QTest::addColumn<EImportFormat>("format");
+    QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("englishTail");
     // The workbook has a cell for every language of every string, so after the
     // export every string holds a text in every language; the game XML writes
     // only the texts a string holds.
-    QTest::newRow("workbook") << EImportFormat::Excel << QStringLiteral("\nBOM=\nSPACE= \nключ=");
-    QTest::newRow("game XML") << EImportFormat::Game << QStringLiteral("\nSPACE= ");
+    QTest::newRow("workbook") << QStringLiteral("excel") << QStringLiteral("\nBOM=\nSPACE= \nключ=");
+    QTest::newRow("game XML") << QStringLiteral("game") << QStringLiteral("\nSPACE= ");
 }
 
 void TestImport::roundTrip()
 {
-    QFETCH(EImportFormat, format);
+    QFETCH(QString, format);
     QFETCH(QString, englishTail);
     const QString awkward = QStringLiteral("line\nfeed, carriage\rreturn, CRLF\r\n, tab\t <&\"'> ]]> «ё» 😀  "
                                            "two spaces, trailing ");
@@ -507,11 +507,10 @@ void TestImport::roundTrip()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.xml"));
     SFileError error;
-    const bool written = format == EImportFormat::Excel ? store.WriteExcelXML(path, &error)
-                                                        : store.WriteGameXML(path, &error);
+    const bool written = Format(format).write(store, path, QString(), &error);
     QVERIFY2(written, qPrintable(error.ToText()));
     CTranslationReader reader;
-    QVERIFY2(reader.Load(path, format, &error), qPrintable(error.ToText()));
+    QVERIFY2(reader.Load(path, Format(format), &error), qPrintable(error.ToText()));
     QCOMPARE(reader.OfferedLanguages(), store.languages);
     QCOMPARE(
         Dump(reader.Assemble(QStringLiteral("en"))), QStringLiteral("A=") + Escaped(awkward) + englishTail);
@@ -577,7 +576,7 @@ void TestImport::libreOfficeResave()
         }
     }
     CTranslationReader reader;
-    QVERIFY2(reader.Load(resaved, EImportFormat::Excel, &error), qPrintable(error.ToText()));
+    QVERIFY2(reader.Load(resaved, Format("excel"), &error), qPrintable(error.ToText()));
     QCOMPARE(reader.OfferedLanguages(), store.languages);
     QCOMPARE(reader.Summarize(store, QStringLiteral("ru")).damagedKept, 2);
     QCOMPARE(reader.Summarize(store, QStringLiteral("ru")).changed, 2);

@@ -279,7 +279,7 @@ void TestImportWindow::fileWithoutLanguageSaysSo()
     const QString before = DescribeProject(*CDataStorage::GetInstance());
 
     ExcelImportWindow dialog;
-    dialog.LoadTranslateFile(TestData("dialogs/" + file), excel);
+    dialog.LoadTranslateFile(TestData("dialogs/" + file), Format(excel ? "excel" : "game"));
     dialog.show();
     QCOMPARE(dialog.languageList->count(), 0);
     const QString report = dialog.fileReport->text();
@@ -302,7 +302,7 @@ void TestImportWindow::refusedCodeIsReported()
     StartWithProject(dir);
     MainWindow window;
     ExcelImportWindow dialog;
-    dialog.LoadTranslateFile(TestData("dialogs/refused-code.excel.xml"), true);
+    dialog.LoadTranslateFile(TestData("dialogs/refused-code.excel.xml"), Format("excel"));
     QCOMPARE(EntryTexts(dialog.languageList), QStringList{"ru"});
     const QString report = dialog.fileReport->text();
     QVERIFY2(!dialog.fileReport->isHidden(), qPrintable(report));
@@ -353,7 +353,7 @@ void TestImportWindow::summaryFollowsSelection()
     StartWithProject(dir);
     MainWindow window;
     ExcelImportWindow dialog;
-    dialog.LoadTranslateFile(TestData("dialogs/" + file), true);
+    dialog.LoadTranslateFile(TestData("dialogs/" + file), Format("excel"));
     dialog.show();
     QVERIFY(dialog.fileReport->isHidden());
     if (click >= 0)

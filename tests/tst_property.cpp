@@ -20,6 +20,7 @@
 
 #include "CDataStorage.h"
 #include "FileError.h"
+#include "FileFormats.h"
 #include "GroupWalk.h"
 #include "ProjectDump.h"
 #include "TestFiles.h"
@@ -151,7 +152,7 @@ class TestProperty : public QObject
 
     // Imports every offered language of `path` into a copy of the project
     // without texts and compares each listed language with `expected`.
-    void VerifyImportBack(const QString& savedProject, const QString& path, EImportFormat format,
+    void VerifyImportBack(const QString& savedProject, const QString& path, const SFileFormat& format,
                           const CDataStorage& expected)
     {
         CTranslationReader reader;
@@ -172,9 +173,7 @@ class TestProperty : public QObject
             const QString got = TextsOf(blank, code);
             const QString want = TextsOf(expected, code);
             QVERIFY2(got == want, qPrintable(QStringLiteral("%1, language %2: %3")
-                                                 .arg(format == EImportFormat::Game ? QStringLiteral("game XML")
-                                                                                    : QStringLiteral("workbook"),
-                                                      code, FirstDifference(got, want))));
+                                                 .arg(format.label, code, FirstDifference(got, want))));
         }
         QCOMPARE(Describe(blank, false), shape);
     }
@@ -218,7 +217,7 @@ private slots:
         const QString gamePath = dir.filePath(QStringLiteral("g%1.xml").arg(seed));
         QVERIFY2(loaded.WriteGameXML(gamePath, &error), qPrintable(error.ToText()));
         QCOMPARE(Describe(loaded), Describe(original));
-        VerifyImportBack(projectPath, gamePath, EImportFormat::Game, original);
+        VerifyImportBack(projectPath, gamePath, Format("game"), original);
         const QString bookPath = dir.filePath(QStringLiteral("w%1.xml").arg(seed));
         QVERIFY2(loaded.WriteExcelXML(bookPath, &error), qPrintable(error.ToText()));
 
@@ -229,7 +228,7 @@ private slots:
                     element->texts.insert(code, QString());
         QCOMPARE(Describe(loaded), Describe(original));
 
-        VerifyImportBack(projectPath, bookPath, EImportFormat::Excel, original);
+        VerifyImportBack(projectPath, bookPath, Format("excel"), original);
     }
 };
 

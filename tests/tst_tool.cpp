@@ -155,8 +155,8 @@ void TestTool::commands_data()
         "--language"}, 2, {}, {"после «--language» нужно значение"}, "");
     row("option twice", {"languages", "@data/translations-game.xml", "--from", "game", "--from=excel"}, 2, {},
         {"«--from» указан дважды"}, "");
-    row("unknown format", {"languages", "@data/translations-game.xml", "--from", "csv"}, 2, {},
-        {"неизвестный формат «csv»"}, "");
+    row("unknown format", {"languages", "@data/translations-game.xml", "--from", "ods"}, 2, {},
+        {"неизвестный формат «ods»: укажите --from excel"}, "");
     row("empty file name", {"save", "@data/project.zes", ""}, 2, {}, {"пустое имя файла"}, "");
 
     row("missing project", {"check", "@tmp/none.zes"}, 2, {}, {"none.zes: файл не найден"}, "");

@@ -2,6 +2,7 @@
 
 #include "CDataStorage.h"
 #include "FileError.h"
+#include "FileFormats.h"
 #include "ItemData.h"
 #include "RowSizer.h"
 
@@ -73,41 +74,55 @@ void MainWindow::CreateMenus()
 {
     QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("Файл"));
     QMenu* editMenu = menuBar()->addMenu(QStringLiteral("Редактировать"));
-    QMenu* excelMenu = menuBar()->addMenu(QStringLiteral("Excel"));
+    QMenu* exchangeMenu = menuBar()->addMenu(QStringLiteral("Excel"));
     menuBar()->addMenu(QStringLiteral("Помощь"));
 
     QAction* open = fileMenu->addAction(QStringLiteral("Открыть..."));
     QAction* save = fileMenu->addAction(QStringLiteral("Сохранить..."));
     QAction* saveAs = fileMenu->addAction(QStringLiteral("Сохранить как..."));
     fileMenu->addSeparator();
-    QAction* gameXml = fileMenu->addAction(QStringLiteral("Экспорт в игровую XML..."));
     save->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_S));
     saveAs->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_S));
     open->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_O));
-    gameXml->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_E));
 
     QAction* languages = editMenu->addAction(QStringLiteral("Языки..."));
     languages->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_L));
 
-    QAction* exportExcel = excelMenu->addAction(QStringLiteral("Экспорт в Excel..."));
-    QAction* importExcel = excelMenu->addAction(QStringLiteral("Импорт из Excel..."));
-    QAction* importGame = excelMenu->addAction(QStringLiteral("Импорт из игрового формата..."));
-    exportExcel->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_E));
-    importExcel->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_I));
-    importGame->setShortcut(QKeySequence(Qt::CTRL + Qt::ALT + Qt::SHIFT + Qt::Key_I));
-
     connect(save, SIGNAL(triggered()), this, SLOT(Save()));
     connect(saveAs, SIGNAL(triggered()), this, SLOT(SaveAs()));
     connect(open, SIGNAL(triggered()), this, SLOT(Open()));
-    connect(gameXml, SIGNAL(triggered()), this, SLOT(SaveGameXML()));
     connect(languages, SIGNAL(triggered()), this, SLOT(ShowLanguagesWindow()));
-    connect(exportExcel, SIGNAL(triggered()), this, SLOT(ExportExcel()));
-    connect(importExcel, SIGNAL(triggered()), this, SLOT(ImportExcel()));
-    connect(importGame, SIGNAL(triggered()), this, SLOT(ImportGame()));
+    QList<QAction*> commands{save, saveAs, open, languages};
+    commands << AddFormatActions(fileMenu, exchangeMenu);
     // The dialog commands set `modified` themselves; the title follows once
     // any command has run.
-    for (QAction* action : {save, saveAs, open, gameXml, languages, exportExcel, importExcel, importGame})
+    for (QAction* action : commands)
         connect(action, &QAction::triggered, this, &MainWindow::ShowProjectName);
+}
+
+// Exports go to the menu each format names, imports to the exchange menu
+// after every export, all in the order of the format list.
+QList<QAction*> MainWindow::AddFormatActions(QMenu* fileMenu, QMenu* exchangeMenu)
+{
+    QList<QAction*> actions;
+    auto add = [&](QMenu* menu, const QString& text, const QString& shortcut) {
+        QAction* action = menu->addAction(text);
+        action->setShortcut(QKeySequence(shortcut, QKeySequence::PortableText));
+        actions << action;
+        return action;
+    };
+    for (const SFileFormat& format : FileFormats()) {
+        if (!format.write)
+            continue;
+        QMenu* menu = format.exportMenu == fileMenu->title() ? fileMenu : exchangeMenu;
+        connect(add(menu, format.exportAction, format.exportShortcut), &QAction::triggered, this,
+                [this, &format] { ExportTo(format); });
+    }
+    for (const SFileFormat& format : FileFormats())
+        if (format.read)
+            connect(add(exchangeMenu, format.importAction, format.importShortcut), &QAction::triggered,
+                    this, [this, &format] { ImportFrom(format); });
+    return actions;
 }
 
 void MainWindow::SetModified(bool value)

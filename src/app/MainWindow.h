@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QMap>
 #include <QString>
 
+class QAction;
 class QCloseEvent;
 class QKeyEvent;
+class QMenu;
 class QPoint;
 class QTableWidget;
 class QTreeWidget;
@@ -13,6 +16,7 @@ class QTreeWidgetItem;
 class CRowSizer;
 struct SElement;
 struct SFileError;
+struct SFileFormat;
 class CDataStorage;
 struct SGroup;
 
@@ -42,8 +46,12 @@ public slots:
     void Open();
     void Save();
     void SaveAs();
-    void SaveGameXML();
     void ShowLanguagesWindow();
+    // The commands of the formats of FileFormats(), as the menus run them.
+    void ExportTo(const SFileFormat& format);
+    void ImportFrom(const SFileFormat& format);
+    // The same for the game XML and the Excel XML 2003 workbook.
+    void SaveGameXML();
     void ExportExcel();
     void ImportExcel();
     void ImportGame();
@@ -55,6 +63,7 @@ protected:
 
 private:
     void CreateMenus();
+    QList<QAction*> AddFormatActions(QMenu* fileMenu, QMenu* exchangeMenu);
     void AddString();
 
     void ShowReadFailure(const QString& path, const SFileError& error);
@@ -62,8 +71,7 @@ private:
     void ShowInfo(const QString& text);
     bool AskToSave(const QString& text);
     void SaveTo(const QString& path);
-    using ExportWriter = bool (CDataStorage::*)(const QString&, SFileError*);
-    void Export(const QString& caption, ExportWriter write, const QString& done, const QString& failed);
+    bool AskExportLanguage(QString* language);
     void SetModified(bool value);
     void ShowProjectName();
     void RebuildColumns();

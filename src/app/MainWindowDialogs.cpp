@@ -4,21 +4,21 @@
 
 #include "ExcelImportWindow.h"
 #include "Extension.h"
+#include "FileFormats.h"
 #include "LanguagesWindow.h"
 #include "Prompt.h"
-
 
 namespace {
 
 // Asks for the file and lets the user import from it; false when no file was chosen.
-bool RunImportDialog(const QString& caption, bool excel)
+bool RunImportDialog(const SFileFormat& format)
 {
-    const QString path =
-        CPrompt::Current().OpenFileName(nullptr, caption, QStringLiteral("*.xml"));
+    const QString path = CPrompt::Current().OpenFileName(
+        nullptr, QStringLiteral("Импортировать перевод из формата %1").arg(format.label), format.filter);
     if (path.isEmpty())
         return false;
     ExcelImportWindow dialog;
-    dialog.LoadTranslateFile(CompleteExtension(path, QStringLiteral("xml")), excel);
+    dialog.LoadTranslateFile(CompleteExtension(path, format.extension), format);
     dialog.exec();
     return true;
 }
@@ -37,18 +37,20 @@ void MainWindow::ShowLanguagesWindow()
     SetModified(true);
 }
 
-void MainWindow::ImportExcel()
+void MainWindow::ImportFrom(const SFileFormat& format)
 {
-    if (!RunImportDialog(QStringLiteral("Импортировать перевод из формата Excel XML 2003"), true))
+    if (!RunImportDialog(format))
         return;
     SelectGroup(currentGroup);
     SetModified(true);
 }
 
+void MainWindow::ImportExcel()
+{
+    ImportFrom(*FindFileFormat(QStringLiteral("excel")));
+}
+
 void MainWindow::ImportGame()
 {
-    if (!RunImportDialog(QStringLiteral("Импортировать перевод из формата ZEM game"), false))
-        return;
-    SelectGroup(currentGroup);
-    SetModified(true);
+    ImportFrom(*FindFileFormat(QStringLiteral("game")));
 }

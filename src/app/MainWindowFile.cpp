@@ -1,4 +1,4 @@
-// The file commands: open, save and the two exports, and the question before
+// The file commands: open, save and the exports, and the question before
 // unsaved changes would be lost.
 
 #include "MainWindow.h"
@@ -6,6 +6,7 @@
 #include "CDataStorage.h"
 #include "Extension.h"
 #include "FileError.h"
+#include "FileFormats.h"
 #include "Prompt.h"
 
 #include <QCloseEvent>
@@ -13,7 +14,6 @@
 namespace {
 
 const QString projectFilter = QStringLiteral("*.zes");
-const QString xmlFilter = QStringLiteral("*.xml");
 
 } // namespace
 
@@ -51,31 +51,49 @@ void MainWindow::SaveAs()
 
 void MainWindow::SaveGameXML()
 {
-    Export(QStringLiteral("Сохранить файл в формате игры"), &CDataStorage::WriteGameXML,
-           QStringLiteral("Файл для игры сохранён!"), QStringLiteral("Не удалось сохранить файл для игры"));
+    ExportTo(*FindFileFormat(QStringLiteral("game")));
 }
 
 void MainWindow::ExportExcel()
 {
-    Export(QStringLiteral("Сохранить файл в формате Excel XML 2003"), &CDataStorage::WriteExcelXML,
-           QStringLiteral("Данные экспортированы в формат Excel XML 2003!"),
-           QStringLiteral("Не удалось экспортировать данные в формат Excel XML 2003"));
+    ExportTo(*FindFileFormat(QStringLiteral("excel")));
 }
 
-// The two exports: ask for the path, complete it with ".xml", write, and tell
-// the truth about the outcome. Neither the file path nor `modified` changes.
-void MainWindow::Export(const QString& caption, ExportWriter write, const QString& done,
-                        const QString& failed)
+// Asks for the path (and the language, for a format of one language per
+// file), completes the path with the format's extension, writes, and tells the
+// truth about the outcome. Neither the file path nor `modified` changes.
+void MainWindow::ExportTo(const SFileFormat& format)
 {
-    const QString chosen = CPrompt::Current().SaveFileName(nullptr, caption, xmlFilter);
+    const QString chosen = CPrompt::Current().SaveFileName(nullptr, format.exportCaption, format.filter);
     if (chosen.isEmpty())
         return;
-    const QString path = CompleteExtension(chosen, QStringLiteral("xml"));
+    QString language;
+    if (format.oneLanguage && !AskExportLanguage(&language))
+        return;
+    const QString path = CompleteExtension(chosen, format.extension);
     SFileError error;
-    if ((CDataStorage::GetInstance()->*write)(path, &error))
-        ShowInfo(done);
+    if (format.write(*CDataStorage::GetInstance(), path, language, &error))
+        ShowInfo(format.exportDone);
     else
-        ShowFailure(failed, path, error);
+        ShowFailure(format.exportFailed, path, error);
+}
+
+// A code of the project's language list; false when the user cancelled or
+// named another code, which is then refused.
+bool MainWindow::AskExportLanguage(QString* language)
+{
+    const QStringList& codes = CDataStorage::GetInstance()->languages;
+    QString answer;
+    if (!CPrompt::Current().Text(nullptr, QStringLiteral("Язык файла"),
+                                 QStringLiteral("Код языка (%1):").arg(codes.join(QStringLiteral(", "))),
+                                 codes.value(0), &answer))
+        return false;
+    *language = answer.trimmed();
+    if (codes.contains(*language))
+        return true;
+    CPrompt::Current().Message(nullptr, CPrompt::Kind::Critical, QStringLiteral("Error!"),
+                               QStringLiteral("Языка «%1» нет в проекте").arg(*language), CPrompt::Ok);
+    return false;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -53,10 +53,10 @@ ExcelImportWindow::ExcelImportWindow(QWidget* parent)
 
 ExcelImportWindow::~ExcelImportWindow() = default;
 
-void ExcelImportWindow::LoadTranslateFile(const QString& path, bool excel)
+void ExcelImportWindow::LoadTranslateFile(const QString& path, const SFileFormat& format)
 {
     SFileError error;
-    const bool loaded = reader.Load(path, excel ? EImportFormat::Excel : EImportFormat::Game, &error);
+    const bool loaded = reader.Load(path, format, &error);
     {
         const QSignalBlocker blocker(languageList);
         languageList->addItems(reader.OfferedLanguages());
@@ -66,7 +66,7 @@ void ExcelImportWindow::LoadTranslateFile(const QString& path, bool excel)
     if (!loaded)
         ShowFileReport(ReadFailureText(error));
     else
-        ShowFileReport(OfferReport(reader, QFileInfo(path).fileName(), excel));
+        ShowFileReport(OfferReport(reader, QFileInfo(path).fileName(), format));
 }
 
 void ExcelImportWindow::onImport()

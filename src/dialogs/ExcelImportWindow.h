@@ -6,9 +6,10 @@
 
 class QLabel;
 class QListWidget;
+struct SFileFormat;
 
-// Offers the languages of one workbook or game XML file and merges the texts
-// of the chosen one into the project. The reader keeps the file's content for
+// Offers the languages of one translation file and merges the texts of the
+// chosen one into the project. The reader keeps the file's content for
 // the dialog's lifetime; nothing of the file outlives the dialog.
 class ExcelImportWindow : public QDialog
 {
@@ -19,7 +20,7 @@ public:
     ~ExcelImportWindow() override;
 
     // Called once, before the dialog is shown; every offered code starts selected.
-    void LoadTranslateFile(const QString& path, bool excel);
+    void LoadTranslateFile(const QString& path, const SFileFormat& format);
 
     QListWidget* languageList = nullptr;
     QLabel* fileReport = nullptr; // why the file offers nothing, or codes it could not offer

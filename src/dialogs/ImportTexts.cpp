@@ -2,6 +2,7 @@
 
 #include "CDataStorage.h"
 #include "FileError.h"
+#include "FileFormats.h"
 #include "TranslationImport.h"
 
 #include <QStringList>
@@ -14,23 +15,22 @@ QString ReadFailureText(const SFileError& error)
 
 namespace {
 
-QString NoLanguageText(const QString& fileName, bool excel)
+QString NoLanguageText(const QString& fileName, const SFileFormat& format)
 {
-    const QString format = excel ? QStringLiteral("Excel XML 2003") : QStringLiteral("ZEM game");
     return QStringLiteral("В файле «%1» нет ни одного языка в формате %2: возможно, это файл "
                           "другого формата. Импортировать нечего.")
-        .arg(fileName, format);
+        .arg(fileName, format.label);
 }
 
 } // namespace
 
-QString OfferReport(const CTranslationReader& reader, const QString& fileName, bool excel)
+QString OfferReport(const CTranslationReader& reader, const QString& fileName, const SFileFormat& format)
 {
     QStringList lines;
     for (const SFileError& refused : reader.RefusedLanguages())
         lines << refused.ToText();
     if (reader.OfferedLanguages().isEmpty())
-        lines << NoLanguageText(fileName, excel);
+        lines << NoLanguageText(fileName, format);
     return lines.join(QLatin1Char('\n'));
 }
 

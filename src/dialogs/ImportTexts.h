@@ -4,10 +4,11 @@
 
 class CTranslationReader;
 struct SFileError;
+struct SFileFormat;
 
 // The texts the import dialog shows about its file and the selected language.
 QString ReadFailureText(const SFileError& error);
 // Empty when every code of the file is offered; otherwise why some are not, and
 // why nothing is offered when that is the case.
-QString OfferReport(const CTranslationReader& reader, const QString& fileName, bool excel);
+QString OfferReport(const CTranslationReader& reader, const QString& fileName, const SFileFormat& format);
 QString SummaryText(const CTranslationReader& reader, const QString& code);

@@ -4,6 +4,8 @@
 #include "TranslationImport.h"
 
 #include "FileError.h"
+#include "FileFormats.h"
+#include "ImportSink.h"
 #include "LanguageCode.h"
 
 #include <QFile>
@@ -157,7 +159,7 @@ private:
 };
 
 // What the reader keeps of a file.
-struct SReadContent
+struct SReadContent : CImportSink
 {
     struct SSpan
     {
@@ -177,7 +179,7 @@ struct SReadContent
     std::deque<SSpan> texts;
 
     // The slot for a header code, or -1 when it is blank, refused or taken.
-    int AddCode(const char* utf8, const QString& where)
+    int AddCode(const char* utf8, const QString& where) override
     {
         const QString code = TextFromUtf8(utf8, std::strlen(utf8)).trimmed();
         if (code.isEmpty())
@@ -197,7 +199,7 @@ struct SReadContent
         return offered.size() - 1;
     }
 
-    void StartString(std::string_view key)
+    void StartString(std::string_view key) override
     {
         keys.push_back(SSpan{keyBytes.Add(key.data(), key.size()), quint32(key.size())});
         texts.resize(texts.size() + size_t(offered.size()));
@@ -205,7 +207,7 @@ struct SReadContent
 
     // Within one row or `s` the first text for a slot counts. A text of 2 GiB
     // or more is no text: QString cannot hold it.
-    void SetText(int slot, const char* text, size_t size)
+    void SetText(int slot, const char* text, size_t size) override
     {
         SSpan& span = texts[texts.size() - size_t(offered.size()) + size_t(slot)];
         if (!span.text && size <= size_t(std::numeric_limits<int>::max()))
@@ -223,7 +225,7 @@ struct SReadContent
     }
 };
 
-void ReadHeaderRow(pugi::xml_node row, SReadContent& out, std::vector<int>& slotOfColumn)
+void ReadHeaderRow(pugi::xml_node row, CImportSink& out, std::vector<int>& slotOfColumn)
 {
     std::string text;
     ForEachCell(row, [&](long long column, pugi::xml_node cell) {
@@ -240,7 +242,7 @@ void ReadHeaderRow(pugi::xml_node row, SReadContent& out, std::vector<int>& slot
     });
 }
 
-void ReadStringRow(pugi::xml_node row, SReadContent& out, const std::vector<int>& slotOfColumn,
+void ReadStringRow(pugi::xml_node row, CImportSink& out, const std::vector<int>& slotOfColumn,
                    std::string& text)
 {
     bool started = false;
@@ -264,7 +266,7 @@ void ReadStringRow(pugi::xml_node row, SReadContent& out, const std::vector<int>
 
 // Each row is dropped from the document once read, so that the memory of the
 // parsed rows is reused for the copy of their texts.
-void ReadWorkbook(pugi::xml_node root, SReadContent& out)
+void ReadWorkbook(pugi::xml_node root, CImportSink& out)
 {
     pugi::xml_node table = FirstChild(FirstChild(root, "Worksheet"), "Table");
     std::vector<int> slotOfColumn;
@@ -313,16 +315,16 @@ private:
     size_t guess = 0;
 };
 
-void ReadGameXml(pugi::xml_node root, SReadContent& out)
+void ReadGameXml(pugi::xml_node root, CImportSink& out)
 {
     CCodeFinder finder;
     int position = 0;
     for (pugi::xml_node language = FirstChild(FirstChild(root, "languages"), "language"); language;
          language = NextSibling(language, "language")) {
-        const int slot = out.AddCode(language.attribute("name").value(),
-                                     QStringLiteral("язык №%1").arg(++position));
+        const char* name = language.attribute("name").value();
+        const int slot = out.AddCode(name, QStringLiteral("язык №%1").arg(++position));
         if (slot >= 0)
-            finder.Add(out.offered[slot], slot);
+            finder.Add(TextFromUtf8(name, std::strlen(name)).trimmed(), slot);
     }
     if (finder.Empty())
         return;
@@ -463,6 +465,24 @@ std::vector<size_t> RowsByIdentifier(const std::vector<SReadContent::SSpan>& key
 
 } // namespace
 
+bool ReadExcelXmlTranslations(const QString& path, CImportSink& sink, SFileError* error)
+{
+    pugi::xml_document document;
+    if (!LoadDocument(document, path, error))
+        return false;
+    ReadWorkbook(document.document_element(), sink);
+    return true;
+}
+
+bool ReadGameXmlTranslations(const QString& path, CImportSink& sink, SFileError* error)
+{
+    pugi::xml_document document;
+    if (!LoadDocument(document, path, error))
+        return false;
+    ReadGameXml(document.document_element(), sink);
+    return true;
+}
+
 struct CTranslationReader::SData : SReadContent
 {
 };
@@ -474,18 +494,13 @@ CTranslationReader::~CTranslationReader()
     delete data;
 }
 
-bool CTranslationReader::Load(const QString& path, EImportFormat format, SFileError* error)
+bool CTranslationReader::Load(const QString& path, const SFileFormat& format, SFileError* error)
 {
     data->Clear();
     data->path = path;
-    pugi::xml_document document;
-    if (!LoadDocument(document, path, error))
-        return false;
-    if (format == EImportFormat::Excel)
-        ReadWorkbook(document.document_element(), *data);
-    else
-        ReadGameXml(document.document_element(), *data);
-    return true;
+    if (!format.read)
+        return Fail(error, path, QStringLiteral("из формата %1 импортировать нельзя").arg(format.label));
+    return format.read(path, *data, error);
 }
 
 QStringList CTranslationReader::OfferedLanguages() const

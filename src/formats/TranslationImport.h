@@ -7,9 +7,9 @@
 #include <QStringList>
 #include <QVector>
 
+class CImportSink;
 struct SFileError;
-
-enum class EImportFormat { Excel, Game };
+struct SFileFormat;
 
 // What merging one language of an import file would do to the project.
 struct SImportSummary
@@ -20,10 +20,10 @@ struct SImportSummary
     int refused = 0;     // texts holding a character XML cannot carry (such as U+0001); not imported
 };
 
-// Reads a workbook or a game XML file once and offers its languages; the
-// import dialog and the command-line tool both use it. Only a compact copy of
-// the identifiers and texts is kept: the parsed document is dropped as soon as
-// it has been walked.
+// Reads a translation file of any importable format once and offers its
+// languages; the import dialog and the command-line tool both use it. Only a
+// compact copy of the identifiers and texts is kept: the parsed document is
+// dropped as soon as it has been walked.
 class CTranslationReader
 {
 public:
@@ -32,10 +32,10 @@ public:
     CTranslationReader(const CTranslationReader&) = delete;
     CTranslationReader& operator=(const CTranslationReader&) = delete;
 
-    // False with a report when the file cannot be read or is not XML; a file of
-    // the other format loads but offers no language. Replaces what an earlier
-    // Load read.
-    bool Load(const QString& path, EImportFormat format, SFileError* error);
+    // False with a report when the file cannot be read in that format (not
+    // XML, a damaged archive); a file of another format may load but offer no
+    // language. Replaces what an earlier Load read.
+    bool Load(const QString& path, const SFileFormat& format, SFileError* error);
     // The codes to offer, trimmed, in column order, blanks left out. A code that
     // the project could not store is not offered; see RefusedLanguages.
     QStringList OfferedLanguages() const;
@@ -53,3 +53,7 @@ private:
     struct SData;
     SData* data;
 };
+
+// The readers of the two XML formats, for the table of formats.
+bool ReadExcelXmlTranslations(const QString& path, CImportSink& sink, SFileError* error);
+bool ReadGameXmlTranslations(const QString& path, CImportSink& sink, SFileError* error);

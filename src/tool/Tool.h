@@ -6,6 +6,7 @@
 
 class CDataStorage;
 struct SFileError;
+struct SFileFormat;
 struct SGroup;
 
 // Exit statuses of every command, documented in the help.
@@ -33,8 +34,8 @@ bool LoadProjectOrReport(CDataStorage& store, const QString& path);
 // "Игра / Меню / Пауза"
 QString GroupPathOf(const SGroup* group);
 
-int RunExportGame(const SToolArguments& arguments);
-int RunExportExcel(const SToolArguments& arguments);
+// "export-<id>": the project to a file of that format.
+int RunExport(const SFileFormat& format, const SToolArguments& arguments);
 int RunSave(const SToolArguments& arguments);
 int RunImport(const SToolArguments& arguments);
 int RunLanguages(const SToolArguments& arguments);

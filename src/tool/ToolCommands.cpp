@@ -2,6 +2,7 @@
 
 #include "CDataStorage.h"
 #include "FileError.h"
+#include "FileFormats.h"
 #include "GroupWalk.h"
 #include "Tool.h"
 
@@ -69,30 +70,18 @@ bool LoadProjectOrReport(CDataStorage& store, const QString& path)
     return false;
 }
 
-namespace {
-
-int RunExport(const SToolArguments& arguments,
-              bool (CDataStorage::*write)(const QString&, SFileError*))
+int RunExport(const SFileFormat& format, const SToolArguments& arguments)
 {
     CDataStorage store;
     if (!LoadProjectOrReport(store, arguments.files[0]))
         return kExitFailure;
+    const QString language = arguments.options.value(QStringLiteral("language"));
+    if (format.oneLanguage && !store.languages.contains(language))
+        return FailWith(QStringLiteral("%1: нет языка «%2»").arg(arguments.files[0], language));
     SFileError error;
-    if (!(store.*write)(arguments.files[1], &error))
+    if (!format.write(store, arguments.files[1], language, &error))
         return FailWith(error);
     return kExitOk;
-}
-
-} // namespace
-
-int RunExportGame(const SToolArguments& arguments)
-{
-    return RunExport(arguments, &CDataStorage::WriteGameXML);
-}
-
-int RunExportExcel(const SToolArguments& arguments)
-{
-    return RunExport(arguments, &CDataStorage::WriteExcelXML);
 }
 
 int RunSave(const SToolArguments& arguments)

@@ -3,35 +3,25 @@
 
 #include "CDataStorage.h"
 #include "FileError.h"
+#include "FileFormats.h"
 #include "LanguageCode.h"
 #include "Tool.h"
 #include "TranslationImport.h"
 
 namespace {
 
-bool ParseFormat(const SToolArguments& arguments, EImportFormat* format)
-{
-    const QString from = arguments.options.value(QStringLiteral("from"));
-    if (from == QLatin1String("excel"))
-        *format = EImportFormat::Excel;
-    else if (from == QLatin1String("game"))
-        *format = EImportFormat::Game;
-    else
-        return false;
-    return true;
-}
-
 // Loads the translation file; on failure prints why and returns false.
 bool LoadTranslations(CTranslationReader& reader, const SToolArguments& arguments, int fileIndex)
 {
-    EImportFormat format;
-    if (!ParseFormat(arguments, &format)) {
-        FailWith(QStringLiteral("неизвестный формат «%1»: укажите --from excel или --from game")
-                     .arg(arguments.options.value(QStringLiteral("from"))));
+    const QString from = arguments.options.value(QStringLiteral("from"));
+    const SFileFormat* format = FindFileFormat(from);
+    if (!format || !format->read) {
+        FailWith(QStringLiteral("неизвестный формат «%1»: укажите --from %2")
+                     .arg(from, ChoiceOfIds(ImportFormatIds())));
         return false;
     }
     SFileError error;
-    if (reader.Load(arguments.files[fileIndex], format, &error))
+    if (reader.Load(arguments.files[fileIndex], *format, &error))
         return true;
     FailWith(error);
     return false;

@@ -2,9 +2,12 @@
 // can open. Every command reads and writes through the same library as the
 // editor, so its files are byte for byte what the editor writes.
 
+#include "FileFormats.h"
 #include "Tool.h"
 
 #include <QCoreApplication>
+
+#include <functional>
 
 namespace {
 
@@ -25,7 +28,7 @@ struct SCommand
     int fileCount;
     QStringList options;
     QStringList requiredOptions;
-    int (*run)(const SToolArguments&);
+    std::function<int(const SToolArguments&)> run;
 };
 
 const QString kExitText = QStringLiteral(
@@ -33,51 +36,73 @@ const QString kExitText = QStringLiteral(
     "или портится игровой файл; 2 — файл не прочитан или не записан, неверные аргументы.\n"
     "Файлы записываются целиком или не записываются вовсе: прежний файл остаётся.");
 
+// "export-<id>" for a format that can be written.
+SCommand ExportCommand(const SFileFormat& format)
+{
+    SCommand command{QStringLiteral("export-") + format.id,
+                     QStringLiteral("ПРОЕКТ.zes ВЫХОД.") + format.extension,
+                     format.exportSummary,
+                     QStringLiteral("Записывает %1 так же, как команда редактора\n«%2».")
+                         .arg(format.writtenWhat, format.exportAction),
+                     2, {}, {},
+                     [&format](const SToolArguments& arguments) { return RunExport(format, arguments); }};
+    if (format.oneLanguage) {
+        command.synopsis += QStringLiteral(" --language КОД");
+        command.options = command.requiredOptions = QStringList{QStringLiteral("language")};
+    }
+    return command;
+}
+
+// "  --from excel   ФАЙЛ.xml — книга Excel XML 2003", a line per importable format.
+QString FromLines()
+{
+    QStringList lines;
+    for (const SFileFormat& format : FileFormats())
+        if (format.read)
+            lines << QStringLiteral("  --from %1 ФАЙЛ.%2 — %3")
+                         .arg(format.id.leftJustified(7), format.extension, format.fileNoun);
+    return lines.join(QLatin1Char('\n'));
+}
+
 const QVector<SCommand>& Commands()
 {
-    static const QVector<SCommand> commands = {
-        {QStringLiteral("export-game"), QStringLiteral("ПРОЕКТ.zes ВЫХОД.xml"),
-         QStringLiteral("записать игровой XML"),
-         QStringLiteral("Записывает игровой XML проекта так же, как команда редактора\n"
-                        "«Экспорт в игровую XML...»."),
-         2, {}, {}, RunExportGame},
-        {QStringLiteral("export-excel"), QStringLiteral("ПРОЕКТ.zes ВЫХОД.xml"),
-         QStringLiteral("записать книгу Excel XML 2003 для переводчиков"),
-         QStringLiteral("Записывает книгу Excel XML 2003 так же, как команда редактора\n"
-                        "«Экспорт в Excel...»."),
-         2, {}, {}, RunExportExcel},
-        {QStringLiteral("import"),
-         QStringLiteral("ПРОЕКТ.zes ФАЙЛ.xml --from excel|game --language КОД [--output НОВЫЙ.zes]"),
-         QStringLiteral("влить перевод одного языка из книги или игрового XML"),
-         QStringLiteral("Вливает тексты языка КОД из ФАЙЛ.xml в проект так же, как окно импорта\n"
-                        "редактора, печатает итоги и сохраняет проект в НОВЫЙ.zes или, без\n"
-                        "--output, в ПРОЕКТ.zes.\n"
-                        "  --from excel   ФАЙЛ.xml — книга Excel XML 2003\n"
-                        "  --from game    ФАЙЛ.xml — игровой XML"),
-         2, {QStringLiteral("from"), QStringLiteral("language"), QStringLiteral("output")},
-         {QStringLiteral("from"), QStringLiteral("language")}, RunImport},
-        {QStringLiteral("languages"), QStringLiteral("ФАЙЛ.xml --from excel|game"),
-         QStringLiteral("перечислить языки файла перевода"),
-         QStringLiteral("Печатает по одному в строке коды языков, которые окно импорта\n"
-                        "предложило бы для ФАЙЛ.xml."),
-         1, {QStringLiteral("from")}, {QStringLiteral("from")}, RunLanguages},
-        {QStringLiteral("save"), QStringLiteral("ПРОЕКТ.zes ВЫХОД.zes"),
-         QStringLiteral("пересохранить проект в каноническом виде"),
-         QStringLiteral("Читает проект и сохраняет его так же, как редактор: одинаковый проект\n"
-                        "всегда даёт одинаковые байты, что удобно для системы контроля версий.\n"
-                        "Строки без идентификатора при сохранении удаляются (об этом\n"
-                        "сообщается)."),
-         2, {}, {}, RunSave},
-        {QStringLiteral("check"), QStringLiteral("ПРОЕКТ.zes"),
-         QStringLiteral("проверить проект"),
-         QStringLiteral("Печатает по одной проблеме в строке, с путём группы и идентификатором.\n"
-                        "Ошибки (код завершения 1): повторяющиеся идентификаторы, строки без\n"
-                        "идентификатора (следующее сохранение их удалит), недопустимые коды\n"
-                        "языков в списке языков и в текстах.\n"
-                        "Замечания (на код завершения не влияют): сколько строк каждого языка\n"
-                        "проекта не имеют текста или имеют пустой текст, повторы в списке языков."),
-         1, {}, {}, RunCheck},
-    };
+    static const QVector<SCommand> commands = [] {
+        QVector<SCommand> all;
+        for (const SFileFormat& format : FileFormats())
+            if (format.write)
+                all << ExportCommand(format);
+        const QString from = ImportFormatIds().join(QLatin1Char('|'));
+        all << SCommand{QStringLiteral("import"),
+            QStringLiteral("ПРОЕКТ.zes ФАЙЛ --from %1 --language КОД [--output НОВЫЙ.zes]").arg(from),
+            QStringLiteral("влить перевод одного языка из файла перевода"),
+            QStringLiteral("Вливает тексты языка КОД из ФАЙЛ в проект так же, как окно импорта\n"
+                           "редактора, печатает итоги и сохраняет проект в НОВЫЙ.zes или, без\n"
+                           "--output, в ПРОЕКТ.zes.\n") + FromLines(),
+            2, {QStringLiteral("from"), QStringLiteral("language"), QStringLiteral("output")},
+            {QStringLiteral("from"), QStringLiteral("language")}, RunImport};
+        all << SCommand{QStringLiteral("languages"), QStringLiteral("ФАЙЛ --from %1").arg(from),
+            QStringLiteral("перечислить языки файла перевода"),
+            QStringLiteral("Печатает по одному в строке коды языков, которые окно импорта\n"
+                           "предложило бы для ФАЙЛ.\n") + FromLines(),
+            1, {QStringLiteral("from")}, {QStringLiteral("from")}, RunLanguages};
+        all << SCommand{QStringLiteral("save"), QStringLiteral("ПРОЕКТ.zes ВЫХОД.zes"),
+            QStringLiteral("пересохранить проект в каноническом виде"),
+            QStringLiteral("Читает проект и сохраняет его так же, как редактор: одинаковый проект\n"
+                           "всегда даёт одинаковые байты, что удобно для системы контроля версий.\n"
+                           "Строки без идентификатора при сохранении удаляются (об этом\n"
+                           "сообщается)."),
+            2, {}, {}, RunSave};
+        all << SCommand{QStringLiteral("check"), QStringLiteral("ПРОЕКТ.zes"),
+            QStringLiteral("проверить проект"),
+            QStringLiteral("Печатает по одной проблеме в строке, с путём группы и идентификатором.\n"
+                           "Ошибки (код завершения 1): повторяющиеся идентификаторы, строки без\n"
+                           "идентификатора (следующее сохранение их удалит), недопустимые коды\n"
+                           "языков в списке языков и в текстах.\n"
+                           "Замечания (на код завершения не влияют): сколько строк каждого языка\n"
+                           "проекта не имеют текста или имеют пустой текст, повторы в списке языков."),
+            1, {}, {}, RunCheck};
+        return all;
+    }();
     return commands;
 }
 

@@ -1,7 +1,17 @@
 #include "TestFiles.h"
 
+#include "FileFormats.h"
+
 #include <QFile>
 #include <QList>
+
+const SFileFormat& Format(const QString& id)
+{
+    const SFileFormat* format = FindFileFormat(id);
+    if (!format)
+        qFatal("no file format \"%s\"", qPrintable(id));
+    return *format;
+}
 
 QByteArray ReadFileBytes(const QString& path)
 {

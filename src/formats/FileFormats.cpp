@@ -1,0 +1,94 @@
+// The one list of file formats. A new format is one entry here: the menus,
+// the file dialogs, the import dialog and l10n-tool are built from the list.
+
+#include "FileFormats.h"
+
+#include "CDataStorage.h"
+#include "TranslationImport.h"
+
+namespace {
+
+const QString kFileMenu = QStringLiteral("Файл");
+const QString kExchangeMenu = QStringLiteral("Excel");
+
+SFileFormat ExcelXml()
+{
+    SFileFormat format;
+    format.id = QStringLiteral("excel");
+    format.label = QStringLiteral("Excel XML 2003");
+    format.extension = QStringLiteral("xml");
+    format.filter = QStringLiteral("*.xml");
+    format.write = [](CDataStorage& store, const QString& path, const QString&, SFileError* error) {
+        return store.WriteExcelXML(path, error);
+    };
+    format.read = ReadExcelXmlTranslations;
+    format.exportMenu = kExchangeMenu;
+    format.exportAction = QStringLiteral("Экспорт в Excel...");
+    format.exportShortcut = QStringLiteral("Ctrl+Shift+E");
+    format.exportCaption = QStringLiteral("Сохранить файл в формате Excel XML 2003");
+    format.exportDone = QStringLiteral("Данные экспортированы в формат Excel XML 2003!");
+    format.exportFailed = QStringLiteral("Не удалось экспортировать данные в формат Excel XML 2003");
+    format.importAction = QStringLiteral("Импорт из Excel...");
+    format.importShortcut = QStringLiteral("Ctrl+Shift+I");
+    format.exportSummary = QStringLiteral("записать книгу Excel XML 2003 для переводчиков");
+    format.writtenWhat = QStringLiteral("книгу Excel XML 2003");
+    format.fileNoun = QStringLiteral("книга Excel XML 2003");
+    return format;
+}
+
+SFileFormat GameXml()
+{
+    SFileFormat format;
+    format.id = QStringLiteral("game");
+    format.label = QStringLiteral("ZEM game");
+    format.extension = QStringLiteral("xml");
+    format.filter = QStringLiteral("*.xml");
+    format.write = [](CDataStorage& store, const QString& path, const QString&, SFileError* error) {
+        return store.WriteGameXML(path, error);
+    };
+    format.read = ReadGameXmlTranslations;
+    format.exportMenu = kFileMenu;
+    format.exportAction = QStringLiteral("Экспорт в игровую XML...");
+    format.exportShortcut = QStringLiteral("Ctrl+E");
+    format.exportCaption = QStringLiteral("Сохранить файл в формате игры");
+    format.exportDone = QStringLiteral("Файл для игры сохранён!");
+    format.exportFailed = QStringLiteral("Не удалось сохранить файл для игры");
+    format.importAction = QStringLiteral("Импорт из игрового формата...");
+    format.importShortcut = QStringLiteral("Ctrl+Alt+Shift+I");
+    format.exportSummary = QStringLiteral("записать игровой XML");
+    format.writtenWhat = QStringLiteral("игровой XML проекта");
+    format.fileNoun = QStringLiteral("игровой XML");
+    return format;
+}
+
+} // namespace
+
+const QVector<SFileFormat>& FileFormats()
+{
+    static const QVector<SFileFormat> formats = {ExcelXml(), GameXml()};
+    return formats;
+}
+
+const SFileFormat* FindFileFormat(const QString& id)
+{
+    for (const SFileFormat& format : FileFormats())
+        if (format.id == id)
+            return &format;
+    return nullptr;
+}
+
+QStringList ImportFormatIds()
+{
+    QStringList ids;
+    for (const SFileFormat& format : FileFormats())
+        if (format.read)
+            ids << format.id;
+    return ids;
+}
+
+QString ChoiceOfIds(const QStringList& ids)
+{
+    if (ids.size() < 2)
+        return ids.join(QString());
+    return ids.mid(0, ids.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" или ") + ids.last();
+}
