@@ -137,7 +137,7 @@ void TestTool::commands_data()
     };
 
     row("tool help", {"--help"}, 0, {"Использование: l10n-tool КОМАНДА", "export-excel", "check", "Коды завершения"}, {});
-    for (const char* command : {"export-game", "export-excel", "import", "languages", "save", "check"})
+    for (const char* command : {"export-game", "export-excel", "import", "languages", "save", "check", "stats"})
         QTest::addRow("help of %s", command)
             << L({command, "--help"}) << 0 << QStringList{S("Использование: l10n-tool ") + S(command) + S(" ")}
             << QStringList() << false << QString();
@@ -185,6 +185,14 @@ void TestTool::commands_data()
         "--from", "excel", "--language", "a b", "--output", "@tmp/x.zes"}, 2, {},
         {"язык «a b» нельзя импортировать", "Код языка должен"}, "");
 
+    row("stats: translated of strings with an identifier", {"stats", "@data/project.zes"}, 0, {}, {},
+        "en 5 / 5 · 100 %\nru 3 / 5 · 60 %\n");
+    row("stats: json, a code listed twice counts once", {"stats", "@data/problems.zes", "--format", "json"}, 0,
+        {}, {}, "{\"languages\":[{\"language\":\"en\",\"percent\":100,\"total\":3,\"translated\":3},"
+        "{\"language\":\"ru\",\"percent\":33,\"total\":3,\"translated\":1},"
+        "{\"language\":\"a b\",\"percent\":0,\"total\":3,\"translated\":0}]}\n");
+    row("stats: unknown output format", {"stats", "@data/project.zes", "--format", "xml"}, 2, {},
+        {"неизвестный формат «xml»"}, "");
     row("check: only notes", {"check", "@data/project.zes"}, 0, {}, {},
         "замечание: язык «ru»: без текста — 1, с пустым текстом — 1\nОшибок: 0, замечаний: 1.\n");
     row("check: every kind of problem", {"check", "@data/problems.zes"}, 1, {}, {},

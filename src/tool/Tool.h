@@ -40,3 +40,4 @@ int RunSave(const SToolArguments& arguments);
 int RunImport(const SToolArguments& arguments);
 int RunLanguages(const SToolArguments& arguments);
 int RunCheck(const SToolArguments& arguments);
+int RunStats(const SToolArguments& arguments);

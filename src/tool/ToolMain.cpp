@@ -101,6 +101,13 @@ const QVector<SCommand>& Commands()
                            "Замечания (на код завершения не влияют): сколько строк каждого языка\n"
                            "проекта не имеют текста или имеют пустой текст, повторы в списке языков."),
             1, {}, {}, RunCheck};
+        all << SCommand{QStringLiteral("stats"), QStringLiteral("ПРОЕКТ.zes [--format text|json]"),
+            QStringLiteral("сколько строк переведено на каждый язык"),
+            QStringLiteral("Печатает для каждого языка проекта, сколько строк с идентификатором\n"
+                           "имеют непустой текст: «en 28 / 31 · 90 %» (процент округлён вниз).\n"
+                           "  --format json   то же в JSON: languages[] с language, translated,\n"
+                           "                  total и percent"),
+            1, {QStringLiteral("format")}, {}, RunStats};
         return all;
     }();
     return commands;

@@ -1,0 +1,60 @@
+#include "TranslationProgress.h"
+
+#include "CDataStorage.h"
+
+#include <algorithm>
+
+int SLanguageProgress::Percent() const
+{
+    return total == 0 ? 100 : int(qint64(translated) * 100 / total);
+}
+
+QString SLanguageProgress::Text() const
+{
+    return QStringLiteral("%1 %2 / %3 · %4 %").arg(language, QString::number(translated), QString::number(total),
+                                                      QString::number(Percent()));
+}
+
+void CTranslationProgress::Recount(const CDataStorage& store)
+{
+    languages.clear();
+    byCode.clear();
+    for (const QString& code : store.languages) {
+        // A code listed twice is one language, shown once.
+        if (std::any_of(languages.cbegin(), languages.cend(),
+                        [&](const SLanguageProgress& known) { return known.language == code; }))
+            continue;
+        byCode.append(languages.size());
+        languages.append({code, 0, 0});
+    }
+    std::sort(byCode.begin(), byCode.end(),
+              [this](int a, int b) { return languages[a].language < languages[b].language; });
+    for (const SElement* element : store.allElements)
+        Count(*element);
+}
+
+void CTranslationProgress::Forget(const SElement& element)
+{
+    Add(element, -1);
+}
+
+void CTranslationProgress::Count(const SElement& element)
+{
+    Add(element, +1);
+}
+
+void CTranslationProgress::Add(const SElement& element, int sign)
+{
+    if (element.key.isEmpty())
+        return;
+    auto text = element.texts.cbegin();
+    const auto end = element.texts.cend();
+    for (int index : byCode) {
+        SLanguageProgress& progress = languages[index];
+        while (text != end && text.key() < progress.language)
+            ++text;
+        progress.total += sign;
+        if (text != end && text.key() == progress.language && !text.value().isEmpty())
+            progress.translated += sign;
+    }
+}
