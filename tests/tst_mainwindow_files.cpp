@@ -5,6 +5,8 @@
 #undef QT_NO_CAST_FROM_ASCII
 
 #include "CDataStorage.h"
+#include "DialogDriver.h"
+#include "LanguagesWindow.h"
 #include "MainWindow.h"
 #include "ScriptedPrompt.h"
 #include "TestFiles.h"
@@ -65,6 +67,8 @@ private slots:
     void openAsksBeforeDroppingChanges();
     void failedOpenKeepsProject_data();
     void failedOpenKeepsProject();
+    void openCellEditorReachesCommand_data();
+    void openCellEditorReachesCommand();
 };
 
 void TestMainWindowFiles::extensionRule_data()
@@ -400,6 +404,69 @@ void TestMainWindowFiles::failedOpenKeepsProject()
     QCOMPARE(window.stringsTable->item(0, 2)->text(), QStringLiteral("Поехали"));
     QCOMPARE(CDataStorage::GetInstance()->filePath, QStringLiteral("data/strings.zes"));
     QVERIFY(window.modified);
+}
+
+void TestMainWindowFiles::openCellEditorReachesCommand_data()
+{
+    QTest::addColumn<QString>("keys");      // the command's shortcut; "" closes the window
+    QTest::addColumn<QString>("answer");    // "file" answers "out", "cancel" the question, "" none
+    QTest::addColumn<QString>("written");   // the file that must hold the typed text
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("save") << "Ctrl+S" << "" << "data/strings.zes" << false;
+    QTest::newRow("save as") << "Ctrl+Shift+S" << "file" << "out.zes" << false;
+    QTest::newRow("game export") << "Ctrl+E" << "file" << "out.xml" << true;
+    QTest::newRow("workbook export") << "Ctrl+Shift+E" << "file" << "out.xml" << true;
+    QTest::newRow("open") << "Ctrl+O" << "cancel" << "" << true;
+    QTest::newRow("close") << "" << "cancel" << "" << true;
+    QTest::newRow("languages") << "Ctrl+L" << "" << "" << true;
+    QTest::newRow("workbook import") << "Ctrl+Shift+I" << "" << "" << true;
+    QTest::newRow("game import") << "Ctrl+Alt+Shift+I" << "" << "" << true;
+}
+
+// Typed into a cell, not yet confirmed with Enter, when the command comes.
+void TestMainWindowFiles::openCellEditorReachesCommand()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    QFETCH(bool, modified);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
+    QTableWidget* table = window.stringsTable;
+    table->setFocus();
+    table->setCurrentCell(0, 2);
+    table->editItem(table->item(0, 2));
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor->parentWidget() == table->viewport());
+    QTest::keyClicks(editor, QStringLiteral("Poekhali"));
+    QVERIFY(!window.modified);
+
+    if (answer == QLatin1String("file"))
+        prompt.AnswerFile(dir.Path(QStringLiteral("out")));
+    else if (answer == QLatin1String("cancel"))
+        prompt.AnswerButton(CPrompt::Cancel);
+    else if (keys.endsWith(QLatin1Char('I')))
+        prompt.AnswerFile(QString());
+    CWhenModal<LanguagesWindow> languages([](LanguagesWindow*) {});
+    if (keys.isEmpty())
+        QVERIFY(!window.close());
+    else
+        QTest::keySequence(editor, QKeySequence(keys));
+
+    QCOMPARE(FindString(QStringLiteral("start"))->texts.value(QStringLiteral("ru")),
+             QStringLiteral("Poekhali"));
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Poekhali"));
+    QCOMPARE(languages.ran, keys == QLatin1String("Ctrl+L"));
+    if (answer == QLatin1String("cancel"))
+        QCOMPARE(prompt.calls.first().title, QStringLiteral("Сохранить изменения"));
+    if (!written.isEmpty())
+        QVERIFY(ReadFileBytes(dir.Path(written)).contains("Poekhali"));
+    QCOMPARE(window.modified, modified);
 }
 
 QTEST_MAIN(TestMainWindowFiles)

@@ -4,6 +4,7 @@
 #include "FileError.h"
 #include "FileFormats.h"
 #include "ItemData.h"
+#include "OpenEditor.h"
 #include "RowSizer.h"
 
 #include <QAction>
@@ -123,6 +124,11 @@ QList<QAction*> MainWindow::AddFormatActions(QMenu* fileMenu, QMenu* exchangeMen
             connect(add(exchangeMenu, format.importAction, format.importShortcut), &QAction::triggered,
                     this, [this, &format] { ImportFrom(format); });
     return actions;
+}
+
+void MainWindow::CommitCellEdit()
+{
+    CommitOpenEditor(stringsTable);
 }
 
 void MainWindow::SetModified(bool value)

@@ -64,6 +64,7 @@ protected:
 private:
     void CreateMenus();
     QList<QAction*> AddFormatActions(QMenu* fileMenu, QMenu* exchangeMenu);
+    void CommitCellEdit();
     void AddString();
 
     void ShowReadFailure(const QString& path, const SFileError& error);

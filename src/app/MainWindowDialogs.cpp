@@ -27,6 +27,7 @@ bool RunImportDialog(const SFileFormat& format)
 
 void MainWindow::ShowLanguagesWindow()
 {
+    CommitCellEdit();
     languageByColumn.clear();
     {
         LanguagesWindow dialog;
@@ -39,6 +40,7 @@ void MainWindow::ShowLanguagesWindow()
 
 void MainWindow::ImportFrom(const SFileFormat& format)
 {
+    CommitCellEdit();
     if (!RunImportDialog(format))
         return;
     SelectGroup(currentGroup);

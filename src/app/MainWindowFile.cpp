@@ -19,6 +19,7 @@ const QString projectFilter = QStringLiteral("*.zes");
 
 void MainWindow::Open()
 {
+    CommitCellEdit();
     if (modified
         && !AskToSave(QStringLiteral("У вас есть не сохранённые данные. Желаете ли вы их сохранить "
                                      "перед открытием другого проекта?")))
@@ -38,11 +39,13 @@ void MainWindow::Open()
 
 void MainWindow::Save()
 {
+    CommitCellEdit();
     SaveTo(QString());
 }
 
 void MainWindow::SaveAs()
 {
+    CommitCellEdit();
     const QString path =
         CPrompt::Current().SaveFileName(nullptr, QStringLiteral("Сохранить проект"), projectFilter);
     if (!path.isEmpty())
@@ -64,6 +67,7 @@ void MainWindow::ExportExcel()
 // truth about the outcome. Neither the file path nor `modified` changes.
 void MainWindow::ExportTo(const SFileFormat& format)
 {
+    CommitCellEdit();
     const QString chosen = CPrompt::Current().SaveFileName(nullptr, format.exportCaption, format.filter);
     if (chosen.isEmpty())
         return;
@@ -98,6 +102,7 @@ bool MainWindow::AskExportLanguage(QString* language)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    CommitCellEdit();
     if (!modified
         || AskToSave(QStringLiteral("У вас есть не сохранённые данные. Желаете ли вы их сохранить "
                                     "перед выходом?")))

@@ -13,6 +13,7 @@
 
 void MainWindow::ShowGroupsMenu(const QPoint& position)
 {
+    CommitCellEdit();
     QTreeWidgetItem* item = groupsTree->itemAt(position);
     if (!item)
         return;
@@ -97,6 +98,7 @@ void MainWindow::RemoveGroup(QTreeWidgetItem* item, SGroup* group)
 
 void MainWindow::ShowTableMenu(const QPoint& position)
 {
+    CommitCellEdit();
     QTableWidgetItem* cell = stringsTable->itemAt(position);
     if (!cell)
         return;
