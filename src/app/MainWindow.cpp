@@ -17,6 +17,16 @@
 #include <QTreeWidget>
 
 MainWindow::MainWindow(QWidget* parent)
+    : MainWindow(QStringLiteral("data/strings.zes"), false, parent)
+{
+}
+
+MainWindow::MainWindow(const QString& projectPath, QWidget* parent)
+    : MainWindow(projectPath, true, parent)
+{
+}
+
+MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* parent)
     : QMainWindow(parent)
 {
     RegisterItemDataTypes();
@@ -37,7 +47,6 @@ MainWindow::MainWindow(QWidget* parent)
     bodyLayout->addLayout(leftLayout);
     bodyLayout->addWidget(stringsTable);
 
-    const QString startPath = QStringLiteral("data/strings.zes");
     SFileError loadError;
     CDataStorage::GetInstance()->LoadProject(startPath, &loadError);
     InitWidgets();
@@ -57,7 +66,8 @@ MainWindow::MainWindow(QWidget* parent)
     SetModified(false);
     // A missing start-up project is the normal first run; anything else the
     // user has to know before editing the empty project that replaced it.
-    if (!loadError.reason.isEmpty())
+    const bool missing = loadError.reason.isEmpty() && !QFileInfo::exists(startPath);
+    if (!loadError.reason.isEmpty() || (missing && reportMissing))
         ShowReadFailure(startPath, loadError);
 }
 

@@ -27,7 +27,10 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
+    // Opens data/strings.zes; a missing one is the normal first run and is not reported.
     explicit MainWindow(QWidget* parent = nullptr);
+    // Opens the project the user named (on the command line); a missing one is reported.
+    explicit MainWindow(const QString& projectPath, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     QTreeWidget* groupsTree = nullptr;
@@ -62,6 +65,7 @@ protected:
     void closeEvent(QCloseEvent*) override;
 
 private:
+    MainWindow(const QString& projectPath, bool reportMissing, QWidget* parent);
     void CreateMenus();
     QList<QAction*> AddFormatActions(QMenu* fileMenu, QMenu* exchangeMenu);
     void CommitCellEdit();
