@@ -442,16 +442,17 @@ void TestExcelXml::unwritableTargetKeepsOldFile_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("oldFile");
-    QTest::newRow("missing directory") << "no/such/dir/book.xml" << false;
-    // The atomic replace needs a temporary name longer than the target's; at
-    // the longest name the file system allows, the replace itself fails.
-    QTest::newRow("name too long for the replace") << QString(250, QLatin1Char('b')) << true;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing directory") << "no/such/dir/book.xml" << false << QStringLiteral("нет такого файла или папки");
+    QTest::newRow("name longer than the system allows") << QString(256, QLatin1Char('b')) << false
+                                                         << QStringLiteral("слишком длинное имя файла");
 }
 
 void TestExcelXml::unwritableTargetKeepsOldFile()
 {
     QFETCH(QString, target);
     QFETCH(bool, oldFile);
+    QFETCH(QString, reason);
     CDataStorage store;
     QString why;
     QVERIFY2(LoadFixture(store, QStringLiteral("three"), &why), qPrintable(why));
@@ -462,7 +463,7 @@ void TestExcelXml::unwritableTargetKeepsOldFile()
     SFileError error;
     QVERIFY(!store.WriteExcelXML(path, &error));
     QCOMPARE(error.file, path);
-    QVERIFY(!error.reason.isEmpty());
+    QVERIFY2(error.reason.contains(reason), qPrintable(error.reason));
     QCOMPARE(ReadFileBytes(path), oldFile ? kOldContent : QByteArray());
     QCOMPARE(QFileInfo::exists(path), oldFile);
 }

@@ -12,9 +12,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -107,6 +114,36 @@ QStringList Entries(const QString& dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
+// Runs `write` as a user whom permissions bind: as itself, or, for root, in a
+// child process that has become "nobody". The reason of a failure comes back.
+bool AsUnprivilegedUser(const std::function<bool(QString*)>& write, QString* why)
+{
+    if (geteuid() != 0)
+        return write(why);
+    int channel[2];
+    if (pipe(channel) != 0)
+        return *why = QStringLiteral("pipe failed"), false;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        QString reason;
+        const bool ok = setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0 && write(&reason);
+        const QByteArray bytes = reason.toUtf8();
+        (void)!::write(channel[1], bytes.constData(), size_t(bytes.size()));
+        _exit(ok ? 0 : 1);
+    }
+    close(channel[1]);
+    QByteArray reason;
+    char buffer[512];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        reason.append(buffer, int(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    *why = QString::fromUtf8(reason);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(EWriter)
@@ -145,20 +182,28 @@ private slots:
     {
         QTest::addColumn<EWriter>("writer");
         QTest::addColumn<QString>("place");
-        for (const char* place : {"missing directory", "file as directory", "target is a directory",
-                                  "read-only directory"}) {
-            QTest::newRow(qPrintable(QStringLiteral("project, %1").arg(QLatin1String(place))))
-                << EWriter::Project << QString::fromLatin1(place);
-            QTest::newRow(qPrintable(QStringLiteral("game xml, %1").arg(QLatin1String(place))))
-                << EWriter::Game << QString::fromLatin1(place);
-            QTest::newRow(qPrintable(QStringLiteral("workbook, %1").arg(QLatin1String(place))))
-                << EWriter::Excel << QString::fromLatin1(place);
+        QTest::addColumn<QString>("reason"); // a pattern of the system's reason, in Russian
+        const QVector<QPair<const char*, const char*>> places = {
+            {"missing directory", "нет такого файла или папки"},
+            {"file as directory", "часть пути не является папкой"},
+            {"target is a directory", "это папка, а не файл"},
+            {"read-only directory and file", "только для чтения|нет прав на запись"},
+            {"name longer than the system allows", "слишком длинное имя файла"},
+            {"name the system's encoding cannot carry", "U\\+FFFD.*кодировке системы"},
+        };
+        for (const auto& place : places) {
+            const QString name = QString::fromLatin1(place.first);
+            const QString reason = QString::fromUtf8(place.second);
+            QTest::newRow(qPrintable(QStringLiteral("project, %1").arg(name))) << EWriter::Project << name << reason;
+            QTest::newRow(qPrintable(QStringLiteral("game xml, %1").arg(name))) << EWriter::Game << name << reason;
+            QTest::newRow(qPrintable(QStringLiteral("workbook, %1").arg(name))) << EWriter::Excel << name << reason;
         }
     }
     void unwritableTarget()
     {
         QFETCH(EWriter, writer);
         QFETCH(QString, place);
+        QFETCH(QString, reason);
         QTemporaryDir local;
         QString path;
         QString keep; // a file whose bytes must survive
@@ -174,6 +219,11 @@ private slots:
             QVERIFY(QDir().mkpath(path));
             keep = path + QStringLiteral("/inside");
             WriteFileBytes(keep, kOldBytes);
+        } else if (place == QLatin1String("name longer than the system allows")) {
+            path = local.filePath(QString(256, QLatin1Char('n')));
+        } else if (place == QLatin1String("name the system's encoding cannot carry")) {
+            // What a file dialog or the command line makes of a name byte that is not UTF-8.
+            path = local.filePath(QStringLiteral("out\uFFFD.xml"));
         } else {
             const QString target = local.filePath(QStringLiteral("ro"));
             QVERIFY(QDir().mkpath(target));
@@ -188,6 +238,7 @@ private slots:
                 QVERIFY(tmpfs.Remount(QStringLiteral("ro")));
             } else {
                 WriteFileBytes(keep, kOldBytes);
+                QVERIFY(QFile::setPermissions(keep, QFile::ReadOwner));
                 QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ExeOwner));
             }
         }
@@ -195,9 +246,11 @@ private slots:
         SFileError error;
         const bool ok = Write(store, writer, path, &error);
         VerifyRefused(ok, error, path);
+        QVERIFY2(error.reason.contains(QRegularExpression(reason)), qPrintable(error.reason));
         if (!keep.isEmpty())
             QCOMPARE(ReadFileBytes(keep), kOldBytes);
-        if (place == QLatin1String("read-only directory") && geteuid() != 0)
+        QVERIFY2(Entries(local.path()).size() <= 2, qPrintable(Entries(local.path()).join(QLatin1Char(' '))));
+        if (place.startsWith(QLatin1String("read-only")) && geteuid() != 0)
             QFile::setPermissions(QFileInfo(path).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
@@ -222,6 +275,7 @@ private slots:
         SFileError error;
         const bool ok = Write(store, writer, path, &error);
         VerifyRefused(ok, error, path);
+        QVERIFY2(error.reason.contains(QStringLiteral("на диске нет места")), qPrintable(error.reason));
         QCOMPARE(ReadFileBytes(path), kOldBytes);
         QCOMPARE(Entries(disk), QStringList{QStringLiteral("out.xml")});
     }
@@ -359,6 +413,112 @@ private slots:
         QByteArray expected;
         QVERIFY(store.SerializeProject(&expected, &error));
         QVERIFY2(SameBytes(ReadFileBytes(real), expected, &error.reason), qPrintable(error.reason));
+    }
+
+    // A writable file in a folder that takes no new file (the temporary file of
+    // the atomic replace cannot be made there) is still written, in place.
+    void writtenInPlace_data()
+    {
+        QTest::addColumn<EWriter>("writer");
+        AddWriterRows("folder not writable");
+    }
+    void writtenInPlace()
+    {
+        QFETCH(EWriter, writer);
+        QTemporaryDir local;
+        QVERIFY(chmod(QFile::encodeName(local.path()).constData(), 0755) == 0);
+        Prepare();
+        SFileError error;
+        QVERIFY(Write(store, writer, local.filePath(QStringLiteral("expected.xml")), &error));
+        const QString folder = local.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/out.xml");
+        WriteFileBytes(path, kOldBytes.repeated(1000)); // longer than the new content
+        QVERIFY(chmod(QFile::encodeName(path).constData(), 0666) == 0);
+        QVERIFY(chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        struct stat old;
+        QVERIFY(stat(QFile::encodeName(path).constData(), &old) == 0);
+        Prepare();
+        QString why;
+        const bool ok = AsUnprivilegedUser(
+            [&](QString* reason) {
+                SFileError failure;
+                const bool written = Write(store, writer, path, &failure);
+                *reason = failure.ToText();
+                return written;
+            },
+            &why);
+        chmod(QFile::encodeName(folder).constData(), 0755);
+        QVERIFY2(ok, qPrintable(why));
+        QVERIFY2(SameBytes(ReadFileBytes(path), ReadFileBytes(local.filePath(QStringLiteral("expected.xml"))), &why),
+                 qPrintable(why));
+        struct stat now;
+        QVERIFY(stat(QFile::encodeName(path).constData(), &now) == 0);
+        QCOMPARE(now.st_ino, old.st_ino);
+        QCOMPARE(now.st_mode, old.st_mode);
+        QCOMPARE(Entries(folder), QStringList{QStringLiteral("out.xml")});
+    }
+
+    // What the target is stays what it is: a file keeps its mode, a FIFO or a
+    // device is written as a stream and never replaced by a regular file.
+    void targetKeptAsItIs_data()
+    {
+        QTest::addColumn<EWriter>("writer");
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"mode 0640", "mode 0444", "FIFO", "character device"}) {
+            const QString name = QString::fromLatin1(kind);
+            QTest::newRow(qPrintable(QStringLiteral("project, %1").arg(name))) << EWriter::Project << name;
+            QTest::newRow(qPrintable(QStringLiteral("game xml, %1").arg(name))) << EWriter::Game << name;
+            QTest::newRow(qPrintable(QStringLiteral("workbook, %1").arg(name))) << EWriter::Excel << name;
+        }
+    }
+    void targetKeptAsItIs()
+    {
+        QFETCH(EWriter, writer);
+        QFETCH(QString, kind);
+        QTemporaryDir local;
+        const QByteArray path = QFile::encodeName(local.filePath(QStringLiteral("out.xml")));
+        Prepare();
+        SFileError error;
+        QVERIFY(Write(store, writer, local.filePath(QStringLiteral("expected.xml")), &error));
+        const QByteArray expected = ReadFileBytes(local.filePath(QStringLiteral("expected.xml")));
+        mode_t type = S_IFREG;
+        mode_t mode = 0;
+        if (kind.startsWith(QLatin1String("mode"))) {
+            mode = mode_t(kind.mid(5).toInt(nullptr, 8));
+            if (!(mode & 0200) && geteuid() != 0)
+                QSKIP("only root may write a read-only file");
+            WriteFileBytes(QFile::decodeName(path), kOldBytes);
+            QVERIFY(chmod(path.constData(), mode) == 0);
+        } else if (kind == QLatin1String("FIFO")) {
+            type = S_IFIFO;
+            QVERIFY(mkfifo(path.constData(), 0600) == 0);
+        } else {
+            // A private twin of /dev/null: a writer that replaced it must not break the machine.
+            if (geteuid() != 0)
+                QSKIP("only root may make a device node");
+            type = S_IFCHR;
+            QVERIFY(mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
+        }
+        QProcess reader; // a FIFO is written only while someone reads it
+        if (type == S_IFIFO)
+            reader.start(QStringLiteral("cat"), {QFile::decodeName(path)});
+        Prepare();
+        const bool ok = Write(store, writer, QFile::decodeName(path), &error);
+        if (type == S_IFIFO && !reader.waitForFinished(10000))
+            reader.kill();
+        QVERIFY2(ok, qPrintable(error.ToText()));
+        struct stat now;
+        QVERIFY(stat(path.constData(), &now) == 0);
+        QCOMPARE(now.st_mode & S_IFMT, type);
+        QString why;
+        if (type == S_IFREG) {
+            QCOMPARE(now.st_mode & 07777, mode);
+            QVERIFY2(SameBytes(ReadFileBytes(QFile::decodeName(path)), expected, &why), qPrintable(why));
+        } else if (type == S_IFIFO) {
+            QVERIFY2(SameBytes(reader.readAllStandardOutput(), expected, &why), qPrintable(why));
+        }
+        QCOMPARE(Entries(local.path()).size(), 2);
     }
 
     // A build that refuses part-way (a character XML cannot carry) must not

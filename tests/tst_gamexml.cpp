@@ -164,16 +164,17 @@ void TestGameXml::unwritableTargetKeepsOldFile_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("oldFile");
-    QTest::newRow("missing directory") << "no/such/dir/game.xml" << false;
-    // The atomic replace needs a temporary name longer than the target's; at
-    // the longest name the file system allows, the replace itself fails.
-    QTest::newRow("name too long for the replace") << QString(250, QLatin1Char('g')) << true;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing directory") << "no/such/dir/game.xml" << false << QStringLiteral("нет такого файла или папки");
+    QTest::newRow("name longer than the system allows") << QString(256, QLatin1Char('g')) << false
+                                                         << QStringLiteral("слишком длинное имя файла");
 }
 
 void TestGameXml::unwritableTargetKeepsOldFile()
 {
     QFETCH(QString, target);
     QFETCH(bool, oldFile);
+    QFETCH(QString, reason);
     CDataStorage store;
     QString why;
     QVERIFY2(LoadFixture(store, QStringLiteral("three"), &why), qPrintable(why));
@@ -184,7 +185,7 @@ void TestGameXml::unwritableTargetKeepsOldFile()
     SFileError error;
     QVERIFY(!store.WriteGameXML(path, &error));
     QCOMPARE(error.file, path);
-    QVERIFY(!error.reason.isEmpty());
+    QVERIFY2(error.reason.contains(reason), qPrintable(error.reason));
     QCOMPARE(ReadFileBytes(path), oldFile ? kOldContent : QByteArray());
     QCOMPARE(QFileInfo::exists(path), oldFile);
 }

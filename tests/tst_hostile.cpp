@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -390,7 +391,7 @@ private slots:
         CDataStorage::GetInstance()->CreateDefaultProject();
     }
 
-    // Written deep trees come back whole.
+    // Written deep trees come back whole, in a file that grows with the depth, not its square.
     void deepWrittenTreeReadsBack()
     {
         CDataStorage store;
@@ -398,6 +399,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("deep-written.zes"));
         SFileError error;
         QVERIFY2(store.SaveProject(path, &error), qPrintable(error.ToText()));
+        // Linear in the depth: an indentation of one space per level would be 100 MB here.
+        QVERIFY2(QFileInfo(path).size() < 200 * kDeep, qPrintable(QString::number(QFileInfo(path).size())));
         CDataStorage again;
         VerifyProjectRead(path, true, again);
         QCOMPARE(Depth(again.rootGroup), kDeep);

@@ -6,7 +6,9 @@
 #include "ProjectDump.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,6 +112,9 @@ private slots:
     void importInPlace();
     void failedImportKeepsTheProject_data();
     void failedImportKeepsTheProject();
+    void writesToStandardOutput_data();
+    void writesToStandardOutput();
+    void refusesNameTheLocaleCannotCarry();
 
 private:
     QTemporaryDir tmp;
@@ -383,6 +388,66 @@ void TestTool::failedImportKeepsTheProject()
                                              TestData(QStringLiteral("tool/translations-excel.xml"))} + options);
     QVERIFY2(run.exitCode == 2 && run.err.contains(errHas), qPrintable(Shown(run)));
     QCOMPARE(ReadFileBytes(project), before);
+}
+
+// "-" and /dev/stdout write to the standard output the tool was given, here a
+// log opened for appending: what was in the log stays, the file follows it,
+// and the messages go to standard error.
+void TestTool::writesToStandardOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@out" stands for the output name
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("errHas");
+    QTest::newRow("export-game to -") << L({"export-game", "@data/project.zes", "@out"}) << S("-") << QString();
+    QTest::newRow("export-excel to /dev/stdout") << L({"export-excel", "@data/project.zes", "@out"})
+                                                 << S("/dev/stdout") << QString();
+    QTest::newRow("save to -") << L({"save", "@data/messy.zes", "@out"}) << S("-")
+                               << S("строк без идентификатора удалено: 1");
+    QTest::newRow("import --output -") << L({"import", "@data/project.zes", "@data/translations-excel.xml", "--from",
+                                             "excel", "--language", "ru", "--output", "@out"})
+                                       << S("-") << S("Новых и изменённых текстов: 3");
+}
+
+void TestTool::writesToStandardOutput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    QFETCH(QString, errHas);
+    const QString file = tmp.filePath(QStringLiteral("written.out"));
+    QFile::remove(file);
+    const SToolRun toFile = RunTool(Expand(arguments, tmp.path()).replaceInStrings(QStringLiteral("@out"), file));
+    QVERIFY2(toFile.exitCode == 0, qPrintable(Shown(toFile)));
+
+    const QString log = tmp.filePath(QStringLiteral("log"));
+    const QByteArray earlier = QByteArrayLiteral("earlier line\n");
+    WriteFileBytes(log, earlier);
+    QProcess process;
+    process.setStandardOutputFile(log, QIODevice::Append);
+    process.start(QStringLiteral(L10N_TOOL), Expand(arguments, tmp.path()).replaceInStrings(QStringLiteral("@out"), output));
+    QVERIFY(process.waitForFinished(120000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == 0, qPrintable(err));
+    QVERIFY2(err.contains(errHas), qPrintable(err));
+    QVERIFY(QFileInfo(log).isFile());
+    QString why;
+    QVERIFY2(SameBytes(ReadFileBytes(log), earlier + ReadFileBytes(file), &why), qPrintable(why));
+    QVERIFY(!QFile::exists(tmp.filePath(output)));
+}
+
+// A name byte that is not UTF-8 would reach the tool as U+FFFD, the name of
+// another file: refused, and no file is written.
+void TestTool::refusesNameTheLocaleCannotCarry()
+{
+    QTemporaryDir dir;
+    QProcess process;
+    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" export-game \"$1\" \"$(printf \"$2\")\""),
+                                       QStringLiteral(L10N_TOOL), TestData(QStringLiteral("tool/project.zes")),
+                                       dir.path() + QStringLiteral("/out\\351.xml")});
+    QVERIFY(process.waitForFinished(120000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY2(err.contains(QStringLiteral("кодировке системы")), qPrintable(err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestTool)

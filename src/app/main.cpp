@@ -4,10 +4,14 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <memory>
 
 int main(int argc, char* argv[])
 {
+    // An export into a FIFO whose reader went away fails with a message
+    // instead of ending the editor and its unsaved edits.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("l10n-editor"));
     InstallQtTranslations(application);

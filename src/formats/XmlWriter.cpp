@@ -1,10 +1,9 @@
 #include "XmlWriter.h"
 
 #include "FileError.h"
+#include "OutputFile.h"
 
 #include <QBuffer>
-#include <QDebug>
-#include <QSaveFile>
 #include <QThread>
 
 #ifdef Q_OS_LINUX
@@ -24,6 +23,9 @@ namespace {
 
 constexpr int kChunk = 1 << 20;
 constexpr int kSlack = 64;
+// Deeper levels are indented as this one, so that the output stays linear in
+// the input whatever the nesting (the readers ignore the indentation).
+constexpr int kDeepestIndent = 64;
 
 // Printable ASCII that needs no escaping in any mode: nearly every character
 // of markup and of Latin text, so it gets the first and cheapest test.
@@ -124,7 +126,7 @@ void CXmlWriter::Raw(QLatin1String bytes)
 
 void CXmlWriter::StartElement(QLatin1String name)
 {
-    const int depth = int(openElements.size());
+    const int depth = qMin(int(openElements.size()), kDeepestIndent);
     char* out = Room(depth + name.size() + 3);
     if (startTagOpen) {
         *out++ = '>';
@@ -176,7 +178,7 @@ void CXmlWriter::EndElement()
 {
     const QLatin1String name = openElements.back();
     openElements.pop_back();
-    const int depth = int(openElements.size());
+    const int depth = qMin(int(openElements.size()), kDeepestIndent);
     char* out = Room(depth + name.size() + 4);
     if (startTagOpen) {
         std::memcpy(out, "/>\n", 3);
@@ -334,24 +336,18 @@ bool CXmlWriter::EscapedPiece(const QString& value, int start, int end, Escape m
 
 bool WriteXmlFile(const QString& path, const BuildXml& build, SFileError* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qDebug() << "Невозможно открыть XML-конфиг";
-        return Fail(error, path,
-                    QStringLiteral("не удалось открыть файл для записи (%1)").arg(file.errorString()));
-    }
-    CXmlWriter writer(&file);
+    COutputFile file;
+    if (!file.Open(path, error))
+        return false;
+    CXmlWriter writer(file.Device());
     if (!build(writer, error)) {
-        file.cancelWriting();
+        file.Cancel();
         if (error)
             error->file = path;
         return false;
     }
-    if (!writer.Finish() || !file.commit())
-        return Fail(error, path,
-                    QStringLiteral("не удалось записать файл (%1); прежний файл не изменён")
-                        .arg(file.errorString()));
-    return true;
+    writer.Finish();
+    return file.Commit(error);
 }
 
 CScratchXmlWriter::CScratchXmlWriter()

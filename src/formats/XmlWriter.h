@@ -16,7 +16,8 @@ struct SFileError;
 // serializer at an indentation of one space per level (one element per line,
 // "<a/>" for an element without content, text content inline), but with the
 // attributes in the order they are given and every line feed inside an
-// attribute value written as "&#10;". Output goes to the device in chunks of
+// attribute value written as "&#10;"; levels deeper than 64 are indented as
+// level 64. Output goes to the device in chunks of
 // about 1 MiB, so a document of any size costs no extra memory.
 //
 // Characters that XML 1.0 cannot carry (control characters other than tab,

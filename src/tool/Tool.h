@@ -29,8 +29,15 @@ void PrintError(const QString& line);
 int FailWith(const SFileError& error);
 int FailWith(const QString& message);
 
+// The one project a command works on. It is never freed: at exit the system
+// takes its memory back at once, where freeing a million strings one by one
+// would take seconds.
+CDataStorage& ToolProject();
 // Reads the project at `path`; on failure prints the reason and returns false.
 bool LoadProjectOrReport(CDataStorage& store, const QString& path);
+// The name of an output file as the library takes it: "-" is standard output,
+// which then carries the file, so that the messages go to standard error.
+QString OutputPath(const QString& name);
 // "Игра / Меню / Пауза"
 QString GroupPathOf(const SGroup* group);
 

@@ -114,7 +114,7 @@ private:
 
 int RunCheck(const SToolArguments& arguments)
 {
-    CDataStorage store;
+    CDataStorage& store = ToolProject();
     if (!LoadProjectOrReport(store, arguments.files[0]))
         return kExitFailure;
     return CProjectCheck(store).Run();

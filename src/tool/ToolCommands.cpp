@@ -28,11 +28,14 @@ int CountUnnamed(CDataStorage& store)
     return count;
 }
 
+// Set when standard output carries a written file.
+bool outputIsData = false;
+
 } // namespace
 
 void PrintOut(const QString& line)
 {
-    Print(stdout, line);
+    Print(outputIsData ? stderr : stdout, line);
 }
 
 void PrintError(const QString& line)
@@ -59,6 +62,19 @@ QString GroupPathOf(const SGroup* group)
     return names.join(QStringLiteral(" / "));
 }
 
+CDataStorage& ToolProject()
+{
+    return *CDataStorage::GetInstance();
+}
+
+QString OutputPath(const QString& name)
+{
+    if (name != QLatin1String("-"))
+        return name;
+    outputIsData = true;
+    return QStringLiteral("/dev/stdout");
+}
+
 bool LoadProjectOrReport(CDataStorage& store, const QString& path)
 {
     SFileError error;
@@ -72,26 +88,26 @@ bool LoadProjectOrReport(CDataStorage& store, const QString& path)
 
 int RunExport(const SFileFormat& format, const SToolArguments& arguments)
 {
-    CDataStorage store;
+    CDataStorage& store = ToolProject();
     if (!LoadProjectOrReport(store, arguments.files[0]))
         return kExitFailure;
     const QString language = arguments.options.value(QStringLiteral("language"));
     if (format.oneLanguage && !store.languages.contains(language))
         return FailWith(QStringLiteral("%1: нет языка «%2»").arg(arguments.files[0], language));
     SFileError error;
-    if (!format.write(store, arguments.files[1], language, &error))
+    if (!format.write(store, OutputPath(arguments.files[1]), language, &error))
         return FailWith(error);
     return kExitOk;
 }
 
 int RunSave(const SToolArguments& arguments)
 {
-    CDataStorage store;
+    CDataStorage& store = ToolProject();
     if (!LoadProjectOrReport(store, arguments.files[0]))
         return kExitFailure;
     const int unnamed = CountUnnamed(store);
     SFileError error;
-    if (!store.SaveProject(arguments.files[1], &error))
+    if (!store.SaveProject(OutputPath(arguments.files[1]), &error))
         return FailWith(error);
     if (unnamed > 0)
         PrintError(QStringLiteral("Внимание: строк без идентификатора удалено: %1").arg(unnamed));

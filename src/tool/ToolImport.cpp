@@ -64,8 +64,8 @@ int RunImport(const SToolArguments& arguments)
 {
     const QString projectPath = arguments.files[0];
     const QString code = arguments.options.value(QStringLiteral("language"));
-    const QString output = arguments.options.value(QStringLiteral("output"), projectPath);
-    CDataStorage store;
+    const QString output = OutputPath(arguments.options.value(QStringLiteral("output"), projectPath));
+    CDataStorage& store = ToolProject();
     if (!LoadProjectOrReport(store, projectPath))
         return kExitFailure;
     if (!IsValidLanguageCode(code))

@@ -29,7 +29,7 @@ int RunStats(const SToolArguments& arguments)
     const QString format = arguments.options.value(QStringLiteral("format"), QStringLiteral("text"));
     if (format != QLatin1String("text") && format != QLatin1String("json"))
         return FailWith(QStringLiteral("неизвестный формат «%1»: допустимы text и json").arg(format));
-    CDataStorage store;
+    CDataStorage& store = ToolProject();
     if (!LoadProjectOrReport(store, arguments.files[0]))
         return kExitFailure;
     CTranslationProgress progress;
