@@ -27,6 +27,8 @@ private slots:
     void malformedStartProjectIsReported();
     void menusHoldEveryCommand();
     void treeKeepsItsSizeWhenTheWindowResizes();
+    void groupLabelShowsNameAsTyped_data();
+    void groupLabelShowsNameAsTyped();
     void choosingGroupFillsItsRows();
     void rowsWithLineBreaksAreTall();
     void editedCellReachesStore_data();
@@ -140,6 +142,35 @@ void TestMainWindow::treeKeepsItsSizeWhenTheWindowResizes()
     QCOMPARE(window.groupsTree->size(), QSize(350, 600));
     QCOMPARE(window.groupsTree->y() < 40, true);
     QCOMPARE(wideTable - window.stringsTable->width(), 300);
+}
+
+void TestMainWindow::groupLabelShowsNameAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("strings");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("plain") << "Бонус" << 2 << "Бонус (2)";
+    QTest::newRow("place marker") << "Бонус %1" << 2 << "Бонус %1 (2)";
+    QTest::newRow("second marker") << "%2 из %1" << 1 << "%2 из %1 (1)";
+    QTest::newRow("localized marker") << "%L1" << 1 << "%L1 (1)";
+    QTest::newRow("percent sign") << "100%" << 1 << "100% (1)";
+    QTest::newRow("marker, no strings") << "Бонус %1" << 0 << "Бонус %1";
+}
+
+void TestMainWindow::groupLabelShowsNameAsTyped()
+{
+    QFETCH(QString, name);
+    QFETCH(int, strings);
+    QFETCH(QString, label);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    QByteArray project = "<project><settings><languages><language name=\"ru\"/></languages></settings>"
+                         "<groups><group id=\"0\" name=\"" + name.toUtf8() + "\"/></groups><strings>";
+    for (int i = 0; i < strings; ++i)
+        project += "<s key=\"k" + QByteArray::number(i) + "\" group=\"0\" comment=\"\" ru=\"\"/>";
+    dir.WriteStartProject(project + "</strings></project>");
+    MainWindow window;
+    QCOMPARE(TreeLabels(window.groupsTree), QStringList{label});
 }
 
 void TestMainWindow::choosingGroupFillsItsRows()

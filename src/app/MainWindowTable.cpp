@@ -21,7 +21,9 @@ QString GroupLabel(const SGroup* group)
 {
     if (group->elements.isEmpty())
         return group->name;
-    return QStringLiteral("%1 (%2)").arg(group->name).arg(group->elements.size());
+    // Joined, not formatted: a name is the user's text, and "%1" in it is no place marker.
+    return group->name + QStringLiteral(" (") + QString::number(group->elements.size())
+           + QLatin1Char(')');
 }
 
 QTableWidgetItem* NewCell(const QString& text, const QVariant& element)
