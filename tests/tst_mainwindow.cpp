@@ -37,6 +37,8 @@ private slots:
     void identifierInAnotherCaseIsAccepted();
     void clearedIdentifierLosesItsRowOnReselect();
     void insertWithoutGroupAddsNothing();
+    void activatedWindowChoosesNoGroup_data();
+    void activatedWindowChoosesNoGroup();
     void insertAddsEmptyStringAtBottom();
     void deepTreeFillsWithoutRecursion();
 };
@@ -336,6 +338,46 @@ void TestMainWindow::insertWithoutGroupAddsNothing()
     QCOMPARE(CDataStorage::GetInstance()->allElements.size(), strings);
     QCOMPARE(window.stringsTable->rowCount(), 0);
     QVERIFY(!window.modified);
+}
+
+void TestMainWindow::activatedWindowChoosesNoGroup_data()
+{
+    QTest::addColumn<bool>("open");   // else right after start
+    QTest::newRow("start") << false;
+    QTest::newRow("open") << true;
+}
+
+// The tree takes the focus when the window is activated; Qt then makes its
+// first item current unless told that "none" is the current item.
+void TestMainWindow::activatedWindowChoosesNoGroup()
+{
+    QFETCH(bool, open);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    if (open) {
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
+        prompt.AnswerFile(dir.Path(QStringLiteral("data/strings.zes")));
+        window.Open();
+        window.stringsTable->setFocus();
+    }
+    const int strings = CDataStorage::GetInstance()->allElements.size();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.groupsTree->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), window.groupsTree);
+    QVERIFY(!window.groupsTree->currentItem());
+    QVERIFY(!window.currentGroup);
+    QCOMPARE(window.stringsTable->rowCount(), 0);
+    QTest::keyClick(window.groupsTree, Qt::Key_Insert);
+    QCOMPARE(CDataStorage::GetInstance()->allElements.size(), strings);
+    QVERIFY(!window.modified);
+    // The keyboard still chooses groups: Down makes the first item current.
+    QTest::keyClick(window.groupsTree, Qt::Key_Down);
+    QCOMPARE(window.currentGroup, CDataStorage::GetInstance()->rootGroup);
 }
 
 void TestMainWindow::insertAddsEmptyStringAtBottom()

@@ -69,6 +69,10 @@ void MainWindow::InitWidgets()
         groupsTree->setContextMenuPolicy(Qt::CustomContextMenu);
         FillGroupItems(storage->rootGroup, rootItem);
     }
+    // "No item" is made the current item on purpose: a view whose current
+    // item was never set makes its first item current when it takes the
+    // focus, which would show the root's strings without the user's choice.
+    groupsTree->setCurrentItem(nullptr);
 }
 
 QTreeWidgetItem* MainWindow::AddGroupItem(SGroup* group, QTreeWidgetItem* parentItem)
