@@ -86,6 +86,7 @@ private slots:
     void summaryFollowsSelection_data();
     void summaryFollowsSelection();
     void exportedWorkbookComesBackFromMenu();
+    void importOfTextsAlreadyThereChangesNothing();
 };
 
 void TestImportWindow::importsOneLanguage_data()
@@ -193,7 +194,7 @@ void TestImportWindow::leavingWithoutImportChangesNoText()
     QCOMPARE(prompt.calls.size(), 1);
     QCOMPARE(DescribeProject(*CDataStorage::GetInstance()), before);
     QCOMPARE(ColumnTexts(window.stringsTable, 3), (QStringList{"Начать", "Опции", "Пауза"}));
-    QVERIFY(window.modified);
+    QVERIFY(!window.modified);
 }
 
 void TestImportWindow::cancelledFileQuestionDoesNothing_data()
@@ -412,6 +413,26 @@ void TestImportWindow::exportedWorkbookComesBackFromMenu()
         if (element->key == "start")
             start = element->texts.value("ru");
     QCOMPARE(start, QStringLiteral("Поехали"));
+}
+
+void TestImportWindow::importOfTextsAlreadyThereChangesNothing()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    StartWithProject(dir);
+    MainWindow window;
+    prompt.AnswerFile(dir.Path("book"));
+    window.ExportExcel();
+    const QString before = DescribeProject(*CDataStorage::GetInstance());
+    prompt.AnswerFile(dir.Path("book"));
+    CWhenModal<ExcelImportWindow> driver([](ExcelImportWindow* dialog) {
+        ClickEntry(dialog->languageList, 1);
+        ClickButton(dialog, "Import");
+    });
+    window.ImportExcel();
+    QVERIFY(driver.ran);
+    QCOMPARE(DescribeProject(*CDataStorage::GetInstance()), before);
+    QVERIFY(!window.modified);
 }
 
 QTEST_MAIN(TestImportWindow)

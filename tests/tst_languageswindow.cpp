@@ -59,7 +59,7 @@ class TestLanguagesWindow : public QObject
 
 private slots:
     void opensWithEveryCodeSelected();
-    void closingRebuildsTableAndSetsModified();
+    void closingWithoutChangeRebuildsTable();
     void addedCodeGetsColumn_data();
     void addedCodeGetsColumn();
     void refusedCodeChangesNothing_data();
@@ -97,7 +97,7 @@ void TestLanguagesWindow::opensWithEveryCodeSelected()
     QVERIFY(prompt.calls.isEmpty());
 }
 
-void TestLanguagesWindow::closingRebuildsTableAndSetsModified()
+void TestLanguagesWindow::closingWithoutChangeRebuildsTable()
 {
     CScriptedPrompt prompt;
     CWorkDir dir;
@@ -112,7 +112,7 @@ void TestLanguagesWindow::closingRebuildsTableAndSetsModified()
     QCOMPARE(window.languageByColumn, (QMap<int, QString>{{2, "en"}, {3, "ru"}}));
     QCOMPARE(Headers(window.stringsTable), (QStringList{"key", "comment", "en", "ru"}));
     QCOMPARE(ColumnTexts(window.stringsTable, 2), (QStringList{"Go", "Options", "Press\na key"}));
-    QVERIFY(window.modified);
+    QVERIFY(!window.modified);
     QVERIFY(prompt.calls.isEmpty());
 }
 
@@ -125,8 +125,6 @@ void TestLanguagesWindow::addedCodeGetsColumn_data()
     // "start" holds no "de" text yet; showing the column gives it an empty one.
     QTest::newRow("new code") << "de" << QStringList{"key", "comment", "en", "ru", "de"}
                               << QStringList{"", "", ""};
-    QTest::newRow("code already listed") << "en" << QStringList{"key", "comment", "en", "ru", "en"}
-                                         << QStringList{"Start", "Options", "Press\na key"};
 }
 
 void TestLanguagesWindow::addedCodeGetsColumn()
@@ -166,24 +164,28 @@ void TestLanguagesWindow::refusedCodeChangesNothing_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("confirmed");
-    QTest::addColumn<bool>("refused"); // an "Error!" box, as opposed to silence
+    QTest::addColumn<QString>("reason"); // of the "Error!" box; "" for silence
 
-    QTest::newRow("empty") << "" << true << false;
-    QTest::newRow("cancelled") << "de" << false << false;
-    QTest::newRow("blank") << " " << true << true;
-    QTest::newRow("inner blank") << "en US" << true << true;
-    QTest::newRow("key") << "key" << true << true;
-    QTest::newRow("comment") << "comment" << true << true;
-    QTest::newRow("group") << "group" << true << true;
-    QTest::newRow("leading digit") << "1en" << true << true;
-    QTest::newRow("colon") << "a:b" << true << true;
+    const QString rule = LanguageCodeRule();
+    QTest::newRow("empty") << "" << true << "";
+    QTest::newRow("cancelled") << "de" << false << "";
+    QTest::newRow("blank") << " " << true << rule;
+    QTest::newRow("inner blank") << "en US" << true << rule;
+    QTest::newRow("key") << "key" << true << rule;
+    QTest::newRow("comment") << "comment" << true << rule;
+    QTest::newRow("group") << "group" << true << rule;
+    QTest::newRow("leading digit") << "1en" << true << rule;
+    QTest::newRow("colon") << "a:b" << true << rule;
+    QTest::newRow("already listed, first") << "en" << true << "уже есть в списке";
+    QTest::newRow("already listed, last") << "ru" << true << "уже есть в списке";
 }
 
 void TestLanguagesWindow::refusedCodeChangesNothing()
 {
     QFETCH(QString, code);
     QFETCH(bool, confirmed);
-    QFETCH(bool, refused);
+    QFETCH(QString, reason);
+    const bool refused = !reason.isEmpty();
     CScriptedPrompt prompt;
     CWorkDir dir;
     StartWithProject(dir);
@@ -198,6 +200,7 @@ void TestLanguagesWindow::refusedCodeChangesNothing()
     QCOMPARE(CDataStorage::GetInstance()->languages, (QStringList{"en", "ru"}));
     QCOMPARE(Headers(window.stringsTable), (QStringList{"key", "comment", "en", "ru"}));
     QCOMPARE(prompt.calls.size(), refused ? 2 : 1);
+    QVERIFY(!window.modified);
     if (!refused)
         return;
     const SPromptCall& box = prompt.calls[1];
@@ -206,7 +209,7 @@ void TestLanguagesWindow::refusedCodeChangesNothing()
     QCOMPARE(box.title, QStringLiteral("Error!"));
     QCOMPARE(box.buttons, int(CPrompt::Ok));
     QVERIFY2(box.text.contains("«" + code + "»"), qPrintable(box.text));
-    QVERIFY2(box.text.contains(LanguageCodeRule()), qPrintable(box.text));
+    QVERIFY2(box.text.contains(reason), qPrintable(box.text));
 }
 
 void TestLanguagesWindow::removeRightAfterOpeningTakesTopEntry_data()
@@ -243,6 +246,7 @@ void TestLanguagesWindow::removeRightAfterOpeningTakesTopEntry()
     QCOMPARE(question.buttons, int(CPrompt::Yes | CPrompt::No));
     QCOMPARE(CDataStorage::GetInstance()->languages, left);
     QCOMPARE(Headers(window.stringsTable), QStringList(QStringList{"key", "comment"} + left));
+    QCOMPARE(window.modified, answer == int(CPrompt::Yes));
 }
 
 void TestLanguagesWindow::removingDuplicateTakesFirstCode()

@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 
+#include "CDataStorage.h"
 #include "ExcelImportWindow.h"
 #include "Extension.h"
 #include "FileFormats.h"
@@ -10,17 +11,18 @@
 
 namespace {
 
-// Asks for the file and lets the user import from it; false when no file was chosen.
-bool RunImportDialog(const SFileFormat& format)
+// Asks for the file and lets the user import from it; returns how many texts
+// of the project the import changed, -1 when no file was chosen.
+int RunImportDialog(const SFileFormat& format)
 {
     const QString path = CPrompt::Current().OpenFileName(
         nullptr, QStringLiteral("Импортировать перевод из формата %1").arg(format.label), format.filter);
     if (path.isEmpty())
-        return false;
+        return -1;
     ExcelImportWindow dialog;
     dialog.LoadTranslateFile(CompleteExtension(path, format.extension), format);
     dialog.exec();
-    return true;
+    return dialog.changedTexts;
 }
 
 } // namespace
@@ -28,6 +30,7 @@ bool RunImportDialog(const SFileFormat& format)
 void MainWindow::ShowLanguagesWindow()
 {
     CommitCellEdit();
+    const QStringList before = CDataStorage::GetInstance()->languages;
     languageByColumn.clear();
     {
         LanguagesWindow dialog;
@@ -35,16 +38,19 @@ void MainWindow::ShowLanguagesWindow()
     }
     RebuildColumns();
     SelectGroup(currentGroup);
-    SetModified(true);
+    if (CDataStorage::GetInstance()->languages != before)
+        SetModified(true);
 }
 
 void MainWindow::ImportFrom(const SFileFormat& format)
 {
     CommitCellEdit();
-    if (!RunImportDialog(format))
+    const int changed = RunImportDialog(format);
+    if (changed < 0)
         return;
     SelectGroup(currentGroup);
-    SetModified(true);
+    if (changed > 0)
+        SetModified(true);
 }
 
 void MainWindow::ImportExcel()

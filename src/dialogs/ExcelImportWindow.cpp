@@ -82,7 +82,7 @@ void ExcelImportWindow::onImport()
     }
     const QString code = selected->text();
     TranslationMap translation = reader.Assemble(code);
-    CDataStorage::GetInstance()->FillTranslateFromExcel(code, translation);
+    changedTexts = CDataStorage::GetInstance()->FillTranslateFromExcel(code, translation);
     CPrompt::Current().Message(nullptr, CPrompt::Kind::Information, QStringLiteral("Info"),
                                QStringLiteral("Перевод импортирован успешно!"), CPrompt::Ok);
     close();

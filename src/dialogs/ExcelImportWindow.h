@@ -25,6 +25,7 @@ public:
     QListWidget* languageList = nullptr;
     QLabel* fileReport = nullptr; // why the file offers nothing, or codes it could not offer
     QLabel* summary = nullptr;    // what importing the selected language would do
+    int changedTexts = 0;         // how many texts of the project the import changed
 
 public slots:
     void onImport();

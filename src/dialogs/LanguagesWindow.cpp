@@ -43,15 +43,24 @@ void LanguagesWindow::onAddLanguage()
     // The code becomes an attribute name of every string in the project file:
     // a code that is no such name would make the next save unreadable.
     if (!IsValidLanguageCode(code)) {
-        CPrompt::Current().Message(
-            this, CPrompt::Kind::Critical, QStringLiteral("Error!"),
-            QStringLiteral("Язык «%1» не добавлен: такой код нельзя записать в файл проекта.\n%2")
-                .arg(code, LanguageCodeRule()),
-            CPrompt::Ok);
+        RefuseCode(code, QStringLiteral("такой код нельзя записать в файл проекта.\n%1").arg(LanguageCodeRule()));
         return;
     }
-    CDataStorage::GetInstance()->languages.append(code);
+    // A second column of the same code would show the same texts and lose
+    // one of two edits; removing "the duplicate" would remove the first.
+    QStringList& languages = CDataStorage::GetInstance()->languages;
+    if (languages.contains(code)) {
+        RefuseCode(code, QStringLiteral("он уже есть в списке."));
+        return;
+    }
+    languages.append(code);
     languageList->addItem(code);
+}
+
+void LanguagesWindow::RefuseCode(const QString& code, const QString& reason)
+{
+    CPrompt::Current().Message(this, CPrompt::Kind::Critical, QStringLiteral("Error!"),
+                               QStringLiteral("Язык «%1» не добавлен: ").arg(code) + reason, CPrompt::Ok);
 }
 
 void LanguagesWindow::onRemoveLanguage()

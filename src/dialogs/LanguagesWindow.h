@@ -19,4 +19,7 @@ public:
 public slots:
     void onAddLanguage();
     void onRemoveLanguage();
+
+private:
+    void RefuseCode(const QString& code, const QString& reason);
 };
