@@ -3,6 +3,7 @@
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "LanguageCode.h"
+#include "RefusedCharacter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,6 +53,14 @@ void CheckProjectRoundTrip(CDataStorage& store)
     QByteArray first;
     SFileError error;
     if (!store.SerializeProject(&first, &error)) {
+        // Read from an earlier writer's file: saves once they are removed.
+        if (CountUnwritableValues(store) > 0) {
+            RemoveUnwritableCharacters(store);
+            if (CountUnwritableValues(store) > 0)
+                FuzzFailure("removing the characters XML cannot carry left some");
+            CheckProjectRoundTrip(store);
+            return;
+        }
         if (!HoldsInvalidCode(store))
             FuzzFailure("a project that was accepted cannot be saved", error.ToText());
         if (error.reason.isEmpty())

@@ -7,6 +7,7 @@
 #include "FileError.h"
 #include "GroupWalk.h"
 #include "MainWindow.h"
+#include "RefusedCharacter.h"
 #include "TestFiles.h"
 #include "TranslationImport.h"
 #include "WindowFixture.h"
@@ -238,13 +239,15 @@ class TestHostile : public QObject
     }
 
     // The verdicts every read shares. A refused project file has a reason and no
-    // path left to overwrite; a read project saves and reads back.
+    // path left to overwrite; a read project saves and reads back, once the
+    // characters the reader found unwritable are removed.
     // `expect` is 1 for "must be read", 0 for "must be refused", -1 for either.
     void VerifyProjectRead(const QString& path, int expect, CDataStorage& store)
     {
         store.filePath = path;
         SFileError error;
-        const bool read = store.ReadProjectFile(&error);
+        FindingList findings;
+        const bool read = store.ReadProjectFile(&error, &findings);
         if (expect >= 0)
             QVERIFY2(read == bool(expect), qPrintable(read ? QStringLiteral("read") : error.ToText()));
         if (!read) {
@@ -253,7 +256,17 @@ class TestHostile : public QObject
             return;
         }
         QByteArray saved;
-        QVERIFY2(store.SerializeProject(&saved, &error), qPrintable(error.ToText()));
+        if (CountUnwritableValues(store) > 0) {
+            QVERIFY(!store.SerializeProject(&saved, &error));
+            QVERIFY(!findings.isEmpty());
+            CDataStorage repaired;
+            repaired.filePath = path;
+            QVERIFY(repaired.ReadProjectFile(&error));
+            RemoveUnwritableCharacters(repaired);
+            QVERIFY2(repaired.SerializeProject(&saved, &error), qPrintable(error.ToText()));
+        } else {
+            QVERIFY2(store.SerializeProject(&saved, &error), qPrintable(error.ToText()));
+        }
         CDataStorage again;
         again.filePath = Write(QStringLiteral("again.zes"), saved);
         QVERIFY2(again.ReadProjectFile(&error), qPrintable(error.ToText()));
@@ -454,7 +467,8 @@ private slots:
             {"U+0001 as reference", {}, "a&#1;z", false, true, QString()},
             {"U+FFFF as reference", {}, "a&#xFFFF;z", false, true, QString()},
             {"lone surrogate as reference", {}, "a&#xD800;z", false, true, QString()},
-            {"raw control character", {}, "a\x06z", false, true, QString()},
+            // As the earlier writer of project files wrote them.
+            {"raw control character", {}, "a\x06z", true, true, QStringLiteral("a\u0006z")},
             {"10 MB text", {}, text10mb, true, true, QString::fromUtf8(text10mb)},
         };
         for (const SCase& c : cases) {

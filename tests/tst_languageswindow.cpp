@@ -178,6 +178,7 @@ void TestLanguagesWindow::refusedCodeChangesNothing_data()
     QTest::newRow("colon") << "a:b" << true << rule;
     QTest::newRow("already listed, first") << "en" << true << "уже есть в списке";
     QTest::newRow("already listed, last") << "ru" << true << "уже есть в списке";
+    QTest::newRow("ends in a space the import trims") << "ru\u1680" << true << rule;
 }
 
 void TestLanguagesWindow::refusedCodeChangesNothing()

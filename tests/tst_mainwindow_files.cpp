@@ -26,6 +26,16 @@ QByteArray OtherProject()
                              "  <group id=\"0\" name=\"Autre\"/>\n </groups>\n</project>\n");
 }
 
+// The start project as an earlier writer left it: a raw U+000B in a text
+// and a string of a group that is not in the file.
+QByteArray ProjectWithFindings()
+{
+    QByteArray bytes = SmallProject();
+    bytes.replace("en=\"Game\"", "en=\"Ga\x0bme\"");
+    bytes.replace(" </strings>", "  <s key=\"lost\" group=\"9\" comment=\"\" ru=\"Потерян\"/>\n </strings>");
+    return bytes;
+}
+
 // Changes a text of the start project, as the user would in the table.
 void EditSomething(MainWindow& window)
 {
@@ -65,6 +75,10 @@ private slots:
     void openLoadsAndRebuilds();
     void openAsksBeforeDroppingChanges_data();
     void openAsksBeforeDroppingChanges();
+    void findingsShownOnceAfterOpen_data();
+    void findingsShownOnceAfterOpen();
+    void refusedSaveOffersToRemoveCharacters_data();
+    void refusedSaveOffersToRemoveCharacters();
     void failedOpenKeepsProject_data();
     void failedOpenKeepsProject();
     void openCellEditorReachesCommand_data();
@@ -323,6 +337,86 @@ void TestMainWindowFiles::openLoadsAndRebuilds()
     QCOMPARE(window.languageByColumn, (QMap<int, QString>{{2, "fr"}}));
     QCOMPARE(window.windowTitle(), QStringLiteral("other.zes[*]"));
     QVERIFY(!window.modified);
+}
+
+void TestMainWindowFiles::findingsShownOnceAfterOpen_data()
+{
+    QTest::addColumn<bool>("atStart");
+    QTest::newRow("start-up project") << true;
+    QTest::newRow("File, Open") << false;
+}
+
+void TestMainWindowFiles::findingsShownOnceAfterOpen()
+{
+    QFETCH(bool, atStart);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    const QString path = atStart ? dir.Path(QStringLiteral("data/strings.zes")) : dir.Path(QStringLiteral("old.zes"));
+    if (atStart) {
+        dir.WriteStartProject(ProjectWithFindings());
+    } else {
+        dir.WriteStartProject(SmallProject());
+        WriteFileBytes(path, ProjectWithFindings());
+    }
+    MainWindow window;
+    if (!atStart) {
+        QVERIFY(prompt.calls.isEmpty());
+        prompt.AnswerFile(path);
+        window.Open();
+    }
+    QCOMPARE(prompt.Count("information"), 1);
+    const SPromptCall& shown = prompt.calls.last();
+    QCOMPARE(shown.kind, QStringLiteral("information"));
+    QCOMPARE(shown.parent, &window);
+    QCOMPARE(shown.title, QStringLiteral("Проект открыт с замечаниями"));
+    for (const char* piece : {"строка «title» группы «Игра» содержит в поле «en» символ U+000B",
+                              "строка «lost» относится к группе номер 9", "Проект не сохранится"})
+        QVERIFY2(shown.text.contains(QString::fromUtf8(piece)), qPrintable(shown.text));
+    QVERIFY2(shown.text.contains(QFileInfo(path).fileName()), qPrintable(shown.text));
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
+    QCOMPARE(prompt.Count("information"), 1);
+}
+
+// The refusal of a save names the string; one answer removes what XML cannot
+// carry from the whole project and saves.
+void TestMainWindowFiles::refusedSaveOffersToRemoveCharacters_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("remove and save") << int(CPrompt::Yes);
+    QTest::newRow("keep them") << int(CPrompt::No);
+}
+
+void TestMainWindowFiles::refusedSaveOffersToRemoveCharacters()
+{
+    QFETCH(int, answer);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(ProjectWithFindings());
+    MainWindow window;
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Игра")));
+    const QString path = dir.Path(QStringLiteral("data/strings.zes"));
+    const QByteArray before = ReadFileBytes(path);
+    prompt.calls.clear();
+    prompt.AnswerButton(CPrompt::Button(answer));
+    window.Save();
+    const SPromptCall& question = prompt.calls.first();
+    QCOMPARE(question.kind, QStringLiteral("question"));
+    QCOMPARE(question.parent, &window);
+    QCOMPARE(question.buttons, int(CPrompt::Yes | CPrompt::No));
+    for (const char* piece : {"Не удалось сохранить проект", "строка «title» группы «Игра»", "U+000B",
+                              "Удалить эти символы из всего проекта и сохранить?"})
+        QVERIFY2(question.text.contains(QString::fromUtf8(piece)), qPrintable(question.text));
+    if (answer == CPrompt::No) {
+        QCOMPARE(prompt.calls.size(), 1);
+        QCOMPARE(ReadFileBytes(path), before);
+        QCOMPARE(FindString(QStringLiteral("title"))->texts.value(QStringLiteral("en")), QStringLiteral("Ga\x0bme"));
+        return;
+    }
+    QCOMPARE(prompt.calls.size(), 2);
+    QCOMPARE(prompt.calls[1].text, QStringLiteral("Файл сохранён!"));
+    QVERIFY(!window.modified);
+    QVERIFY(ReadFileBytes(path).contains("en=\"Game\""));
+    QCOMPARE(ColumnTexts(window.stringsTable, 3), (QStringList{QStringLiteral("Game"), QString()}));
 }
 
 void TestMainWindowFiles::openAsksBeforeDroppingChanges_data()

@@ -2,14 +2,19 @@
 // reader's tolerance, and every way reading or writing can fail.
 
 #include "CDataStorage.h"
+#include "RefusedCharacter.h"
 #include "FileError.h"
 #include "ProjectDump.h"
 #include "ScriptedPrompt.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QRandomGenerator>
+#include <QTextCodec>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,6 +85,24 @@ void BuildRandom(CDataStorage& store, quint32 seed)
     }
 }
 
+// A project of one group and one string, as earlier writers stored it.
+QByteArray StoredProject(const QByteArray& groupName, const QByteArray& string,
+                         const QByteArray& prolog = QByteArray())
+{
+    return prolog + "<project>\n <settings>\n  <languages>\n   <language name=\"en\"/>\n  </languages>\n"
+        " </settings>\n <groups>\n  <group id=\"0\" name=\"" + groupName + "\"/>\n </groups>\n <strings>\n  "
+        + string + "\n </strings>\n</project>\n";
+}
+
+// The same project in another encoding, declared as `declared`, after `mark`.
+QByteArray Encoded(const char* codec, const char* declared, const QByteArray& mark, const QByteArray& group,
+                   const QByteArray& string)
+{
+    const QByteArray utf8 = StoredProject(group, string,
+                                          QByteArray("<?xml version=\"1.0\" encoding=\"") + declared + "\"?>\n");
+    return mark + QTextCodec::codecForName(codec)->fromUnicode(QString::fromUtf8(utf8));
+}
+
 QByteArray Serialized(CDataStorage& store)
 {
     QByteArray bytes;
@@ -103,6 +126,10 @@ private slots:
     void roundTrip();
     void readerKeepsWhatTheFileHolds();
     void readsFileWithoutStringsSection();
+    void keepsOpeningStoredFiles_data();
+    void keepsOpeningStoredFiles();
+    void refusesWhatIsNotAFile_data();
+    void refusesWhatIsNotAFile();
     void refusesUnreadableFile_data();
     void refusesUnreadableFile();
     void missingFileGivesDefaultProjectSilently();
@@ -228,6 +255,123 @@ void TestProjectFile::readsFileWithoutStringsSection()
     QVERIFY(store.allElements.isEmpty());
 }
 
+// Files that earlier versions wrote and read: each opens, and what the user
+// must hear of it comes as findings, one per piece listed.
+void TestProjectFile::keepsOpeningStoredFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("dump");
+    QTest::addColumn<QStringList>("findings");
+    auto Pieces = [](std::initializer_list<const char*> pieces) {
+        QStringList list;
+        for (const char* piece : pieces)
+            list << QString::fromUtf8(piece);
+        return list;
+    };
+    auto dump = [](const char* group, const char* string) {
+        return QStringLiteral("languages: \"en\"\ngroup \"%1\"\n  s %2\nallElements: 1\n")
+            .arg(QString::fromUtf8(group), QString::fromUtf8(string));
+    };
+    QTest::newRow("U+000B in a text")
+        << StoredProject("R", "<s key=\"title\" group=\"0\" comment=\"\" en=\"a\x0b" "b\"/>")
+        << dump("R", "\"title\" \"\" en=\"a\x0b" "b\"")
+        << Pieces({"строка 11, столбец 49: строка «title» группы «R» содержит в поле «en» символ U+000B"});
+    QTest::newRow("U+0001 in an identifier, U+001F in a comment")
+        << StoredProject("R", "<s key=\"t\x01\" group=\"0\" comment=\"c\x1f\" en=\"x\"/>")
+        << dump("R", "\"t\x01\" \"c\x1f\" en=\"x\"")
+        << Pieces({"поле «key» символ U+0001", "поле «comment» символ U+001F"});
+    QTest::newRow("control character in a group name")
+        << StoredProject("R\x0b", "<s key=\"title\" group=\"0\" comment=\"\" en=\"x\"/>")
+        << dump("R\x0b", "\"title\" \"\" en=\"x\"")
+        << Pieces({"строка 8, столбец 28: название группы «R\x0b» содержит символ U+000B"});
+    QTest::newRow("string of a group that does not exist")
+        << StoredProject("R", "<s key=\"title\" group=\"42\" comment=\"\" en=\"x\"/>")
+        << dump("R", "\"title\" \"\" en=\"x\"")
+        << Pieces({"строка 11, столбец 48: строка «title» относится к группе номер 42, которой в файле нет"});
+    const QByteArray russian = "<s key=\"title\" group=\"0\" comment=\"Заголовок\" en=\"Привет, мир\"/>";
+    const char* russianDump = "\"title\" \"Заголовок\" en=\"Привет, мир\"";
+    QTest::newRow("UTF-16, little-endian mark")
+        << Encoded("UTF-16LE", "UTF-16", "\xFF\xFE", "Корень", russian) << dump("Корень", russianDump)
+        << Pieces({"кодировке «UTF-16LE»"});
+    QTest::newRow("UTF-16, big-endian mark")
+        << Encoded("UTF-16BE", "UTF-16", "\xFE\xFF", "Корень", russian) << dump("Корень", russianDump)
+        << Pieces({"кодировке «UTF-16BE»"});
+    QTest::newRow("windows-1251")
+        << Encoded("windows-1251", "windows-1251", QByteArray(), "Корень", russian) << dump("Корень", russianDump)
+        << Pieces({"кодировке «windows-1251»; при сохранении он будет записан в UTF-8"});
+    QTest::newRow("KOI8-R")
+        << Encoded("KOI8-R", "koi8-r", QByteArray(), "Корень", russian) << dump("Корень", russianDump)
+        << Pieces({"кодировке «koi8-r»"});
+    QTest::newRow("ISO-8859-1")
+        << Encoded("ISO-8859-1", "ISO-8859-1", QByteArray(), "Root", "<s key=\"t\" group=\"0\" comment=\"\" en=\"café\"/>")
+        << dump("Root", "\"t\" \"\" en=\"café\"") << Pieces({"кодировке «ISO-8859-1»"});
+}
+
+void TestProjectFile::keepsOpeningStoredFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, dump);
+    QFETCH(QStringList, findings);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stored.zes"));
+    WriteFileBytes(path, content);
+    CDataStorage store;
+    SFileError error;
+    FindingList found;
+    QVERIFY2(store.OpenProject(path, &error, &found), qPrintable(error.ToText()));
+    QCOMPARE(DescribeProject(store), dump);
+    QCOMPARE(found.size(), findings.size());
+    for (int i = 0; i < found.size(); ++i) {
+        QVERIFY2(found[i].ToText().contains(findings[i]), qPrintable(found[i].ToText()));
+        QVERIFY(found[i].ToText().startsWith(QDir::toNativeSeparators(path)));
+    }
+    // A character XML cannot carry is refused by the save, naming the string,
+    // until it is removed; everything else saves in UTF-8 and reads back alike.
+    QByteArray saved;
+    const bool unwritable = found.first().severity == SFinding::ESeverity::Error;
+    QCOMPARE(store.SerializeProject(&saved, &error), !unwritable);
+    if (unwritable) {
+        QVERIFY2(error.reason.contains(QStringLiteral("нельзя записать в XML")), qPrintable(error.reason));
+        QCOMPARE(RemoveUnwritableCharacters(store), findings.size());
+        QVERIFY2(store.SerializeProject(&saved, &error), qPrintable(error.ToText()));
+        return;
+    }
+    QVERIFY(!saved.contains("encoding="));
+    WriteFileBytes(path, saved);
+    CDataStorage again;
+    QVERIFY2(again.OpenProject(path, &error, &found), qPrintable(error.ToText()));
+    QCOMPARE(DescribeProject(again), DescribeProject(store));
+}
+
+void TestProjectFile::refusesWhatIsNotAFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << "fifo" << "не обычный файл";
+    QTest::newRow("character device") << "device" << "не обычный файл";
+    QTest::newRow("folder") << "folder" << "это папка";
+}
+
+// Opening a pipe would wait forever for a writer, and a device has no end.
+void TestProjectFile::refusesWhatIsNotAFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("strings.zes"));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("strings.zes")));
+    else
+        path = QStringLiteral("/dev/zero");
+    CDataStorage store;
+    SFileError error;
+    QVERIFY(!store.OpenProject(path, &error));
+    QVERIFY2(error.reason.contains(reason), qPrintable(error.ToText()));
+    QCOMPARE(error.file, path);
+}
+
 void TestProjectFile::refusesUnreadableFile_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -242,6 +386,23 @@ void TestProjectFile::refusesUnreadableFile_data()
     QTest::newRow("empty file") << QByteArray() << "это не файл проекта" << qint64(0);
     QTest::newRow("not xml") << QByteArray("PK\x03\x04 binary \x01\x02") << "ошибка XML" << qint64(1);
     QTest::newRow("truncated") << QByteArray("<project>\n <settings>\n") << "ошибка XML" << qint64(3);
+    // A save would drop whatever follows the project.
+    const QByteArray project = StoredProject("R", "<s key=\"t\" group=\"0\" comment=\"\" en=\"x\"/>");
+    QTest::newRow("second project after the first")
+        << project + "<project/>\n" << "второй корневой элемент" << qint64(14);
+    QTest::newRow("merge-conflict marker after the project")
+        << project + "<<<<<<< HEAD\n" << "ошибка XML" << qint64(14);
+    QTest::newRow("stray text after the project") << project + "\n\nx" << "текст вне корневого элемента" << qint64(16);
+    // Texts under these codes could never be saved again.
+    for (const char* code : {"zh:Hant", "xml:lang", "xmlns:x"})
+        QTest::addRow("text under the code %s", code)
+            << StoredProject("R", QByteArray("<s key=\"t\" group=\"0\" comment=\"\" ") + code + "=\"x\"/>")
+            << QStringLiteral("под кодом «%1», который нельзя записать").arg(QLatin1String(code)) << qint64(11);
+    QTest::newRow("encoding Qt does not know")
+        << StoredProject("R", "<s key=\"t\"/>", "<?xml version=\"1.0\" encoding=\"x-klingon\"?>\n")
+        << "кодировка «x-klingon» не поддерживается" << qint64(0);
+    QTest::newRow("bytes that are not text in the declared encoding")
+        << QByteArray("\xFF\xFE<\0p\0>\0<", 9) << "не читается в кодировке «UTF-16LE»" << qint64(0);
 }
 
 void TestProjectFile::refusesUnreadableFile()
@@ -306,6 +467,14 @@ void TestProjectFile::refusesWhatCannotBeReadBack_data()
     QTest::newRow("code starting with digit") << "1en" << "en" << "ok" << "«1en»";
     QTest::newRow("empty code") << "" << "en" << "ok" << "«»";
     QTest::newRow("bad code only in texts") << "en" << "x y" << "ok" << "«x y»";
+    // The import trims header codes: a code it would trim into another one
+    // must not be a code at all.
+    for (uint space = 0; space <= 0xFFFF; ++space) {
+        const QString blank = QChar(ushort(space));
+        if (!(QStringLiteral("x") + blank).trimmed().endsWith(blank))
+            QTest::addRow("code ending in U+%04X", space)
+                << QStringLiteral("ru") + blank << "en" << "ok" << QStringLiteral("«ru") + blank + QStringLiteral("»");
+    }
     QTest::newRow("U+0001 in a text") << "en" << "en" << "a\x01" "b" << "U+0001";
     QTest::newRow("U+000B in a text") << "en" << "en" << "a\x0b" << "U+000B";
     QTest::newRow("U+FFFF in a text") << "en" << "en" << QString(QChar(0xFFFF)) << "U+FFFF";

@@ -10,12 +10,13 @@
 namespace {
 
 // Every element as "name attr=value ..." in document order, or "error".
-QStringList Scan(const QByteArray& document, QString* error = nullptr, qint64* line = nullptr)
+QStringList Scan(const QByteArray& document, QString* error = nullptr, qint64* line = nullptr,
+                 int chunk = CXmlScanner::kDefaultChunk)
 {
     QBuffer device;
     device.setData(document);
     device.open(QIODevice::ReadOnly);
-    CXmlScanner scanner(&device);
+    CXmlScanner scanner(&device, chunk);
     QStringList elements;
     auto describe = [&] {
         QString text = scanner.ElementName();
@@ -34,7 +35,7 @@ QStringList Scan(const QByteArray& document, QString* error = nullptr, qint64* l
             *error = scanner.ErrorString();
         if (line)
             *line = scanner.LineNumber();
-        return {QStringLiteral("error")};
+        return {QStringLiteral("error %1:%2").arg(scanner.LineNumber()).arg(scanner.ColumnNumber())};
     }
     return elements;
 }
@@ -58,15 +59,27 @@ QStringList Reference(const QByteArray& document)
     return elements;
 }
 
+// Qt's reader reports errors at other places: compare verdicts only.
+QStringList IgnoringPlace(const QStringList& scanned)
+{
+    if (scanned.size() == 1 && scanned.first().startsWith(QLatin1String("error")))
+        return {QStringLiteral("error")};
+    return scanned;
+}
+
 } // namespace
 
 class TestXmlScanner : public QObject
 {
     Q_OBJECT
 
+    void AddDocuments();
+
 private slots:
     void agreesWithQtReader_data();
     void agreesWithQtReader();
+    void readsAlikeInAnyChunkSize_data();
+    void readsAlikeInAnyChunkSize();
     void refusesWhatProjectFilesNeverHold_data();
     void refusesWhatProjectFilesNeverHold();
     void readsAcrossChunkBoundaries_data();
@@ -75,6 +88,11 @@ private slots:
 };
 
 void TestXmlScanner::agreesWithQtReader_data()
+{
+    AddDocuments();
+}
+
+void TestXmlScanner::AddDocuments()
 {
     QTest::addColumn<QByteArray>("document");
     auto row = [](const char* name, const QByteArray& document) { QTest::newRow(name) << document; };
@@ -120,6 +138,28 @@ void TestXmlScanner::agreesWithQtReader_data()
     row("missing space between attributes", "<a x=\"1\"y=\"2\"/>");
     row("name starting with digit", "<1a/>");
     row("merge conflict marker", "<a>\n<<<<<<< HEAD\n</a>");
+    row("cyrillic text between tags", "<a>Привет, мир! Ещё немного текста, чтобы перейти границу</a>");
+    row("long text of astral characters", "<a>" + QByteArray("\xF0\x9F\x98\x80 ").repeated(40) + "</a>");
+    row("cdata end followed by text", "<a>" + QByteArray(40, 'x') + "]]>" + QByteArray(40, 'y') + "</a>");
+    row("cdata end after brackets", "<a>" + QByteArray(40, ']') + "></a>");
+    row("long comment and instruction", "<a><!--" + QByteArray(50, '-').replace("--", "- ") + "--><?pi "
+        + QByteArray(50, '?') + "?></a>");
+    row("long values", "<a v=\"" + QByteArray("дом &amp; \r\n").repeated(20) + "\" w='" + QByteArray(70, '"') + "'/>");
+}
+
+// The same documents read in chunks of a few bytes: every construct then
+// straddles a refill somewhere, and the result must not change.
+void TestXmlScanner::readsAlikeInAnyChunkSize_data()
+{
+    AddDocuments();
+}
+
+void TestXmlScanner::readsAlikeInAnyChunkSize()
+{
+    QFETCH(QByteArray, document);
+    const QStringList whole = Scan(document);
+    for (int chunk : {1, 2, 3, 5, 7, 16, 33})
+        QCOMPARE(Scan(document, nullptr, nullptr, chunk), whole);
 }
 
 void TestXmlScanner::agreesWithQtReader()
@@ -127,8 +167,8 @@ void TestXmlScanner::agreesWithQtReader()
     QFETCH(QByteArray, document);
     QString error;
     const QStringList got = Scan(document, &error);
-    QCOMPARE(got, Reference(document));
-    if (got == QStringList{QStringLiteral("error")})
+    QCOMPARE(IgnoringPlace(got), Reference(document));
+    if (IgnoringPlace(got) == QStringList{QStringLiteral("error")})
         QVERIFY(!error.isEmpty());
 }
 
@@ -149,7 +189,7 @@ void TestXmlScanner::refusesWhatProjectFilesNeverHold()
     QFETCH(QByteArray, document);
     QFETCH(QString, reason);
     QString error;
-    QCOMPARE(Scan(document, &error), QStringList{QStringLiteral("error")});
+    QCOMPARE(IgnoringPlace(Scan(document, &error)), QStringList{QStringLiteral("error")});
     QVERIFY2(error.contains(reason), qPrintable(error));
 }
 
@@ -170,7 +210,7 @@ void TestXmlScanner::readsAcrossChunkBoundaries()
     for (int shift = 0; shift < 12; ++shift) {
         const QByteArray head = "<a><b v=\"";
         QByteArray document = head + QByteArray((1 << 20) - head.size() - 6 + shift, 'x') + piece + "\"/></a>";
-        QCOMPARE(Scan(document), Reference(document));
+        QCOMPARE(IgnoringPlace(Scan(document)), Reference(document));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "FileFormats.h"
 #include "ItemData.h"
 #include "OpenEditor.h"
+#include "OpenFindings.h"
 #include "RowSizer.h"
 
 #include <QAction>
@@ -48,7 +49,8 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     bodyLayout->addWidget(stringsTable);
 
     SFileError loadError;
-    CDataStorage::GetInstance()->LoadProject(startPath, &loadError);
+    FindingList findings;
+    CDataStorage::GetInstance()->LoadProject(startPath, &loadError, &findings);
     InitWidgets();
 
     connect(groupsTree, SIGNAL(currentItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)), this,
@@ -69,6 +71,7 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     const bool missing = loadError.reason.isEmpty() && !QFileInfo::exists(startPath);
     if (!loadError.reason.isEmpty() || (missing && reportMissing))
         ShowReadFailure(startPath, loadError);
+    ShowOpenFindings(this, startPath, findings);
 }
 
 MainWindow::~MainWindow() = default;

@@ -7,7 +7,9 @@
 #include "Extension.h"
 #include "FileError.h"
 #include "FileFormats.h"
+#include "OpenFindings.h"
 #include "Prompt.h"
+#include "UnwritableRepair.h"
 
 #include <QCloseEvent>
 
@@ -29,12 +31,14 @@ void MainWindow::Open()
     if (path.isEmpty())
         return;
     SFileError error;
-    if (!CDataStorage::GetInstance()->OpenProject(path, &error)) {
+    FindingList findings;
+    if (!CDataStorage::GetInstance()->OpenProject(path, &error, &findings)) {
         ShowReadFailure(path, error);
         return;
     }
     InitWidgets();
     SetModified(false);
+    ShowOpenFindings(this, path, findings);
 }
 
 void MainWindow::Save()
@@ -134,8 +138,21 @@ void MainWindow::SaveTo(const QString& path)
         ShowInfo(QStringLiteral("Файл сохранён!"));
     } else if (!error.reason.isEmpty()) {
         // An empty reason: the user cancelled the name question.
-        ShowFailure(QStringLiteral("Не удалось сохранить проект"),
-                    path.isEmpty() ? storage->filePath : path, error);
+        SFileError shown = error;
+        if (shown.file.isEmpty())
+            shown.file = path.isEmpty() ? storage->filePath : path;
+        const QString refusal = QStringLiteral("Не удалось сохранить проект:\n") + shown.ToText();
+        const ERepair repair = OfferToRemoveUnwritable(this, refusal);
+        if (repair == ERepair::NotOffered)
+            ShowFailure(QStringLiteral("Не удалось сохранить проект"), shown.file, shown);
+        if (repair == ERepair::Removed) {
+            SGroup* shownGroup = currentGroup;
+            InitWidgets();
+            SelectGroup(shownGroup);
+            SetModified(true);
+            SaveTo(path);
+            return;
+        }
     }
     ShowProjectName();
 }

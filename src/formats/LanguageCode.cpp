@@ -35,6 +35,10 @@ bool IsValidLanguageCode(const QString& code)
             c = QChar::surrogateToUcs4(ushort(c), code.at(++i).unicode());
         else if (QChar::isSurrogate(c))
             return false;
+        // The import trims the codes it reads (QString::trimmed): a code with
+        // such a character would come back as another code.
+        if (QChar::isSpace(c))
+            return false;
         if (!(i == 0 ? IsNameStartChar(c) : IsNameChar(c)))
             return false;
     }

@@ -8,7 +8,8 @@ struct SFileError;
 // A language code becomes an attribute name in the project file and the game
 // XML, so it must be an XML name without a colon (a colon would need a
 // namespace) and must not collide with the attributes "key", "group" and
-// "comment" of a string.
+// "comment" of a string; nor may it hold white space of any kind, so that
+// trimming, as the import does, never turns one code into another.
 bool IsValidLanguageCode(const QString& code);
 
 // Russian explanation of what a language code may contain, for messages.

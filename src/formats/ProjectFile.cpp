@@ -3,13 +3,16 @@
 #include "CDataStorage.h"
 #include "Extension.h"
 #include "FileError.h"
+#include "Finding.h"
 #include "GroupWalk.h"
 #include "LanguageCode.h"
 #include "Prompt.h"
 #include "RefusedCharacter.h"
+#include "XmlEncoding.h"
 #include "XmlScanner.h"
 #include "XmlWriter.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +41,13 @@ public:
 private:
     QVector<QPair<std::string, QString>> codes;
 };
+
+// A finding at the element the reader has just read.
+void AddFinding(FindingList& findings, const CXmlScanner& reader, SFinding::ESeverity severity,
+                const QString& text)
+{
+    findings.append({severity, QString(), reader.LineNumber(), reader.ColumnNumber(), QString(), text});
+}
 
 // After a child has been read: skips its later siblings up to the parent's end.
 void SkipRestOfElement(CXmlScanner& reader)
@@ -227,25 +237,35 @@ bool CDataStorage::WriteStrings(CXmlWriter& out, SGroup* group, bool gameFormat,
     return WriteString(scratch.Writer(), entries[failed], gameFormat, names, error);
 }
 
-bool CDataStorage::OpenProject(const QString& path, SFileError* error)
+bool CDataStorage::OpenProject(const QString& path, SFileError* error, FindingList* findings)
 {
     CDataStorage fresh;
     fresh.filePath = path;
-    if (!fresh.ReadProjectFile(error))
+    if (!fresh.ReadProjectFile(error, findings))
         return false;
     Swap(fresh);
     return true;
 }
 
-bool CDataStorage::ReadProjectFile(SFileError* error)
+bool CDataStorage::ReadProjectFile(SFileError* error, FindingList* findings)
 {
     const QString path = filePath;
+    const QFileInfo info(path);
     QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    if (opened && file.size() > 0) {
-        CXmlScanner reader(&file);
-        if (ReadProjectStream(reader, error))
+    // Opening a pipe would wait for a writer, and a device has no end.
+    if (info.isDir()) {
+        Fail(error, path, QStringLiteral("это папка, а не файл проекта"));
+    } else if (info.exists() && !info.isFile()) {
+        Fail(error, path, QStringLiteral("это не обычный файл (канал, сокет или устройство), а не файл проекта"));
+    } else if (const bool opened = file.open(QIODevice::ReadOnly); opened && file.size() > 0) {
+        FindingList found;
+        if (ReadProjectDevice(file, error, found)) {
+            for (SFinding& finding : found)
+                finding.file = path;
+            if (findings)
+                *findings = found;
             return true;
+        }
         if (error)
             error->file = path;
     } else if (!opened) {
@@ -262,8 +282,34 @@ bool CDataStorage::ReadProjectFile(SFileError* error)
     return false;
 }
 
-bool CDataStorage::ReadProjectStream(CXmlScanner& reader, SFileError* error)
+// A file in another encoding than UTF-8 is decoded whole before it is read;
+// the next save writes it in UTF-8.
+bool CDataStorage::ReadProjectDevice(QIODevice& file, SFileError* error, FindingList& findings)
 {
+    const QByteArray encoding = XmlEncodingOf(file.peek(4096));
+    if (IsUtf8Encoding(encoding)) {
+        CXmlScanner reader(&file);
+        return ReadProjectStream(reader, error, findings);
+    }
+    QByteArray utf8;
+    QString reason;
+    if (!TranscodeToUtf8(file.readAll(), encoding, &utf8, &reason))
+        return Fail(error, QString(), reason);
+    QBuffer decoded(&utf8);
+    decoded.open(QIODevice::ReadOnly);
+    CXmlScanner reader(&decoded);
+    reader.AcceptDeclaredEncoding();
+    if (!ReadProjectStream(reader, error, findings))
+        return false;
+    findings.prepend({SFinding::ESeverity::Note, QString(), 0, 0, QString(),
+                      QStringLiteral("файл записан в кодировке «%1»; при сохранении он будет записан в UTF-8")
+                          .arg(QString::fromLatin1(encoding))});
+    return true;
+}
+
+bool CDataStorage::ReadProjectStream(CXmlScanner& reader, SFileError* error, FindingList& findings)
+{
+    reader.TolerateControlCharacters();
     auto failed = [&](const QString& reason) {
         return Fail(error, QString(), reason, reader.LineNumber(), reader.ColumnNumber());
     };
@@ -280,16 +326,20 @@ bool CDataStorage::ReadProjectStream(CXmlScanner& reader, SFileError* error)
         if (section == 0)
             ReadLanguages(reader);
         else if (section == 1)
-            ReadGroups(reader);
-        else if (section == 2)
-            ReadStrings(reader);
-        else
+            ReadGroups(reader, findings);
+        else if (section == 2 && !ReadStrings(reader, findings, error))
+            return false;
+        else if (section > 2)
             reader.SkipCurrentElement();
     }
     if (reader.HasError())
         return failed(QStringLiteral("ошибка XML: %1").arg(reader.ErrorString()));
     if (!rootGroup)
         return notProject(QStringLiteral("в нём нет дерева групп"));
+    // Whatever follows the project (a second one, a merge-conflict marker)
+    // would be dropped by the next save: the file is not well-formed.
+    if (reader.NextStartElement() || reader.HasError())
+        return failed(QStringLiteral("ошибка XML: %1").arg(reader.ErrorString()));
     return true;
 }
 
@@ -306,20 +356,31 @@ void CDataStorage::ReadLanguages(CXmlScanner& reader)
 }
 
 // The first child of the groups section is the root group.
-void CDataStorage::ReadGroups(CXmlScanner& reader)
+void CDataStorage::ReadGroups(CXmlScanner& reader, FindingList& findings)
 {
     if (!reader.NextStartElement())
         return;
-    rootGroup = ReadGroup(reader, nullptr);
-    ReadChildGroups(reader, rootGroup);
+    rootGroup = ReadGroup(reader, nullptr, findings);
+    ReadChildGroups(reader, rootGroup, findings);
     SkipRestOfElement(reader);
 }
 
-SGroup* CDataStorage::ReadGroup(CXmlScanner& reader, SGroup* parent)
+SGroup* CDataStorage::ReadGroup(CXmlScanner& reader, SGroup* parent, FindingList& findings)
 {
     auto* group = new SGroup;
-    group->name = reader.Value("name");
-    group->id = reader.Value("id").toInt();
+    for (int i = 0; i < reader.AttributeCount(); ++i) {
+        if (reader.AttributeNameIs(i, "name")) {
+            group->name = reader.AttributeValue(i);
+            if (const uint character = reader.ControlCharacter(i)) {
+                group->parent = parent;
+                SFileError refusal;
+                RefuseGroupNameCharacter(&refusal, group, character);
+                AddFinding(findings, reader, SFinding::ESeverity::Error, refusal.reason);
+            }
+        } else if (reader.AttributeNameIs(i, "id")) {
+            group->id = reader.AttributeValue(i).toInt();
+        }
+    }
     group->parent = parent;
     if (parent)
         parent->children.append(group);
@@ -329,34 +390,64 @@ SGroup* CDataStorage::ReadGroup(CXmlScanner& reader, SGroup* parent)
 }
 
 // Every element nested in a group element is a group.
-void CDataStorage::ReadChildGroups(CXmlScanner& reader, SGroup* group)
+void CDataStorage::ReadChildGroups(CXmlScanner& reader, SGroup* group, FindingList& findings)
 {
     SGroup* current = group;
-    reader.ReadSubtree([&] { current = ReadGroup(reader, current); },
+    reader.ReadSubtree([&] { current = ReadGroup(reader, current, findings); },
                        [&] { current = current->parent; });
 }
 
-void CDataStorage::ReadStrings(CXmlScanner& reader)
+// False, with `error` filled, at a text under a code that no save could
+// write: the user could never save the project again.
+bool CDataStorage::ReadStrings(CXmlScanner& reader, FindingList& findings, SFileError* error)
 {
     CCodeCache codes;
     while (reader.NextStartElement()) {
         auto* element = new SElement;
         int groupId = 0;
+        bool hasGroup = false;
+        QVector<QPair<QString, uint>> refused;
         for (int i = 0; i < reader.AttributeCount(); ++i) {
-            if (reader.AttributeNameIs(i, "key"))
+            QString field;
+            if (reader.AttributeNameIs(i, "key")) {
                 element->key = reader.AttributeValue(i);
-            else if (reader.AttributeNameIs(i, "group"))
-                groupId = reader.AttributeValue(i).toInt();
-            else if (reader.AttributeNameIs(i, "comment"))
+                field = QStringLiteral("key");
+            } else if (reader.AttributeNameIs(i, "group")) {
+                groupId = reader.AttributeValue(i).toInt(&hasGroup);
+            } else if (reader.AttributeNameIs(i, "comment")) {
                 element->comment = reader.AttributeValue(i);
-            else
+                field = QStringLiteral("comment");
+            } else {
+                field = codes.Get(reader.AttributeName(i));
+                if (!IsValidLanguageCode(field)) {
+                    Fail(error, QString(),
+                         QStringLiteral("текст строки «%1» стоит под кодом «%2», который нельзя записать в "
+                                        "файл проекта, так что проект нельзя было бы сохранить. Переименуйте "
+                                        "этот атрибут в файле. %3")
+                             .arg(element->key, field, LanguageCodeRule()),
+                         reader.LineNumber(), reader.ColumnNumber());
+                    delete element;
+                    return false;
+                }
                 // Written in ascending order, so the end is the right place in a map of our own files.
-                element->texts.insert(element->texts.constEnd(), codes.Get(reader.AttributeName(i)),
-                                      reader.AttributeValue(i));
+                element->texts.insert(element->texts.constEnd(), field, reader.AttributeValue(i));
+            }
+            if (const uint character = reader.ControlCharacter(i))
+                refused.append({field, character});
         }
         // A string whose group was not read stays in the project, in the root.
         SGroup* owner = groupsById.value(groupId, rootGroup);
         if (owner) {
+            if (owner == rootGroup && !groupsById.contains(groupId))
+                AddFinding(findings, reader, SFinding::ESeverity::Warning,
+                           QStringLiteral("строка «%1» относится к группе номер %2, которой в файле нет; она "
+                                          "показана в корневой группе и будет сохранена в ней")
+                               .arg(element->key, hasGroup ? QString::number(groupId) : QStringLiteral("0")));
+            for (const auto& field : refused) {
+                SFileError refusal;
+                RefuseCharacter(&refusal, owner, element, field.first, field.second);
+                AddFinding(findings, reader, SFinding::ESeverity::Error, refusal.reason);
+            }
             owner->elements.append(element);
             allElements.append(element);
         } else {
@@ -364,4 +455,5 @@ void CDataStorage::ReadStrings(CXmlScanner& reader)
         }
         reader.SkipCurrentElement();
     }
+    return true;
 }

@@ -1,8 +1,11 @@
 #include "RefusedCharacter.h"
 
+#include "CDataStorage.h"
 #include "FileError.h"
+#include "GroupWalk.h"
 #include "SElement.h"
 #include "SGroup.h"
+#include "XmlChars.h"
 #include "XmlWriter.h"
 
 #include <QStringList>
@@ -36,4 +39,61 @@ bool RefuseLanguageCodeCharacter(SFileError* error, const QString& code, uint ch
     return Fail(error, QString(),
                 QStringLiteral("код языка «%1» содержит символ %2, который нельзя записать в XML")
                     .arg(code, CharacterName(character)));
+}
+
+namespace {
+
+// Whether `value` holds a character XML cannot carry; when `repair`, removes them.
+bool Unwritable(QString& value, bool repair)
+{
+    const int size = value.size();
+    int i = 0;
+    auto writableAt = [&](int at, int* length) {
+        const QChar c = value.at(at);
+        *length = 1;
+        if (c.isHighSurrogate() && at + 1 < size && value.at(at + 1).isLowSurrogate()) {
+            *length = 2;
+            return true;
+        }
+        return !c.isSurrogate() && XmlChars::IsXmlCodePoint(c.unicode());
+    };
+    for (int length = 1; i < size && writableAt(i, &length); i += length) {
+    }
+    if (i == size)
+        return false;
+    if (!repair)
+        return true;
+    QString kept = value.left(i);
+    for (int length = 1; i < size; i += length)
+        if (writableAt(i, &length))
+            kept += value.mid(i, length);
+    value = kept;
+    return true;
+}
+
+int VisitValues(CDataStorage& store, bool repair)
+{
+    int count = 0;
+    WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
+        count += Unwritable(group->name, repair);
+        for (SElement* element : group->elements) {
+            count += Unwritable(element->key, repair);
+            count += Unwritable(element->comment, repair);
+            for (auto text = element->texts.begin(); text != element->texts.end(); ++text)
+                count += Unwritable(text.value(), repair);
+        }
+    });
+    return count;
+}
+
+} // namespace
+
+int CountUnwritableValues(CDataStorage& store)
+{
+    return VisitValues(store, false);
+}
+
+int RemoveUnwritableCharacters(CDataStorage& store)
+{
+    return VisitValues(store, true);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class CDataStorage;
 struct SElement;
 struct SGroup;
 struct SFileError;
@@ -18,3 +19,10 @@ bool RefuseCharacter(SFileError* error, const SGroup* group, const SElement* ele
 bool RefuseGroupNameCharacter(SFileError* error, const SGroup* group, uint character);
 // The same for a language code.
 bool RefuseLanguageCodeCharacter(SFileError* error, const QString& code, uint character);
+
+// The values (identifiers, comments, texts, group names) that hold a
+// character XML cannot carry, so that a save would be refused.
+int CountUnwritableValues(CDataStorage& store);
+// Removes those characters from every value: the repair the window offers
+// when a save is refused for them. Returns how many values changed.
+int RemoveUnwritableCharacters(CDataStorage& store);

@@ -7,20 +7,31 @@
 #include <QTextCodec>
 
 #include <cstring>
+#include <limits>
 
 using namespace XmlChars;
 
 namespace {
 
-constexpr int kChunk = 1 << 20;
 // Text is checked up to this far from the end of what was read, so that a
 // reference or a UTF-8 sequence is never cut.
 constexpr int kMargin = 32;
+constexpr qint64 kMaxBuffer = std::numeric_limits<int>::max() - 4096;
+
+// Where text may be cut before the rest of it is read: never inside a UTF-8
+// sequence, and never after a ']', so that "]]>" is seen whole.
+int SafeCut(const char* text, int at)
+{
+    while (at > 0 && ((uchar(text[at]) & 0xC0) == 0x80 || text[at - 1] == ']'))
+        --at;
+    return qMax(at, 0);
+}
 
 } // namespace
 
-CXmlScanner::CXmlScanner(QIODevice* device)
+CXmlScanner::CXmlScanner(QIODevice* device, int chunk)
     : device(device)
+    , chunk(qMax(1, chunk))
     , utf8(QTextCodec::codecForMib(106))
 {
 }
@@ -34,10 +45,18 @@ bool CXmlScanner::Fail(const QString& reason, int offset)
     return false;
 }
 
+// Counts on from the place asked last, so that a reader asking at every
+// finding in document order costs one pass over the file.
 qint64 CXmlScanner::LineNumber() const
 {
     const int offset = qBound(0, errorOffset >= 0 ? errorOffset : pos, buffer.size());
-    return droppedLines + 1 + CountNewlines(buffer.constData(), buffer.constData() + offset);
+    if (offset < countedOffset) {
+        countedOffset = 0;
+        countedLines = 0;
+    }
+    countedLines += CountNewlines(buffer.constData() + countedOffset, buffer.constData() + offset);
+    countedOffset = offset;
+    return droppedLines + 1 + countedLines;
 }
 
 qint64 CXmlScanner::ColumnNumber() const
@@ -68,12 +87,19 @@ bool CXmlScanner::Refill()
         for (const char* p = lastNewline ? lastNewline + 1 : begin; p < end; ++p)
             droppedColumn += (uchar(*p) & 0xC0) != 0x80;
         buffer.remove(0, pos);
+        droppedBytes += pos;
         pos = 0;
+        countedOffset = 0;
+        countedLines = 0;
     }
-    const int old = buffer.size();
-    buffer.resize(old + kChunk);
-    const qint64 read = device->read(buffer.data() + old, kChunk);
-    buffer.resize(old + int(qMax<qint64>(read, 0)));
+    // A QByteArray holds less than 2 GiB: one tag that does not fit is refused
+    // rather than let the size wrap around.
+    const qint64 old = buffer.size();
+    if (old + chunk > kMaxBuffer)
+        return Fail(QStringLiteral("тег длиннее 2 ГБ: такой файл не прочитать"), buffer.size());
+    buffer.resize(int(old + chunk));
+    const qint64 read = device->read(buffer.data() + old, chunk);
+    buffer.resize(int(old + qMax<qint64>(read, 0)));
     atEnd = read <= 0;
     return !atEnd;
 }
@@ -110,7 +136,8 @@ void CXmlScanner::SkipCurrentElement()
 void CXmlScanner::StartDocument()
 {
     started = true;
-    Refill();
+    while (buffer.size() < 6 && Refill()) {
+    }
     if (buffer.startsWith("\xEF\xBB\xBF"))
         pos = 3;
     else if (buffer.startsWith("\xFE\xFF") || buffer.startsWith("\xFF\xFE"))
@@ -154,7 +181,7 @@ bool CXmlScanner::SkipText()
         const char* begin = buffer.constData() + pos;
         const int available = buffer.size() - pos;
         const char* lt = static_cast<const char*>(std::memchr(begin, '<', size_t(available)));
-        const int end = lt ? int(lt - begin) : (atEnd ? available : qMax(0, available - kMargin));
+        const int end = lt ? int(lt - begin) : (atEnd ? available : SafeCut(begin, available - kMargin));
         if (openStarts.isEmpty()) {
             for (int i = 0; i < end; ++i)
                 if (!IsSpace(begin[i]))
@@ -243,9 +270,11 @@ bool CXmlScanner::SkipUntil(int opener, const char* terminator, const char* what
 
 bool CXmlScanner::ReadProcessingInstruction(bool atStart)
 {
-    const int start = pos;
+    const qint64 opener = droppedBytes + pos;
     if (!SkipUntil(2, "?>", "инструкция обработки"))
         return false;
+    // Refills on the way may have dropped what stood before it.
+    const int start = int(opener - droppedBytes);
     const QByteArray instruction = buffer.mid(start + 2, pos - start - 4);
     int nameEnd = 0;
     while (nameEnd < instruction.size() && !IsSpace(instruction[nameEnd]))
@@ -260,26 +289,32 @@ bool CXmlScanner::ReadProcessingInstruction(bool atStart)
     QByteArray value = instruction.mid(instruction.indexOf('=', at) + 1).trimmed();
     const char quote = value.isEmpty() ? '"' : value.at(0);
     value = value.mid(1, value.indexOf(quote, 1) - 1);
-    if (value.toLower() == "utf-8" || value.toLower() == "utf8")
+    if (anyEncoding || value.toLower() == "utf-8" || value.toLower() == "utf8")
         return true;
     return Fail(QStringLiteral("кодировка «%1» не поддерживается, нужен UTF-8").arg(QString::fromLatin1(value)),
                 start);
 }
 
 // The offset of the '>' that ends the tag at `pos`, relative to `pos`; -1 on error.
+// A value that spans refills is searched on from where the last search
+// stopped, so that reading one long value stays linear in its length.
 int CXmlScanner::FindTagEnd()
 {
     int at = 1;
+    char quote = 0;
     for (;;) {
         const char* p = buffer.constData() + pos;
         const int available = buffer.size() - pos;
         while (at < available) {
             const char c = p[at];
-            if (c == '"' || c == '\'') {
-                const void* close = std::memchr(p + at + 1, c, size_t(available - at - 1));
-                if (!close)
-                    break;
-                at = int(static_cast<const char*>(close) - p) + 1;
+            if (quote) {
+                const void* close = std::memchr(p + at, quote, size_t(available - at));
+                at = close ? int(static_cast<const char*>(close) - p) + 1 : available;
+                if (close)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+                ++at;
             } else if (c == '>') {
                 return at;
             } else if (c == '<') {
@@ -364,7 +399,7 @@ bool CXmlScanner::ParseAttributes(int i, int end)
         SAttribute& attribute = attributes[attributeCount++];
         attribute.name = name;
         attribute.nameSize = nameSize;
-        if (!ReadValue(i, valueEnd, &attribute.value))
+        if (!ReadValue(i, valueEnd, &attribute))
             return false;
         i = valueEnd + 1;
     }
@@ -373,8 +408,10 @@ bool CXmlScanner::ParseAttributes(int i, int end)
 // Decodes and checks one attribute value. References are replaced, and as XML
 // normalises attribute values, a raw tab, line feed, carriage return or CRLF
 // each reads as one space.
-bool CXmlScanner::ReadValue(int from, int to, QString* value)
+bool CXmlScanner::ReadValue(int from, int to, SAttribute* attribute)
 {
+    QString* value = &attribute->value;
+    attribute->controlCharacter = 0;
     const char* b = buffer.constData();
     int k = SkipPlainValue(b, from, to);
     const char* bytes = b + from;
@@ -396,6 +433,10 @@ bool CXmlScanner::ReadValue(int from, int to, QString* value)
                 if (c == '\r' && k + 1 < to && b[k + 1] == '\n')
                     ++k;
                 decoded += ' ';
+            } else if (uchar(c) < 0x20 && tolerateControls && c != 0) {
+                if (!attribute->controlCharacter)
+                    attribute->controlCharacter = uchar(c);
+                decoded += c;
             } else if (uchar(c) < 0x20) {
                 return Fail(QStringLiteral("недопустимый символ %1").arg(CharacterName(uchar(c))), k);
             } else {

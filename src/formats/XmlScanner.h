@@ -11,7 +11,8 @@ class QIODevice;
 class QTextCodec;
 
 // A fast, strict pull reader for the project file. It reads the document in
-// chunks of 1 MiB, so memory stays bounded by the largest single tag, and it
+// chunks (1 MiB unless a test asks for fewer bytes, so that every construct
+// straddles a refill), so memory stays bounded by the largest single tag, and it
 // checks well-formedness as XML 1.0 requires: UTF-8 of allowed characters
 // only, matching tags, unique attributes, known references. It refuses what a
 // project file never needs: a document type declaration (so no entity of the
@@ -21,7 +22,17 @@ class QTextCodec;
 class CXmlScanner
 {
 public:
-    explicit CXmlScanner(QIODevice* device);
+    static constexpr int kDefaultChunk = 1 << 20;
+
+    explicit CXmlScanner(QIODevice* device, int chunk = kDefaultChunk);
+
+    // Reads raw control characters other than NUL in attribute values instead
+    // of refusing the document (an earlier writer of project files wrote them);
+    // ControlCharacter() tells which value held one.
+    void TolerateControlCharacters() { tolerateControls = true; }
+    // The caller has transcoded the document to UTF-8: its declaration may
+    // name the encoding it was written in.
+    void AcceptDeclaredEncoding() { anyEncoding = true; }
 
     // Like QXmlStreamReader: true at the next child start element; false at
     // the end of the current element, the end of the document or an error.
@@ -40,6 +51,8 @@ public:
     bool AttributeNameIs(int index, const char* name) const;
     std::string_view AttributeName(int index) const;
     QString AttributeValue(int index) const { return attributes[index].value; }
+    // The first control character the value held, when tolerated; 0 when none.
+    uint ControlCharacter(int index) const { return attributes[index].controlCharacter; }
     // The value of the attribute named `name`; empty when there is none.
     QString Value(const char* name) const;
 
@@ -50,7 +63,7 @@ public:
 
 private:
     enum class Token { StartElement, EndElement, End, Error, Skipped };
-    struct SAttribute { int name = 0; int nameSize = 0; QString value; };
+    struct SAttribute { int name = 0; int nameSize = 0; QString value; uint controlCharacter = 0; };
 
     Token Next();
     void StartDocument();
@@ -63,7 +76,7 @@ private:
     int FindTagEnd();
     bool ReadName(int& i, const char* what);
     bool ParseAttributes(int i, int end);
-    bool ReadValue(int from, int to, QString* value);
+    bool ReadValue(int from, int to, SAttribute* attribute);
     bool CheckRange(int from, int to);
     bool Refill();
     bool Fail(const QString& reason, int offset);
@@ -71,12 +84,18 @@ private:
     QString OpenName() const;
 
     QIODevice* device;
+    int chunk;
     QTextCodec* utf8;
     QByteArray buffer;
     int pos = 0;
     bool started = false;
+    bool tolerateControls = false;
+    bool anyEncoding = false;
     bool atEnd = false;
+    qint64 droppedBytes = 0;
     qint64 droppedLines = 0;
+    mutable int countedOffset = 0;
+    mutable qint64 countedLines = 0;
     qint64 droppedColumn = 0;
     int errorOffset = -1;
     QString error;

@@ -76,9 +76,9 @@ bool CDataStorage::KeyExists(const QString& key) const
                        [&](const SElement* e) { return e->key == key; });
 }
 
-void CDataStorage::LoadProject(const QString& path, SFileError* error)
+void CDataStorage::LoadProject(const QString& path, SFileError* error, FindingList* findings)
 {
-    if (OpenProject(path, error))
+    if (OpenProject(path, error, findings))
         return;
     Clear();
     filePath.clear();

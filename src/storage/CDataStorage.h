@@ -4,6 +4,8 @@
 #include "SExcelRow.h"
 #include "SGroup.h"
 
+#include "Finding.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,7 @@
 
 class CXmlWriter;
 class CXmlScanner;
+class QIODevice;
 struct SFileError;
 
 // Identifier (UTF-8) to text of one language, as assembled by the import.
@@ -41,10 +44,11 @@ public:
 
     // Replaces the project by the file at `path`; when it cannot be read, by the
     // default project with no file path. `error` receives the reason unless the
-    // file simply does not exist.
-    void LoadProject(const QString& path, SFileError* error = nullptr);
+    // file simply does not exist; `findings` what the user must hear of a
+    // project that was read.
+    void LoadProject(const QString& path, SFileError* error = nullptr, FindingList* findings = nullptr);
     // Reads `path` into a fresh project and replaces this one only on success.
-    bool OpenProject(const QString& path, SFileError* error = nullptr);
+    bool OpenProject(const QString& path, SFileError* error = nullptr, FindingList* findings = nullptr);
     bool SaveProject(const QString& path, SFileError* error = nullptr);
     bool WriteGameXML(const QString& path, SFileError* error = nullptr);
     bool WriteExcelXML(const QString& path, SFileError* error = nullptr);
@@ -58,18 +62,19 @@ public:
     // The project as written to a project file, for callers that keep it in
     // memory (the normaliser, the tests).
     bool SerializeProject(QByteArray* out, SFileError* error);
-    bool ReadProjectFile(SFileError* error);
+    bool ReadProjectFile(SFileError* error, FindingList* findings = nullptr);
     void Clear();
     void Swap(CDataStorage& other);
     void CreateDefaultProject();
 
 private:
-    bool ReadProjectStream(CXmlScanner& reader, SFileError* error);
+    bool ReadProjectDevice(QIODevice& file, SFileError* error, FindingList& findings);
+    bool ReadProjectStream(CXmlScanner& reader, SFileError* error, FindingList& findings);
     void ReadLanguages(CXmlScanner& reader);
-    void ReadGroups(CXmlScanner& reader);
-    SGroup* ReadGroup(CXmlScanner& reader, SGroup* parent);
-    void ReadChildGroups(CXmlScanner& reader, SGroup* group);
-    void ReadStrings(CXmlScanner& reader);
+    void ReadGroups(CXmlScanner& reader, FindingList& findings);
+    SGroup* ReadGroup(CXmlScanner& reader, SGroup* parent, FindingList& findings);
+    void ReadChildGroups(CXmlScanner& reader, SGroup* group, FindingList& findings);
+    bool ReadStrings(CXmlScanner& reader, FindingList& findings, SFileError* error);
     bool WriteProject(CXmlWriter& out, SFileError* error);
     void WriteLanguages(CXmlWriter& out) const;
     bool WriteGroup(CXmlWriter& out, SGroup* group, int& number, SFileError* error);

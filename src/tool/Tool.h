@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Finding.h"
+
 class CDataStorage;
 struct SFileError;
 struct SFileFormat;
@@ -34,7 +36,7 @@ int FailWith(const QString& message);
 // would take seconds.
 CDataStorage& ToolProject();
 // Reads the project at `path`; on failure prints the reason and returns false.
-bool LoadProjectOrReport(CDataStorage& store, const QString& path);
+bool LoadProjectOrReport(CDataStorage& store, const QString& path, FindingList* findings = nullptr);
 // The name of an output file as the library takes it: "-" is standard output,
 // which then carries the file, so that the messages go to standard error.
 QString OutputPath(const QString& name);

@@ -13,14 +13,16 @@ namespace {
 class CProjectCheck
 {
 public:
-    explicit CProjectCheck(CDataStorage& store)
+    CProjectCheck(CDataStorage& store, const FindingList& findings)
         : store(store)
+        , findings(findings)
     {
     }
 
     // Prints every problem; returns the exit status.
     int Run()
     {
+        ReportReadFindings();
         CheckLanguageList();
         WalkGroupsPreOrder(store.rootGroup, [this](SGroup* group) {
             for (const SElement* element : group->elements)
@@ -45,6 +47,18 @@ private:
     {
         PrintOut(QStringLiteral("замечание: ") + text);
         ++notes;
+    }
+
+    // What the reader noticed: only it knows the file as it was.
+    void ReportReadFindings()
+    {
+        for (SFinding finding : findings) {
+            finding.file.clear();
+            if (finding.severity == SFinding::ESeverity::Error)
+                Error(finding.ToText());
+            else
+                Note(finding.ToText());
+        }
     }
 
     void CheckLanguageList()
@@ -102,6 +116,7 @@ private:
     }
 
     CDataStorage& store;
+    const FindingList& findings;
     QStringList codes; // the language list without repeats
     QHash<QString, QString> firstPlace; // identifier -> group path of its first string
     QHash<QString, int> missing;
@@ -115,7 +130,8 @@ private:
 int RunCheck(const SToolArguments& arguments)
 {
     CDataStorage& store = ToolProject();
-    if (!LoadProjectOrReport(store, arguments.files[0]))
+    FindingList findings;
+    if (!LoadProjectOrReport(store, arguments.files[0], &findings))
         return kExitFailure;
-    return CProjectCheck(store).Run();
+    return CProjectCheck(store, findings).Run();
 }

@@ -75,10 +75,10 @@ QString OutputPath(const QString& name)
     return QStringLiteral("/dev/stdout");
 }
 
-bool LoadProjectOrReport(CDataStorage& store, const QString& path)
+bool LoadProjectOrReport(CDataStorage& store, const QString& path, FindingList* findings)
 {
     SFileError error;
-    if (store.OpenProject(path, &error))
+    if (store.OpenProject(path, &error, findings))
         return true;
     if (error.reason.isEmpty())
         error = SFileError{path, 0, 0, QStringLiteral("файл не найден")};
