@@ -125,8 +125,10 @@ void TestMainWindow::menusHoldEveryCommand()
                                 "  Языки... Ctrl+L",
                                 "Excel",
                                 "  Экспорт в Excel... Ctrl+Shift+E",
+                                "  Экспорт в CSV... ",
                                 "  Импорт из Excel... Ctrl+Shift+I",
                                 "  Импорт из игрового формата... Ctrl+Alt+Shift+I",
+                                "  Импорт из CSV... ",
                                 "Помощь"}));
 }
 

@@ -1,6 +1,7 @@
 // Nothing a user typed is lost on the road through the files: random projects
-// go save -> load -> export game XML -> export workbook -> import every
-// language back from both files, and come out equal.
+// go save -> load -> export game XML, workbook and every other format that
+// holds all languages -> import every language back from each file, and come
+// out equal.
 //
 // What "equal" means, where a format cannot carry everything by design:
 // - Project file: the whole project (languages, tree, names, keys, comments,
@@ -229,6 +230,18 @@ private slots:
         QCOMPARE(Describe(loaded), Describe(original));
 
         VerifyImportBack(projectPath, bookPath, Format("excel"), original);
+
+        // Every other format that carries all languages goes out and back the
+        // same way, and its export changes nothing in the project.
+        for (const SFileFormat& format : FileFormats()) {
+            if (!format.write || !format.read || format.oneLanguage || format.id == QLatin1String("game")
+                || format.id == QLatin1String("excel"))
+                continue;
+            const QString path = dir.filePath(QStringLiteral("%1%2.%3").arg(format.id).arg(seed).arg(format.extension));
+            QVERIFY2(format.write(loaded, path, QString(), &error), qPrintable(error.ToText()));
+            QCOMPARE(Describe(loaded), Describe(original));
+            VerifyImportBack(projectPath, path, format, original);
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 // fixtures, every kind of failure, the exit statuses and the files it leaves.
 
 #include "CDataStorage.h"
+#include "FileFormats.h"
 #include "GroupWalk.h"
 #include "ProjectDump.h"
 #include "TestFiles.h"
@@ -276,9 +277,10 @@ void TestTool::exportsMatchTheLibrary_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("fixture");
-    for (const char* command : {"export-game", "export-excel"})
+    for (const SFileFormat& format : FileFormats())
         for (const char* fixture : {"project.zes", "messy.zes"})
-            QTest::addRow("%s %s", command, fixture) << S(command) << S(fixture);
+            if (format.write && !format.oneLanguage)
+                QTest::addRow("%s %s", qPrintable(format.id), fixture) << format.id << S(fixture);
 }
 
 void TestTool::exportsMatchTheLibrary()
@@ -286,17 +288,16 @@ void TestTool::exportsMatchTheLibrary()
     QFETCH(QString, command);
     QFETCH(QString, fixture);
 
+    const SFileFormat& format = Format(command);
     const QString project = TestData(QStringLiteral("tool/") + fixture);
-    const QString byTool = tmp.filePath(QStringLiteral("tool.xml"));
-    const QString byLibrary = tmp.filePath(QStringLiteral("library.xml"));
-    const SToolRun run = RunTool({command, project, byTool});
+    const QString byTool = tmp.filePath(QStringLiteral("tool.") + format.extension);
+    const QString byLibrary = tmp.filePath(QStringLiteral("library.") + format.extension);
+    const SToolRun run = RunTool({QStringLiteral("export-") + command, project, byTool});
     QVERIFY2(run.exitCode == 0, qPrintable(Shown(run)));
 
     CDataStorage store;
     QVERIFY(store.OpenProject(project));
-    const bool written = command == QLatin1String("export-game") ? store.WriteGameXML(byLibrary)
-                                                                  : store.WriteExcelXML(byLibrary);
-    QVERIFY(written);
+    QVERIFY(format.write(store, byLibrary, QString(), nullptr));
     QString why;
     QVERIFY2(SameBytes(ReadFileBytes(byTool), ReadFileBytes(byLibrary), &why), qPrintable(why));
 }
@@ -319,6 +320,11 @@ void TestTool::importToOutput_data()
         << L({"Новых и изменённых текстов: 0\n", "оставленных прежними: 1\n",
               "Строк, получивших новый текст: 0\n"})
         << L({"menu_start", "Start\ngame", "quote", "He said \"<&>\""});
+    QTest::newRow("CSV of LibreOffice, with semicolons, ru") << S("translations-semicolon.csv") << S("csv") << S("ru")
+        << L({"Новых и изменённых текстов: 3\n", "которых нет в проекте: 1\n",
+              "оставленных прежними: 0\n", "Строк, получивших новый текст: 3\n"})
+        << L({"title", "Игра", "menu_start", "Начать", "menu_exit", "Выход", "pause", "Пауза!",
+              "quote", "Он сказал «<&>»"});
     QTest::newRow("game XML, ru: a string without the text keeps its own")
         << S("translations-game.xml") << S("game") << S("ru")
         << L({"Новых и изменённых текстов: 2\n", "которых нет в проекте: 1\n",

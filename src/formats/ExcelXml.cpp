@@ -4,41 +4,10 @@
 #include "CDataStorage.h"
 #include "GroupWalk.h"
 #include "RefusedCharacter.h"
+#include "SheetLayout.h"
 #include "XmlWriter.h"
 
 namespace {
-
-const QLatin1String kMarker("AUTO GENERATED FROM ZEM STRINGS EDITOR. DO NOT DELETE THIS LINE!");
-constexpr int kSheetNameLimit = 31;
-
-// Excel refuses sheet names with these characters, longer than 31 characters,
-// empty, or starting or ending with an apostrophe; LibreOffice silently renames
-// such a sheet. Length counts UTF-16 units, as Excel does.
-QString SheetName(const QString& groupName)
-{
-    static const QString forbidden = QStringLiteral(":\\/?*[]");
-    QString name = groupName;
-    for (QChar& c : name)
-        if (forbidden.contains(c))
-            c = QLatin1Char('_');
-    auto trimApostrophes = [&name] {
-        int start = 0;
-        int end = name.size();
-        while (start < end && name.at(start) == QLatin1Char('\''))
-            ++start;
-        while (end > start && name.at(end - 1) == QLatin1Char('\''))
-            --end;
-        name = name.mid(start, end - start);
-    };
-    trimApostrophes();
-    if (name.size() > kSheetNameLimit) {
-        const bool splitsPair = name.at(kSheetNameLimit).isLowSurrogate()
-            && name.at(kSheetNameLimit - 1).isHighSurrogate();
-        name.truncate(splitsPair ? kSheetNameLimit - 1 : kSheetNameLimit);
-        trimApostrophes();
-    }
-    return name.isEmpty() ? QStringLiteral("Лист1") : name;
-}
 
 void TextElement(CXmlWriter& out, QLatin1String name, QLatin1String text)
 {
@@ -92,7 +61,7 @@ bool Cell(CXmlWriter& out, const QString& text, bool lineFeedsAsReferences = fal
 bool WriteHeaderRows(CXmlWriter& out, const QStringList& languages, SFileError* error)
 {
     out.StartElement(QLatin1String("Row"));
-    Cell(out, kMarker);
+    Cell(out, kWorkbookMarker);
     out.EndElement();
     out.StartElement(QLatin1String("Row"));
     Cell(out, QStringLiteral("Key"));

@@ -5,7 +5,9 @@
 QString SFileError::ToText() const
 {
     QString text = QDir::toNativeSeparators(file);
-    if (line > 0)
+    if (!place.isEmpty())
+        text += QStringLiteral(", ") + place;
+    else if (line > 0)
         text += QStringLiteral(", строка %1, столбец %2").arg(line).arg(column);
     return text + QStringLiteral(": ") + reason;
 }

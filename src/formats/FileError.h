@@ -10,8 +10,11 @@ struct SFileError
     qint64 line = 0;   // 0 when the failure is not at a place in the file
     qint64 column = 0;
     QString reason;
+    // Where in a file that has no lines, e.g. "лист «Игра», ячейка B12" inside
+    // an archive; shown instead of the line when set.
+    QString place = QString();
 
-    // "<file>, строка 3, столбец 7: <reason>"
+    // "<file>, строка 3, столбец 7: <reason>" or "<file>, <place>: <reason>"
     QString ToText() const;
 };
 

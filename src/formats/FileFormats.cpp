@@ -4,6 +4,7 @@
 #include "FileFormats.h"
 
 #include "CDataStorage.h"
+#include "CsvFormat.h"
 #include "TranslationImport.h"
 
 namespace {
@@ -61,11 +62,34 @@ SFileFormat GameXml()
     return format;
 }
 
+SFileFormat Csv()
+{
+    SFileFormat format;
+    format.id = QStringLiteral("csv");
+    format.label = QStringLiteral("CSV");
+    format.extension = QStringLiteral("csv");
+    format.filter = QStringLiteral("*.csv");
+    format.write = [](CDataStorage& store, const QString& path, const QString&, SFileError* error) {
+        return WriteCsv(store, path, error);
+    };
+    format.read = ReadCsvTranslations;
+    format.exportMenu = kExchangeMenu;
+    format.exportAction = QStringLiteral("Экспорт в CSV...");
+    format.exportCaption = QStringLiteral("Сохранить таблицу в формате CSV");
+    format.exportDone = QStringLiteral("Данные экспортированы в формат CSV!");
+    format.exportFailed = QStringLiteral("Не удалось экспортировать данные в формат CSV");
+    format.importAction = QStringLiteral("Импорт из CSV...");
+    format.exportSummary = QStringLiteral("записать таблицу CSV для переводчиков");
+    format.writtenWhat = QStringLiteral("таблицу CSV (UTF-8, через запятую)");
+    format.fileNoun = QStringLiteral("таблица CSV в UTF-8, через запятую или точку с запятой");
+    return format;
+}
+
 } // namespace
 
 const QVector<SFileFormat>& FileFormats()
 {
-    static const QVector<SFileFormat> formats = {ExcelXml(), GameXml()};
+    static const QVector<SFileFormat> formats = {ExcelXml(), GameXml(), Csv()};
     return formats;
 }
 

@@ -500,7 +500,11 @@ bool CTranslationReader::Load(const QString& path, const SFileFormat& format, SF
     data->path = path;
     if (!format.read)
         return Fail(error, path, QStringLiteral("из формата %1 импортировать нельзя").arg(format.label));
-    return format.read(path, *data, error);
+    // A reader that fails part way leaves nothing of the file behind.
+    if (format.read(path, *data, error))
+        return true;
+    data->Clear();
+    return false;
 }
 
 QStringList CTranslationReader::OfferedLanguages() const

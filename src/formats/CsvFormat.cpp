@@ -1,0 +1,283 @@
+// CSV out and back: the workbook's table, one record per row.
+
+#include "CsvFormat.h"
+
+#include "CDataStorage.h"
+#include "FileError.h"
+#include "SheetGrid.h"
+#include "SheetLayout.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace {
+
+const char kBom[] = "\xEF\xBB\xBF";
+
+bool NeedsQuotes(const QByteArray& field)
+{
+    if (field.isEmpty())
+        return false;
+    const char first = field.front();
+    const char last = field.back();
+    if (first == ' ' || first == '\t' || last == ' ' || last == '\t')
+        return true;
+    for (const char c : field)
+        if (c == '"' || c == ',' || c == ';' || c == '\n' || c == '\r')
+            return true;
+    return false;
+}
+
+void AppendField(QByteArray& out, const QString& text)
+{
+    const QByteArray field = text.toUtf8();
+    if (!NeedsQuotes(field)) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char c : field) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+// Every record has the same number of fields, as RFC 4180 asks.
+void AppendRecord(QByteArray& out, const QStringList& cells, int width)
+{
+    for (int i = 0; i < width; ++i) {
+        if (i > 0)
+            out += ',';
+        if (i < cells.size())
+            AppendField(out, cells[i]);
+    }
+    out += "\r\n";
+}
+
+} // namespace
+
+bool WriteCsv(const CDataStorage& store, const QString& path, SFileError* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Fail(error, path,
+                    QStringLiteral("не удалось открыть файл для записи (%1)").arg(file.errorString()));
+    const int width = 2 + store.languages.size();
+    QByteArray out(kBom);
+    AppendRecord(out, QStringList{kWorkbookMarker}, width);
+    AppendRecord(out, HeaderCells(store.languages), width);
+    for (const SSheetRow& row : SheetRows(store.rootGroup)) {
+        AppendRecord(out, row.element ? StringCells(*row.element, store.languages) : QStringList{row.group->name},
+                     width);
+        if (out.size() >= (1 << 20)) {
+            file.write(out);
+            out.clear();
+        }
+    }
+    file.write(out);
+    if (!file.commit())
+        return Fail(error, path,
+                    QStringLiteral("не удалось записать файл (%1); прежний файл не изменён").arg(file.errorString()));
+    return true;
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at p, or 0.
+int Utf8SequenceLength(const uchar* p, qint64 left)
+{
+    const uchar lead = p[0];
+    int length = 0;
+    uint lowest = 0;
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        length = 2, lowest = 0x80;
+    else if ((lead & 0xF0) == 0xE0)
+        length = 3, lowest = 0x800;
+    else if ((lead & 0xF8) == 0xF0)
+        length = 4, lowest = 0x10000;
+    else
+        return 0;
+    if (left < length)
+        return 0;
+    uint c = lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        c = c << 6 | (p[i] & 0x3F);
+    }
+    const bool valid = c >= lowest && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+    return valid ? length : 0;
+}
+
+// Line and column (1-based, in characters) of a byte offset.
+void Locate(const QByteArray& bytes, qint64 offset, qint64* line, qint64* column)
+{
+    *line = 1;
+    *column = 1;
+    for (qint64 i = 0; i < offset; ++i) {
+        const char c = bytes[int(i)];
+        if (c == '\n') {
+            ++*line;
+            *column = 1;
+        } else if ((uchar(c) & 0xC0) != 0x80) {
+            ++*column;
+        }
+    }
+}
+
+// Offset of the first byte that is not UTF-8, or -1.
+qint64 FirstNonUtf8(const QByteArray& bytes, qint64 from)
+{
+    const uchar* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const qint64 size = bytes.size();
+    for (qint64 i = from; i < size;) {
+        const int length = Utf8SequenceLength(p + i, size - i);
+        if (length == 0)
+            return i;
+        i += length;
+    }
+    return -1;
+}
+
+// The separator of the file: the first comma or semicolon outside quotes in
+// its first two records (the marker row holds none).
+char DetectSeparator(const QByteArray& bytes, int from)
+{
+    bool quoted = false;
+    int records = 0;
+    for (int i = from; i < bytes.size() && records < 2; ++i) {
+        const char c = bytes[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == ',' || c == ';'))
+            return c;
+        else if (!quoted && c == '\n')
+            ++records;
+    }
+    return ',';
+}
+
+class CCsvParser
+{
+public:
+    CCsvParser(const QByteArray& bytes, int from, char separator)
+        : p(bytes.constData())
+        , size(bytes.size())
+        , i(from)
+        , separator(separator)
+    {
+    }
+
+    // The next record's fields; false at the end of the file. A quote never
+    // closed sets `openQuote` to its offset and ends the file.
+    bool Next(std::vector<SGridCell>& cells, int* openQuote)
+    {
+        cells.clear();
+        if (i >= size)
+            return false;
+        for (long long column = 0;; ++column) {
+            SGridCell cell{column, std::string()};
+            const char end = Field(cell.text, openQuote);
+            if (*openQuote >= 0)
+                return false;
+            if (!cell.text.empty())
+                cells.push_back(std::move(cell));
+            if (end != separator)
+                return true;
+        }
+    }
+
+private:
+    // Reads a field; returns what ended it: the separator, '\n' or '\0' at the end.
+    char Field(std::string& text, int* openQuote)
+    {
+        bool quoted = false;
+        int quoteAt = -1;
+        while (i < size) {
+            const char c = p[i++];
+            if (quoted) {
+                if (c != '"') {
+                    text += c;
+                } else if (i < size && p[i] == '"') {
+                    text += '"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else if (c == '"' && quoteAt < 0 && text.empty()) {
+                quoted = true;
+                quoteAt = i - 1;
+            } else if (c == separator) {
+                return c;
+            } else if (c == '\n' || c == '\r') {
+                if (c == '\r' && i < size && p[i] == '\n')
+                    ++i;
+                return '\n';
+            } else {
+                // Text after a closing quote, or a quote inside an unquoted
+                // field, is kept as it stands, as spreadsheet programs do.
+                text += c;
+            }
+        }
+        if (quoted)
+            *openQuote = quoteAt;
+        return '\0';
+    }
+
+    const char* p;
+    int size;
+    int i;
+    char separator;
+};
+
+bool ReadFileBytes(const QString& path, QByteArray* bytes, SFileError* error)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return Fail(error, path, QStringLiteral("это папка, а не файл"));
+    if (info.exists() && !info.isFile())
+        return Fail(error, path, QStringLiteral("это не обычный файл"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(error, path,
+                    info.exists() ? QStringLiteral("не удалось открыть файл") : QStringLiteral("файл не найден"));
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Fail(error, path, QStringLiteral("не удалось прочитать файл (%1)").arg(file.errorString()));
+    return true;
+}
+
+} // namespace
+
+bool ReadCsvTranslations(const QString& path, CImportSink& sink, SFileError* error)
+{
+    QByteArray bytes;
+    if (!ReadFileBytes(path, &bytes, error))
+        return false;
+    const int start = bytes.startsWith(kBom) ? 3 : 0;
+    const qint64 bad = FirstNonUtf8(bytes, start);
+    qint64 line = 0;
+    qint64 column = 0;
+    if (bad >= 0) {
+        Locate(bytes, bad, &line, &column);
+        return Fail(error, path,
+                    QStringLiteral("файл не в кодировке UTF-8; сохраните его как «CSV UTF-8»"), line, column);
+    }
+    CSheetGrid grid(sink, [](long long c) { return QStringLiteral("столбец %1").arg(c + 1); });
+    CCsvParser parser(bytes, start, DetectSeparator(bytes, start));
+    std::vector<SGridCell> cells;
+    int openQuote = -1;
+    for (long long row = 0; !grid.Finished() && parser.Next(cells, &openQuote); ++row)
+        grid.Row(row, cells);
+    if (openQuote < 0)
+        return true;
+    Locate(bytes, openQuote, &line, &column);
+    return Fail(error, path, QStringLiteral("кавычка, открытая здесь, не закрыта до конца файла"), line, column);
+}

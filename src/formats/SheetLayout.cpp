@@ -1,0 +1,66 @@
+#include "SheetLayout.h"
+
+#include "GroupWalk.h"
+#include "SElement.h"
+#include "SGroup.h"
+
+const QLatin1String kWorkbookMarker("AUTO GENERATED FROM ZEM STRINGS EDITOR. DO NOT DELETE THIS LINE!");
+
+namespace {
+
+constexpr int kSheetNameLimit = 31;
+
+} // namespace
+
+// LibreOffice silently renames a sheet Excel would refuse; length counts
+// UTF-16 units, as Excel does.
+QString SheetName(const QString& groupName)
+{
+    static const QString forbidden = QStringLiteral(":\\/?*[]");
+    QString name = groupName;
+    for (QChar& c : name)
+        if (forbidden.contains(c))
+            c = QLatin1Char('_');
+    auto trimApostrophes = [&name] {
+        int start = 0;
+        int end = name.size();
+        while (start < end && name.at(start) == QLatin1Char('\''))
+            ++start;
+        while (end > start && name.at(end - 1) == QLatin1Char('\''))
+            --end;
+        name = name.mid(start, end - start);
+    };
+    trimApostrophes();
+    if (name.size() > kSheetNameLimit) {
+        const bool splitsPair = name.at(kSheetNameLimit).isLowSurrogate()
+            && name.at(kSheetNameLimit - 1).isHighSurrogate();
+        name.truncate(splitsPair ? kSheetNameLimit - 1 : kSheetNameLimit);
+        trimApostrophes();
+    }
+    return name.isEmpty() ? QStringLiteral("Лист1") : name;
+}
+
+std::vector<SSheetRow> SheetRows(const SGroup* root)
+{
+    std::vector<SSheetRow> rows;
+    WalkGroupsPreOrder(const_cast<SGroup*>(root), [&rows](SGroup* group) {
+        rows.push_back(SSheetRow{group, nullptr});
+        for (const SElement* element : group->elements)
+            if (!element->key.isEmpty())
+                rows.push_back(SSheetRow{group, element});
+    });
+    return rows;
+}
+
+QStringList HeaderCells(const QStringList& languages)
+{
+    return QStringList{QStringLiteral("Key"), QStringLiteral("Comment")} + languages;
+}
+
+QStringList StringCells(const SElement& element, const QStringList& languages)
+{
+    QStringList cells{element.key, element.comment};
+    for (const QString& code : languages)
+        cells << element.texts.value(code);
+    return cells;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class CDataStorage;
+struct SElement;
+struct SGroup;
+
+// The one layout of every workbook export (Excel XML 2003, .xlsx, CSV): a
+// marker row, a header row "Key", "Comment" and the language codes, then a
+// row per group followed by a row per string of that group with an identifier.
+extern const QLatin1String kWorkbookMarker;
+
+// The name of the one worksheet, from the root group's name: Excel refuses
+// sheet names with the characters :\/?*[], longer than 31 UTF-16 units,
+// empty, or starting or ending with an apostrophe.
+QString SheetName(const QString& groupName);
+
+// A row below the header: a group row (element null) or a string row.
+struct SSheetRow
+{
+    const SGroup* group = nullptr;
+    const SElement* element = nullptr;
+};
+
+// The rows below the header in the order every writer walks the tree.
+std::vector<SSheetRow> SheetRows(const SGroup* root);
+// The header row's cells.
+QStringList HeaderCells(const QStringList& languages);
+// The cells of a string row: identifier, comment and a text per language,
+// empty where the string holds none.
+QStringList StringCells(const SElement& element, const QStringList& languages);
