@@ -14,7 +14,8 @@ struct SGroup;
 // Exit statuses of every command, documented in the help.
 enum EExitStatus {
     kExitOk = 0,
-    kExitProblems = 1, // "check" found something that loses data or breaks the game file
+    kExitProblems = 1, // "check" found something that loses data or breaks the game file,
+                       // "merge" left conflicts, "diff" found the projects differ
     kExitFailure = 2,  // a file could not be read or written, or the arguments are wrong
 };
 
@@ -50,3 +51,6 @@ int RunImport(const SToolArguments& arguments);
 int RunLanguages(const SToolArguments& arguments);
 int RunCheck(const SToolArguments& arguments);
 int RunStats(const SToolArguments& arguments);
+int RunMerge(const SToolArguments& arguments);
+int RunDiff(const SToolArguments& arguments);
+int RunDump(const SToolArguments& arguments);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class CDataStorage;
+
+// A value on one line of a listing: backslash, line feed, carriage return and
+// tab written as \\ \n \r \t, so that every line of a listing is one field.
+QString OneLine(const QString& value);
+
+// The project as lines of text for `git diff` (textconv): the languages, each
+// group's path in tree order, then each string's group and every field of it
+// in walk order, one per line:
+//   языки: ru, en
+//   группа: Игра / Меню
+//   строка: Игра / Меню: menu_start
+//   menu_start [комментарий]: Кнопка главного меню
+//   menu_start [en]: Start
+QStringList ListProject(const CDataStorage& project);

@@ -1,0 +1,597 @@
+#include "ProjectMerge.h"
+
+#include "CDataStorage.h"
+#include "ConflictMarkers.h"
+#include "GroupMatch.h"
+#include "GroupWalk.h"
+#include "OrderMerge.h"
+#include "ProjectIndex.h"
+#include "RefusedCharacter.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+enum ESide { kBase, kOurs, kTheirs };
+
+enum class EPick { Ours, Theirs, Conflict };
+
+// The three-way rule: a change on one side wins, the same change on both is one change.
+template <typename T>
+EPick Pick(const T& base, const T& ours, const T& theirs)
+{
+    if (ours == theirs || theirs == base)
+        return EPick::Ours;
+    if (ours == base)
+        return EPick::Theirs;
+    return EPick::Conflict;
+}
+
+const QString kDeletedWhere[] = {QString(), QStringLiteral("нашей"), QStringLiteral("их")};
+
+struct SGroupRecord
+{
+    int side[3] = {-1, -1, -1}; // the group's index in each version, -1 where it is absent
+    QString name;
+    int parent = -1;           // merged parent record
+    bool mustKeep = false;     // in the merge whatever it holds
+    int deletedOn = -1;        // the side that deleted it while the other kept it
+    bool holds = false;        // a kept string or group is in it
+    SGroup* result = nullptr;
+};
+
+struct SStringRecord
+{
+    int side[3] = {-1, -1, -1};
+    int group = -1; // merged group record
+    SElement* result = nullptr; // null when the merge deletes the string
+};
+
+struct SPendingConflict
+{
+    int record;
+    QString field; // empty for the string or group as a whole
+    QString reason;
+};
+
+class CProjectMerge
+{
+public:
+    CProjectMerge(const CDataStorage& base, const CDataStorage& ours, const CDataStorage& theirs)
+        : stores{&base, &ours, &theirs}
+        , index{CProjectIndex(base), CProjectIndex(ours), CProjectIndex(theirs)}
+    {
+    }
+
+    SMergeReport Run(CDataStorage& merged)
+    {
+        MatchGroupRecords();
+        MergeGroupFields();
+        BreakParentCycles();
+        MatchStringRecords();
+        MergeStrings();
+        KeepGroupsThatHoldSomething();
+        BuildTree(merged);
+        MergeLanguages(merged);
+        return Report(merged);
+    }
+
+private:
+    const SGroup* GroupOf(int side, int record) const
+    {
+        const int g = groups[record].side[side];
+        return g < 0 ? nullptr : index[side].Groups()[g].group;
+    }
+
+    int ParentRecord(int side, int g) const
+    {
+        const int parent = index[side].Groups()[g].parent;
+        return parent < 0 ? -1 : groupRecordOf[side][parent];
+    }
+
+    int NewGroupRecord()
+    {
+        groups.append(SGroupRecord());
+        return groups.size() - 1;
+    }
+
+    void MatchGroupRecords()
+    {
+        const int baseCount = index[kBase].Groups().size();
+        groups.resize(qMax(baseCount, 1)); // an empty base still has the root every side shares
+        for (int b = 0; b < baseCount; ++b)
+            groups[b].side[kBase] = b;
+        for (int b = 0; b < baseCount; ++b)
+            groupRecordOf[kBase].append(b);
+
+        const QVector<int> oursMatch = MatchGroups(index[kBase], index[kOurs]);
+        QHash<QString, QVector<int>> addedByOurs; // parent record + name -> records
+        for (int o = 0; o < oursMatch.size(); ++o) {
+            const int record = o == 0 ? 0 : oursMatch[o] >= 0 ? oursMatch[o] : NewGroupRecord();
+            groups[record].side[kOurs] = o;
+            groupRecordOf[kOurs].append(record);
+            if (record >= baseCount)
+                addedByOurs[AddedKey(ParentRecord(kOurs, o), index[kOurs].Groups()[o].group->name)].append(record);
+        }
+        const QVector<int> theirsMatch = MatchGroups(index[kBase], index[kTheirs]);
+        for (int t = 0; t < theirsMatch.size(); ++t) {
+            int record = t == 0 ? 0 : theirsMatch[t];
+            if (record < 0) {
+                // Both sides added a group at the same path: one group.
+                auto same = addedByOurs.find(AddedKey(ParentRecord(kTheirs, t), index[kTheirs].Groups()[t].group->name));
+                if (same != addedByOurs.end() && !same->isEmpty())
+                    record = same->takeFirst();
+                else
+                    record = NewGroupRecord();
+            }
+            groups[record].side[kTheirs] = t;
+            groupRecordOf[kTheirs].append(record);
+        }
+    }
+
+    static QString AddedKey(int parentRecord, const QString& name)
+    {
+        return QString::number(parentRecord) + QChar(1) + name;
+    }
+
+    void MergeGroupFields()
+    {
+        for (int r = 0; r < groups.size(); ++r) {
+            SGroupRecord& record = groups[r];
+            const int b = record.side[kBase];
+            const int o = record.side[kOurs];
+            const int t = record.side[kTheirs];
+            const QString baseName = b >= 0 ? GroupOf(kBase, r)->name : QString();
+            const int baseParent = b >= 0 ? ParentRecord(kBase, b) : -2;
+            if (o >= 0 && t >= 0) {
+                const QString& theirsName = GroupOf(kTheirs, r)->name;
+                MergeGroupField(r, baseName, GroupOf(kOurs, r)->name, theirsName, &record.name,
+                                QStringLiteral("название изменено в обеих ветках по-разному (в их ветке — «%1»)")
+                                    .arg(theirsName));
+                const int theirsParent = ParentRecord(kTheirs, t);
+                MergeGroupField(r, baseParent, ParentRecord(kOurs, o), theirsParent, &record.parent,
+                                QStringLiteral("группа перенесена в обеих ветках в разные места (в их ветке — в «%1»)")
+                                    .arg(theirsParent < 0 ? QString()
+                                                          : index[kTheirs].PathOf(groups[theirsParent].side[kTheirs])));
+                record.mustKeep = true;
+                continue;
+            }
+            const int present = o >= 0 ? kOurs : t >= 0 ? kTheirs : kBase;
+            if (present == kBase && b < 0)
+                continue; // the root of an empty base that neither side has
+            record.name = GroupOf(present, r)->name;
+            record.parent = ParentRecord(present, record.side[present]);
+            if (present == kBase || b < 0) {
+                record.mustKeep = b < 0;
+                continue;
+            }
+            record.deletedOn = present == kOurs ? kTheirs : kOurs;
+            const bool changed = record.name != baseName || record.parent != baseParent;
+            if (!changed)
+                continue;
+            // A group conflict keeps ours: kept when we changed it, deleted when we deleted it.
+            record.mustKeep = present == kOurs;
+            conflictsOfGroups.append({r, QString(),
+                                      QStringLiteral("группа удалена в %1 ветке и изменена в другой; %2")
+                                          .arg(kDeletedWhere[record.deletedOn],
+                                               record.mustKeep ? QStringLiteral("она оставлена")
+                                                               : QStringLiteral("она удалена"))});
+            record.deletedOn = -1;
+        }
+        groups[0].mustKeep = true;
+        groups[0].parent = -1;
+    }
+
+    template <typename T>
+    void MergeGroupField(int r, const T& base, const T& ours, const T& theirs, T* merged, const QString& why)
+    {
+        switch (Pick(base, ours, theirs)) {
+        case EPick::Ours:
+            *merged = ours;
+            break;
+        case EPick::Theirs:
+            *merged = theirs;
+            break;
+        case EPick::Conflict:
+            *merged = ours;
+            conflictsOfGroups.append({r, QString(), why + QStringLiteral("; оставлено как в нашей")});
+            break;
+        }
+    }
+
+    // Each side moved a group into the other: the moves are undone as ours.
+    void BreakParentCycles()
+    {
+        QVector<char> state(groups.size(), 0); // 0 unseen, 1 on the current path, 2 known to reach the root
+        for (int start = 0; start < groups.size(); ++start) {
+            QVector<int> path;
+            int r = start;
+            while (r >= 0 && state[r] == 0) {
+                state[r] = 1;
+                path.append(r);
+                r = groups[r].parent;
+            }
+            if (r >= 0 && state[r] == 1) {
+                for (int i = path.indexOf(r); i < path.size(); ++i)
+                    UndoMove(path[i]);
+                for (int p : path)
+                    state[p] = 0;
+                --start; // walk again from the same group with the repaired parents
+                continue;
+            }
+            for (int p : path)
+                state[p] = 2;
+        }
+    }
+
+    void UndoMove(int r)
+    {
+        SGroupRecord& record = groups[r];
+        const int o = record.side[kOurs];
+        const int oursParent = o >= 0 ? ParentRecord(kOurs, o) : 0;
+        if (record.parent == oursParent && o >= 0)
+            return;
+        record.parent = oursParent;
+        conflictsOfGroups.append({r, QString(),
+                                  QStringLiteral("группы перенесены в обеих ветках одна в другую; "
+                                                 "оставлено как в нашей")});
+    }
+
+    void MatchStringRecords()
+    {
+        for (int side = kBase; side <= kTheirs; ++side) {
+            const auto& sideStrings = index[side].Strings();
+            stringRecordOf[side].reserve(sideStrings.size());
+            for (const auto& string : sideStrings) {
+                int record = -1;
+                if (side != kBase) {
+                    const int found = index[kBase].FindString(string.element->key, string.occurrence);
+                    if (found >= 0)
+                        record = stringRecordOf[kBase][found];
+                }
+                if (record < 0 && side == kTheirs) {
+                    // Both sides added this identifier: one string, merged field by field.
+                    const int found = index[kOurs].FindString(string.element->key, string.occurrence);
+                    if (found >= 0)
+                        record = stringRecordOf[kOurs][found];
+                }
+                if (record < 0) {
+                    record = strings.size();
+                    strings.append(SStringRecord());
+                }
+                strings[record].side[side] = stringRecordOf[side].size();
+                stringRecordOf[side].append(record);
+            }
+        }
+    }
+
+    const SElement* ElementOf(int side, int record) const
+    {
+        const int s = strings[record].side[side];
+        return s < 0 ? nullptr : index[side].Strings()[s].element;
+    }
+
+    int GroupRecordOfString(int side, int record) const
+    {
+        const int s = strings[record].side[side];
+        return s < 0 ? -2 : groupRecordOf[side][index[side].Strings()[s].group];
+    }
+
+    bool Unchanged(int side, int record) const
+    {
+        const SElement* changed = ElementOf(side, record);
+        const SElement* base = ElementOf(kBase, record);
+        return GroupRecordOfString(side, record) == GroupRecordOfString(kBase, record)
+            && changed->comment == base->comment && changed->texts == base->texts;
+    }
+
+    void MergeStrings()
+    {
+        for (int r = 0; r < strings.size(); ++r) {
+            const SElement* base = ElementOf(kBase, r);
+            const SElement* ours = ElementOf(kOurs, r);
+            const SElement* theirs = ElementOf(kTheirs, r);
+            if (ours && theirs) {
+                MergeBothKept(r);
+                continue;
+            }
+            const int present = ours ? kOurs : theirs ? kTheirs : kBase;
+            if (present == kBase || (base && Unchanged(present, r)))
+                continue; // deleted, or deleted on one side and untouched on the other
+            if (base)
+                conflictsOfStrings.append({r, QString(),
+                                           QStringLiteral("строка удалена в %1 ветке и изменена в другой; "
+                                                          "оставлена с изменением")
+                                               .arg(kDeletedWhere[present == kOurs ? kTheirs : kOurs])});
+            strings[r].result = new SElement(*ElementOf(present, r));
+            strings[r].group = GroupRecordOfString(present, r);
+        }
+    }
+
+    void MergeBothKept(int r)
+    {
+        static const SElement kNoString;
+        const SElement* base = ElementOf(kBase, r);
+        const SElement& b = base ? *base : kNoString;
+        const SElement& o = *ElementOf(kOurs, r);
+        const SElement& t = *ElementOf(kTheirs, r);
+        auto* merged = new SElement;
+        merged->key = o.key;
+        strings[r].result = merged;
+
+        const int oursGroup = GroupRecordOfString(kOurs, r);
+        const int theirsGroup = GroupRecordOfString(kTheirs, r);
+        const EPick group = Pick(GroupRecordOfString(kBase, r), oursGroup, theirsGroup);
+        strings[r].group = group == EPick::Theirs ? theirsGroup : oursGroup;
+        if (group == EPick::Conflict)
+            conflictsOfStrings.append({r, QStringLiteral("группа"),
+                                       QStringLiteral("строка перенесена в обеих ветках в разные группы "
+                                                      "(в их ветке — «%1»); оставлена в нашей")
+                                           .arg(index[kTheirs].PathOf(groups[theirsGroup].side[kTheirs]))});
+
+        merged->comment = MergeText(r, QStringLiteral("комментарий"), b.comment, o.comment, t.comment);
+        merged->texts = MergeTexts(r, b.texts, o.texts, t.texts);
+    }
+
+    QString MergeText(int r, const QString& field, const QString& base, const QString& ours,
+                      const QString& theirs)
+    {
+        switch (Pick(base, ours, theirs)) {
+        case EPick::Ours:
+            return ours;
+        case EPick::Theirs:
+            return theirs;
+        case EPick::Conflict:
+            break;
+        }
+        conflictsOfStrings.append({r, field, QStringLiteral("изменено в обеих ветках по-разному")});
+        return ConflictText(ours, theirs);
+    }
+
+    using Texts = QMap<QString, QString>;
+
+    Texts MergeTexts(int r, const Texts& base, const Texts& ours, const Texts& theirs)
+    {
+        switch (Pick(base, ours, theirs)) {
+        case EPick::Ours:
+            return ours;
+        case EPick::Theirs:
+            return theirs;
+        case EPick::Conflict:
+            break;
+        }
+        // Language by language, over the three maps in their common (sorted) order.
+        Texts merged;
+        auto nb = base.cbegin(), no = ours.cbegin(), nt = theirs.cbegin();
+        while (nb != base.cend() || no != ours.cend() || nt != theirs.cend()) {
+            QString code;
+            bool found = false;
+            auto lowest = [&](Texts::const_iterator at, const Texts& map) {
+                if (at != map.cend() && (!found || at.key() < code)) {
+                    code = at.key();
+                    found = true;
+                }
+            };
+            lowest(nb, base);
+            lowest(no, ours);
+            lowest(nt, theirs);
+            auto take = [&](auto& at, const Texts& map) {
+                std::optional<QString> value;
+                if (at != map.cend() && at.key() == code)
+                    value = *at++;
+                return value;
+            };
+            const std::optional<QString> b = take(nb, base);
+            const std::optional<QString> o = take(no, ours);
+            const std::optional<QString> t = take(nt, theirs);
+            std::optional<QString> value;
+            switch (Pick(b, o, t)) {
+            case EPick::Ours:
+                value = o;
+                break;
+            case EPick::Theirs:
+                value = t;
+                break;
+            case EPick::Conflict:
+                value = ConflictText(o.value_or(QString()), t.value_or(QString()));
+                conflictsOfStrings.append({r, code, QStringLiteral("текст изменён в обеих ветках по-разному")});
+                break;
+            }
+            if (value)
+                merged.insert(merged.cend(), code, *value);
+        }
+        return merged;
+    }
+
+    void MarkHolding(int r)
+    {
+        for (; r >= 0 && !groups[r].holds; r = groups[r].parent)
+            groups[r].holds = true;
+    }
+
+    bool Kept(int r) const { return groups[r].mustKeep || groups[r].holds; }
+
+    void KeepGroupsThatHoldSomething()
+    {
+        for (const SStringRecord& string : strings)
+            if (string.result)
+                MarkHolding(string.group);
+        for (int r = 0; r < groups.size(); ++r)
+            if (groups[r].mustKeep)
+                MarkHolding(groups[r].parent);
+        for (int r = 0; r < groups.size(); ++r)
+            if (groups[r].deletedOn >= 0 && !groups[r].mustKeep && groups[r].holds)
+                conflictsOfGroups.append({r, QString(),
+                                          QStringLiteral("группа удалена в %1 ветке, но в другой в ней есть "
+                                                         "изменённые или новые строки; она оставлена")
+                                              .arg(kDeletedWhere[groups[r].deletedOn])});
+    }
+
+    // The records of a list of one version: its groups' children or its group's strings.
+    QVector<int> ChildRecords(int side, int r) const
+    {
+        QVector<int> records;
+        const int g = groups[r].side[side];
+        if (g >= 0)
+            for (int child : index[side].Groups()[g].children)
+                records.append(groupRecordOf[side][child]);
+        return records;
+    }
+
+    QVector<int> StringRecords(int side, int r) const
+    {
+        QVector<int> records;
+        const int g = groups[r].side[side];
+        if (g < 0)
+            return records;
+        const auto& group = index[side].Groups()[g];
+        records.reserve(group.stringEnd - group.stringBegin);
+        for (int s = group.stringBegin; s < group.stringEnd; ++s)
+            records.append(stringRecordOf[side][s]);
+        return records;
+    }
+
+    void BuildTree(CDataStorage& merged)
+    {
+        QVector<QVector<int>> childMembers(groups.size());
+        QVector<QVector<int>> stringMembers(groups.size());
+        for (int r = 0; r < groups.size(); ++r) {
+            if (!Kept(r))
+                continue;
+            groups[r].result = new SGroup;
+            groups[r].result->name = groups[r].name;
+            if (r != 0)
+                childMembers[groups[r].parent].append(r);
+        }
+        for (int r = 0; r < strings.size(); ++r)
+            if (strings[r].result)
+                stringMembers[strings[r].group].append(r);
+
+        COrderMerge groupOrder(groups.size());
+        COrderMerge stringOrder(strings.size());
+        for (int r = 0; r < groups.size(); ++r) {
+            SGroup* group = groups[r].result;
+            if (!group)
+                continue;
+            for (int child : groupOrder.Merge(ChildRecords(kBase, r), ChildRecords(kOurs, r),
+                                              ChildRecords(kTheirs, r), childMembers[r])) {
+                group->children.append(groups[child].result);
+                groups[child].result->parent = group;
+            }
+            for (int string : stringOrder.Merge(StringRecords(kBase, r), StringRecords(kOurs, r),
+                                                StringRecords(kTheirs, r), stringMembers[r]))
+                group->elements.append(strings[string].result);
+        }
+        merged.rootGroup = groups[0].result;
+        WalkGroupsPreOrder(merged.rootGroup, [&](SGroup* group) { merged.allElements += group->elements; });
+    }
+
+    void MergeLanguages(CDataStorage& merged)
+    {
+        QHash<QString, int> records; // code + its occurrence in the list
+        QVector<QString> codes;
+        QVector<int> lists[3];
+        QVector<QVector<char>> in(3);
+        for (int side = kBase; side <= kTheirs; ++side) {
+            QHash<QString, int> seen;
+            for (const QString& code : stores[side]->languages) {
+                const QString id = code + QChar(1) + QString::number(seen[code]++);
+                auto found = records.find(id);
+                if (found == records.end()) {
+                    found = records.insert(id, codes.size());
+                    codes.append(code);
+                }
+                lists[side].append(*found);
+            }
+        }
+        for (int side = kBase; side <= kTheirs; ++side) {
+            in[side].fill(0, codes.size());
+            for (int record : lists[side])
+                in[side][record] = 1;
+        }
+        QVector<int> members;
+        for (int record = 0; record < codes.size(); ++record)
+            if (in[kOurs][record] == in[kBase][record] ? in[kTheirs][record] : in[kOurs][record])
+                members.append(record);
+        for (int record : COrderMerge(codes.size()).Merge(lists[kBase], lists[kOurs], lists[kTheirs], members))
+            merged.languages.append(codes[record]);
+    }
+
+    QString StringPlace(const SPendingConflict& conflict) const
+    {
+        const SStringRecord& record = strings[conflict.record];
+        int side = kOurs;
+        while (record.side[side] < 0)
+            side = side == kOurs ? kTheirs : kBase;
+        const auto& entry = index[side].Strings()[record.side[side]];
+        const QString group = record.result ? GroupPath(groups[record.group].result) : index[side].PathOf(entry.group);
+        const QString field = conflict.field.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(conflict.field);
+        return QStringLiteral("%1: %2%3").arg(group, entry.element->key, field);
+    }
+
+    QString GroupPlace(int r) const
+    {
+        if (groups[r].result)
+            return QStringLiteral("группа %1").arg(GroupPath(groups[r].result));
+        const int side = groups[r].side[kOurs] >= 0 ? kOurs : groups[r].side[kTheirs] >= 0 ? kTheirs : kBase;
+        return QStringLiteral("группа %1").arg(index[side].PathOf(groups[r].side[side]));
+    }
+
+    // In the walk order of the merge; what it deleted comes last.
+    SMergeReport Report(const CDataStorage& merged) const
+    {
+        QMultiHash<const SGroup*, int> ofGroup;
+        QMultiHash<const SElement*, int> ofString;
+        for (int i = 0; i < conflictsOfGroups.size(); ++i)
+            ofGroup.insert(groups[conflictsOfGroups[i].record].result, i);
+        for (int i = 0; i < conflictsOfStrings.size(); ++i)
+            ofString.insert(strings[conflictsOfStrings[i].record].result, i);
+        SMergeReport report;
+        auto addGroup = [&](int i) {
+            report.conflicts.append({GroupPlace(conflictsOfGroups[i].record), conflictsOfGroups[i].reason});
+        };
+        auto addString = [&](int i) {
+            report.conflicts.append({StringPlace(conflictsOfStrings[i]), conflictsOfStrings[i].reason});
+        };
+        auto inOrder = [](QList<int> list) {
+            std::sort(list.begin(), list.end());
+            return list;
+        };
+        WalkGroupsPreOrder(merged.rootGroup, [&](SGroup* group) {
+            if (ofGroup.contains(group))
+                for (int i : inOrder(ofGroup.values(group)))
+                    addGroup(i);
+            if (ofString.isEmpty())
+                return;
+            for (const SElement* element : group->elements)
+                if (ofString.contains(element))
+                    for (int i : inOrder(ofString.values(element)))
+                        addString(i);
+        });
+        for (int i : inOrder(ofGroup.values(nullptr)))
+            addGroup(i);
+        for (int i : inOrder(ofString.values(nullptr)))
+            addString(i);
+        return report;
+    }
+
+    const CDataStorage* stores[3];
+    const CProjectIndex index[3];
+    QVector<int> groupRecordOf[3];  // a version's group index -> its record
+    QVector<int> stringRecordOf[3]; // a version's string index -> its record
+    QVector<SGroupRecord> groups;   // record 0 is the root
+    QVector<SStringRecord> strings;
+    QVector<SPendingConflict> conflictsOfGroups;
+    QVector<SPendingConflict> conflictsOfStrings;
+};
+
+} // namespace
+
+SMergeReport MergeProjects(const CDataStorage& base, const CDataStorage& ours, const CDataStorage& theirs,
+                           CDataStorage& merged)
+{
+    return CProjectMerge(base, ours, theirs).Run(merged);
+}

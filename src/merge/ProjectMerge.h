@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+class CDataStorage;
+
+// Something both sides of a merge changed so that no result keeps both.
+struct SMergeConflict
+{
+    QString place;  // "Игра / Меню: menu_start [en]", "группа Игра / Меню"
+    QString reason; // Russian, for the user
+};
+
+struct SMergeReport
+{
+    QVector<SMergeConflict> conflicts; // in the walk order of the merged project
+};
+
+// Three-way merge of two projects that both began as `base`, string by string
+// and field by field: strings are matched by identifier, groups by their path
+// of names (see MatchGroups). A change made on one side only is taken; the
+// same change on both sides is taken once; a text or comment changed on both
+// sides differently holds both versions between conflict markers; a
+// conflicting group, a string deleted on one side and changed on the other, or
+// a string put into different groups keep ours (or the changed string) and
+// are reported. `merged` must be empty; it receives the result.
+SMergeReport MergeProjects(const CDataStorage& base, const CDataStorage& ours, const CDataStorage& theirs,
+                           CDataStorage& merged);

@@ -1,0 +1,89 @@
+// "merge", "diff" and "dump": project files in git, by meaning rather than by line.
+
+#include "CDataStorage.h"
+#include "FileError.h"
+#include "ProjectDiff.h"
+#include "ProjectListing.h"
+#include "ProjectMerge.h"
+#include "Tool.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+// Listings run to millions of lines: written in one go, not flushed per line.
+void PrintLines(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += '\n';
+    }
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+// git hands a merge driver an empty file as the base when both branches
+// added the project: that base is a project with nothing in it.
+bool LoadBaseOrReport(CDataStorage& store, const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.isFile() && file.size() == 0) {
+        store.rootGroup = new SGroup;
+        return true;
+    }
+    return LoadProjectOrReport(store, path);
+}
+
+} // namespace
+
+int RunMerge(const SToolArguments& arguments)
+{
+    CDataStorage base, ours, theirs;
+    if (!LoadBaseOrReport(base, arguments.files[0]) || !LoadProjectOrReport(ours, arguments.files[1])
+        || !LoadProjectOrReport(theirs, arguments.files[2]))
+        return kExitFailure;
+    CDataStorage merged;
+    const SMergeReport report = MergeProjects(base, ours, theirs, merged);
+
+    SFileError error;
+    const QString output = arguments.options.value(QStringLiteral("output"));
+    if (output.isEmpty()) {
+        QByteArray bytes;
+        if (!merged.SerializeProject(&bytes, &error))
+            return FailWith(error);
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fflush(stdout);
+    } else if (!merged.SaveProject(output, &error)) {
+        return FailWith(error);
+    }
+    for (const SMergeConflict& conflict : report.conflicts)
+        PrintError(QStringLiteral("конфликт: %1: %2").arg(conflict.place, conflict.reason));
+    if (report.conflicts.isEmpty())
+        return kExitOk;
+    PrintError(QStringLiteral("Конфликтов: %1. Тексты с конфликтом содержат обе версии между строками "
+                              "«<<<<<<< ours», «=======» и «>>>>>>> theirs».")
+                   .arg(report.conflicts.size()));
+    return kExitProblems;
+}
+
+int RunDiff(const SToolArguments& arguments)
+{
+    CDataStorage before, after;
+    if (!LoadProjectOrReport(before, arguments.files[0]) || !LoadProjectOrReport(after, arguments.files[1]))
+        return kExitFailure;
+    const QStringList lines = DiffProjects(before, after);
+    PrintLines(lines);
+    return lines.isEmpty() ? kExitOk : kExitProblems;
+}
+
+int RunDump(const SToolArguments& arguments)
+{
+    CDataStorage project;
+    if (!LoadProjectOrReport(project, arguments.files[0]))
+        return kExitFailure;
+    PrintLines(ListProject(project));
+    return kExitOk;
+}

@@ -1,0 +1,74 @@
+#include "ListingReader.h"
+
+#include "CDataStorage.h"
+#include "ProjectDump.h"
+
+#include <QStringList>
+
+namespace {
+
+QString Unescape(const QString& value)
+{
+    QString text;
+    for (int i = 0; i < value.size(); ++i) {
+        if (value[i] != QLatin1Char('\\') || i + 1 == value.size()) {
+            text += value[i];
+            continue;
+        }
+        const QChar next = value[++i];
+        text += next == QLatin1Char('n') ? QChar(u'\n')
+            : next == QLatin1Char('r')   ? QChar(u'\r')
+            : next == QLatin1Char('t')   ? QChar(u'\t')
+                                         : next;
+    }
+    return text;
+}
+
+// The group at `path` ("Игра / Меню"), created with its parents when missing.
+SGroup* GroupAt(CDataStorage& store, const QString& path)
+{
+    const QStringList names = path.split(QStringLiteral(" / "));
+    if (!store.rootGroup) {
+        store.rootGroup = new SGroup;
+        store.rootGroup->name = names.first();
+    }
+    SGroup* group = store.rootGroup;
+    for (int i = 1; i < names.size(); ++i) {
+        SGroup* found = nullptr;
+        for (SGroup* child : group->children)
+            if (child->name == names[i])
+                found = child;
+        group = found ? found : AddGroup(group, names[i]);
+    }
+    return group;
+}
+
+} // namespace
+
+void ReadListing(const QString& listing, CDataStorage& store)
+{
+    SElement* current = nullptr;
+    for (QString line : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(QStringLiteral("языки:"))) {
+            for (const QString& code : line.mid(6).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                store.languages << code.trimmed();
+        } else if (line.startsWith(QStringLiteral("группа: "))) {
+            GroupAt(store, line.mid(8));
+        } else if (line.startsWith(QStringLiteral("строка: "))) {
+            const int colon = line.lastIndexOf(QStringLiteral(": "));
+            current = AddString(store, GroupAt(store, line.mid(8, colon - 8)), line.mid(colon + 2));
+        } else if (current) {
+            const int open = line.indexOf(QStringLiteral(" ["));
+            const int close = line.indexOf(QStringLiteral("]:"), open);
+            const QString field = line.mid(open + 2, close - open - 2);
+            const QString value = Unescape(line.mid(close + 2).mid(1));
+            if (field == QStringLiteral("комментарий"))
+                current->comment = value;
+            else
+                current->texts.insert(field, value);
+        }
+    }
+}

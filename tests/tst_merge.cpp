@@ -1,0 +1,298 @@
+// The three-way merge of projects, one row per rule, on projects written as
+// the listing `l10n-tool dump` prints; and the conflict markers it writes.
+
+#include "CDataStorage.h"
+#include "ConflictMarkers.h"
+#include "ListingReader.h"
+#include "ProjectListing.h"
+#include "ProjectMerge.h"
+#include "TestFiles.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const char* const kBase = R"(
+    языки: en, ru
+    группа: Игра
+    группа: Игра / Меню
+    группа: Игра / Меню / Пауза
+    группа: Игра / Диалоги
+    группа: Игра / Настройки
+    группа: Игра / Настройки / Звук
+    строка: Игра / Меню: start
+    start [en]: Start
+    start [ru]: Начать
+    строка: Игра / Меню: exit
+    exit [en]: Exit
+    строка: Игра / Меню / Пауза: pause
+    pause [en]: Pause
+    строка: Игра / Диалоги: hello
+    hello [en]: Hello
+    строка: Игра / Настройки / Звук: volume
+    volume [en]: Volume
+)";
+
+QString Trimmed(const QString& listing)
+{
+    QStringList lines;
+    for (const QString& line : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The base with some of its lines replaced: {"old line", "new lines"} ("" removes the line).
+QString Edit(std::initializer_list<std::pair<const char*, const char*>> edits, const char* from = kBase)
+{
+    QStringList lines = Trimmed(QString::fromUtf8(from)).split(QLatin1Char('\n'));
+    for (const auto& [old, replacement] : edits) {
+        const int at = lines.indexOf(QString::fromUtf8(old));
+        if (at < 0)
+            qFatal("the line to edit is not in the listing: %s", old);
+        lines[at] = QString::fromUtf8(replacement);
+    }
+    return Trimmed(lines.join(QLatin1Char('\n')));
+}
+
+QString Same()
+{
+    return Trimmed(QString::fromUtf8(kBase));
+}
+
+} // namespace
+
+class TestMerge : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void merge_data();
+    void merge();
+    void markers_data();
+    void markers();
+};
+
+void TestMerge::merge_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("ours");
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("conflicts");
+    const QString base = Same();
+    auto row = [&](const char* name, const QString& ours, const QString& theirs, const QString& expected,
+                   std::initializer_list<const char*> conflicts = {}) {
+        QStringList places;
+        for (const char* place : conflicts)
+            places << QString::fromUtf8(place);
+        QTest::newRow(name) << base << ours << theirs << expected << places;
+    };
+
+    row("unchanged on both sides", Same(), Same(), Same());
+    row("changed on ours only", Edit({{"exit [en]: Exit", "exit [en]: Quit"}}), Same(),
+        Edit({{"exit [en]: Exit", "exit [en]: Quit"}}));
+    row("changed on theirs only", Same(), Edit({{"exit [en]: Exit", "exit [en]: Quit"}}),
+        Edit({{"exit [en]: Exit", "exit [en]: Quit"}}));
+    row("different strings of one group changed on each side", Edit({{"exit [en]: Exit", "exit [en]: Quit"}}),
+        Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}),
+        Edit({{"exit [en]: Exit", "exit [en]: Quit"}, {"start [ru]: Начать", "start [ru]: Пуск"}}));
+    row("the same change on both sides", Edit({{"exit [en]: Exit", "exit [en]: Quit"}}),
+        Edit({{"exit [en]: Exit", "exit [en]: Quit"}}), Edit({{"exit [en]: Exit", "exit [en]: Quit"}}));
+    row("a text changed differently on both sides", Edit({{"exit [en]: Exit", "exit [en]: Quit"}}),
+        Edit({{"exit [en]: Exit", "exit [en]: Leave"}}),
+        Edit({{"exit [en]: Exit", "exit [en]: <<<<<<< ours\\nQuit\\n=======\\nLeave\\n>>>>>>> theirs"}}),
+        {"Игра / Меню: exit [en]"});
+    row("a comment changed differently on both sides", Edit({{"hello [en]: Hello", "hello [комментарий]: A\nhello [en]: Hello"}}),
+        Edit({{"hello [en]: Hello", "hello [комментарий]: B\nhello [en]: Hello"}}),
+        Edit({{"hello [en]: Hello", "hello [комментарий]: <<<<<<< ours\\nA\\n=======\\nB\\n>>>>>>> theirs\nhello [en]: Hello"}}),
+        {"Игра / Диалоги: hello [комментарий]"});
+    row("a text removed on one side", Edit({{"start [ru]: Начать", ""}}), Same(), Edit({{"start [ru]: Начать", ""}}));
+    row("a text removed on one side and changed on the other", Edit({{"start [ru]: Начать", ""}}),
+        Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}),
+        Edit({{"start [ru]: Начать", "start [ru]: <<<<<<< ours\\n\\n=======\\nПуск\\n>>>>>>> theirs"}}),
+        {"Игра / Меню: start [ru]"});
+    row("a string added on one side keeps its place",
+        Same(), Edit({{"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: options\noptions [en]: Options"}}),
+        Edit({{"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: options\noptions [en]: Options"}}));
+    row("the same identifier added on both sides",
+        Edit({{"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: new\nnew [en]: New\nnew [ru]: Новая"}}),
+        Edit({{"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: new\nnew [en]: New\nnew [ru]: Новый"}}),
+        Edit({{"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: new\nnew [en]: New\n"
+                                  "new [ru]: <<<<<<< ours\\nНовая\\n=======\\nНовый\\n>>>>>>> theirs"}}),
+        {"Игра / Меню: new [ru]"});
+    row("the same identifier added into different groups",
+        Edit({{"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: new"}}),
+        Edit({{"hello [en]: Hello", "hello [en]: Hello\nстрока: Игра / Диалоги: new"}}),
+        Edit({{"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: new"}}), {"Игра / Меню: new [группа]"});
+    row("deleted on one side, unchanged on the other",
+        Edit({{"строка: Игра / Диалоги: hello", ""}, {"hello [en]: Hello", ""}}), Same(),
+        Edit({{"строка: Игра / Диалоги: hello", ""}, {"hello [en]: Hello", ""}}));
+    row("deleted on one side, changed on the other",
+        Edit({{"строка: Игра / Диалоги: hello", ""}, {"hello [en]: Hello", ""}}),
+        Edit({{"hello [en]: Hello", "hello [en]: Hi"}}), Edit({{"hello [en]: Hello", "hello [en]: Hi"}}),
+        {"Игра / Диалоги: hello"});
+    row("moved on one side, changed on the other",
+        Edit({{"exit [en]: Exit", "exit [en]: Quit"}}),
+        Edit({{"строка: Игра / Меню: exit", ""}, {"exit [en]: Exit", ""},
+              {"hello [en]: Hello", "hello [en]: Hello\nстрока: Игра / Диалоги: exit\nexit [en]: Exit"}}),
+        Edit({{"строка: Игра / Меню: exit", ""}, {"exit [en]: Exit", ""},
+              {"hello [en]: Hello", "hello [en]: Hello\nстрока: Игра / Диалоги: exit\nexit [en]: Quit"}}));
+    row("moved into different groups on both sides",
+        Edit({{"строка: Игра / Меню: exit", ""}, {"exit [en]: Exit", ""},
+              {"hello [en]: Hello", "hello [en]: Hello\nстрока: Игра / Диалоги: exit\nexit [en]: Exit"}}),
+        Edit({{"строка: Игра / Меню: exit", ""}, {"exit [en]: Exit", ""},
+              {"pause [en]: Pause", "pause [en]: Pause\nстрока: Игра / Меню / Пауза: exit\nexit [en]: Exit"}}),
+        Edit({{"строка: Игра / Меню: exit", ""}, {"exit [en]: Exit", ""},
+              {"hello [en]: Hello", "hello [en]: Hello\nстрока: Игра / Диалоги: exit\nexit [en]: Exit"}}),
+        {"Игра / Диалоги: exit [группа]"});
+    row("a group added on one side", Same(),
+        Edit({{"группа: Игра / Настройки / Звук", "группа: Игра / Настройки / Звук\nгруппа: Игра / Титры"},
+              {"volume [en]: Volume", "volume [en]: Volume\nстрока: Игра / Титры: credits"}}),
+        Edit({{"группа: Игра / Настройки / Звук", "группа: Игра / Настройки / Звук\nгруппа: Игра / Титры"},
+              {"volume [en]: Volume", "volume [en]: Volume\nстрока: Игра / Титры: credits"}}));
+    row("the same group added on both sides",
+        Edit({{"группа: Игра / Настройки / Звук", "группа: Игра / Настройки / Звук\nгруппа: Игра / Титры"},
+              {"volume [en]: Volume", "volume [en]: Volume\nстрока: Игра / Титры: a"}}),
+        Edit({{"группа: Игра / Настройки / Звук", "группа: Игра / Настройки / Звук\nгруппа: Игра / Титры"},
+              {"volume [en]: Volume", "volume [en]: Volume\nстрока: Игра / Титры: b"}}),
+        Edit({{"группа: Игра / Настройки / Звук", "группа: Игра / Настройки / Звук\nгруппа: Игра / Титры"},
+              {"volume [en]: Volume", "volume [en]: Volume\nстрока: Игра / Титры: a\nстрока: Игра / Титры: b"}}));
+    const std::initializer_list<std::pair<const char*, const char*>> dropDialogues = {
+        {"группа: Игра / Диалоги", ""}, {"строка: Игра / Диалоги: hello", ""}, {"hello [en]: Hello", ""}};
+    row("a group deleted on one side", Edit(dropDialogues), Same(), Edit(dropDialogues));
+    row("a group deleted on one side gets a string on the other", Edit(dropDialogues),
+        Edit({{"hello [en]: Hello", "hello [en]: Hello\nстрока: Игра / Диалоги: bye"}}),
+        Edit({{"строка: Игра / Диалоги: hello", "строка: Игра / Диалоги: bye"}, {"hello [en]: Hello", ""}}),
+        {"группа Игра / Диалоги"});
+    const std::initializer_list<std::pair<const char*, const char*>> renameMenu = {
+        {"группа: Игра / Меню", "группа: Игра / Главное меню"},
+        {"группа: Игра / Меню / Пауза", "группа: Игра / Главное меню / Пауза"},
+        {"строка: Игра / Меню: start", "строка: Игра / Главное меню: start"},
+        {"строка: Игра / Меню: exit", "строка: Игра / Главное меню: exit"},
+        {"строка: Игра / Меню / Пауза: pause", "строка: Игра / Главное меню / Пауза: pause"}};
+    row("a group renamed on one side gets a string on the other", Edit(renameMenu),
+        Edit({{"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: options"},
+              {"pause [en]: Pause", "pause [en]: Pause\nстрока: Игра / Меню / Пауза: resume"}}),
+        Edit({{"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Главное меню: options"},
+              {"pause [en]: Pause", "pause [en]: Pause\nстрока: Игра / Главное меню / Пауза: resume"}},
+             Edit(renameMenu).toUtf8().constData()));
+    const std::initializer_list<std::pair<const char*, const char*>> renameSettings = {
+        {"группа: Игра / Настройки", "группа: Игра / Параметры"},
+        {"группа: Игра / Настройки / Звук", "группа: Игра / Параметры / Звук"},
+        {"строка: Игра / Настройки / Звук: volume", "строка: Игра / Параметры / Звук: volume"}};
+    row("a group without strings renamed above its subgroups", Edit(renameSettings),
+        Edit({{"volume [en]: Volume", "volume [en]: Volume\nстрока: Игра / Настройки / Звук: music"}}),
+        Edit({{"volume [en]: Volume", "volume [en]: Volume\nстрока: Игра / Параметры / Звук: music"}},
+             Edit(renameSettings).toUtf8().constData()));
+    row("a group renamed differently on both sides",
+        Edit({{"группа: Игра / Диалоги", "группа: Игра / Беседы"}, {"строка: Игра / Диалоги: hello", "строка: Игра / Беседы: hello"}}),
+        Edit({{"группа: Игра / Диалоги", "группа: Игра / Реплики"}, {"строка: Игра / Диалоги: hello", "строка: Игра / Реплики: hello"}}),
+        Edit({{"группа: Игра / Диалоги", "группа: Игра / Беседы"}, {"строка: Игра / Диалоги: hello", "строка: Игра / Беседы: hello"}}),
+        {"группа Игра / Беседы"});
+    const QString reordered = Trimmed(QString::fromUtf8(R"(
+        языки: en, ru
+        группа: Игра
+        группа: Игра / Диалоги
+        группа: Игра / Меню
+        группа: Игра / Меню / Пауза
+        группа: Игра / Настройки
+        группа: Игра / Настройки / Звук
+        строка: Игра / Диалоги: hello
+        hello [en]: Hello
+        строка: Игра / Меню: start
+        start [en]: Start
+        start [ru]: Начать
+        строка: Игра / Меню: exit
+        exit [en]: Exit
+        строка: Игра / Меню / Пауза: pause
+        pause [en]: Pause
+        строка: Игра / Настройки / Звук: volume
+        volume [en]: Volume
+    )"));
+    row("groups reordered on one side", Edit({{"exit [en]: Exit", "exit [en]: Quit"}}), reordered,
+        Edit({{"exit [en]: Exit", "exit [en]: Quit"}}, reordered.toUtf8().constData()));
+    row("strings reordered on one side, one added on the other",
+        Edit({{"строка: Игра / Меню: start", ""}, {"start [en]: Start", ""}, {"start [ru]: Начать", ""},
+              {"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: start\nstart [en]: Start\nstart [ru]: Начать"}}),
+        Edit({{"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: options"}}),
+        Edit({{"строка: Игра / Меню: start", ""}, {"start [en]: Start", ""}, {"start [ru]: Начать", ""},
+              {"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: options\nстрока: Игра / Меню: start\n"
+                                  "start [en]: Start\nstart [ru]: Начать"}}));
+    row("languages added on one side and removed on the other", Edit({{"языки: en, ru", "языки: en, ru, de"}}),
+        Edit({{"языки: en, ru", "языки: en"}}), Edit({{"языки: en, ru", "языки: en, de"}}));
+    row("groups moved into each other",
+        Edit({{"группа: Игра / Диалоги", ""},
+              {"группа: Игра / Меню / Пауза", "группа: Игра / Меню / Пауза\nгруппа: Игра / Меню / Диалоги"},
+              {"строка: Игра / Диалоги: hello", "строка: Игра / Меню / Диалоги: hello"}}),
+        Edit({{"группа: Игра / Меню", "группа: Игра / Диалоги"}, {"группа: Игра / Меню / Пауза", "группа: Игра / Диалоги / Меню"},
+              {"группа: Игра / Диалоги", "группа: Игра / Диалоги / Меню / Пауза"},
+              {"строка: Игра / Меню: start", "строка: Игра / Диалоги / Меню: start"},
+              {"строка: Игра / Меню: exit", "строка: Игра / Диалоги / Меню: exit"},
+              {"строка: Игра / Меню / Пауза: pause", "строка: Игра / Диалоги / Меню / Пауза: pause"}}),
+        Edit({{"группа: Игра / Диалоги", ""},
+              {"группа: Игра / Меню / Пауза", "группа: Игра / Меню / Пауза\nгруппа: Игра / Меню / Диалоги"},
+              {"строка: Игра / Диалоги: hello", "строка: Игра / Меню / Диалоги: hello"}}),
+        {"группа Игра / Меню"});
+
+    const char* const twice = "языки: en\nгруппа: Игра\nстрока: Игра: dup\ndup [en]: A\nстрока: Игра: dup\ndup [en]: B";
+    QTest::newRow("repeated identifiers are matched in order")
+        << Trimmed(QString::fromUtf8(twice)) << Edit({{"dup [en]: B", "dup [en]: B2"}}, twice)
+        << Edit({{"dup [en]: A", "dup [en]: A2"}}, twice)
+        << Edit({{"dup [en]: A", "dup [en]: A2"}, {"dup [en]: B", "dup [en]: B2"}}, twice) << QStringList();
+    QTest::newRow("both sides added the project") << QString()
+        << QStringLiteral("языки: en\nгруппа: Игра\nстрока: Игра: a") << QStringLiteral("языки: en\nгруппа: Игра\nстрока: Игра: b")
+        << QStringLiteral("языки: en\nгруппа: Игра\nстрока: Игра: a\nстрока: Игра: b") << QStringList();
+}
+
+void TestMerge::merge()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, ours);
+    QFETCH(QString, theirs);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, conflicts);
+    CDataStorage stores[3];
+    ReadListing(base, stores[0]);
+    ReadListing(ours, stores[1]);
+    ReadListing(theirs, stores[2]);
+
+    CDataStorage merged;
+    const SMergeReport report = MergeProjects(stores[0], stores[1], stores[2], merged);
+    QString why;
+    QVERIFY2(SameBytes(ListProject(merged).join(QLatin1Char('\n')).toUtf8(), expected.toUtf8(), &why),
+             qPrintable(why));
+    int walked = 0;
+    for (const SElement* element : merged.allElements)
+        walked += element ? 1 : 0;
+    QCOMPARE(walked, ListProject(merged).filter(QRegularExpression(QStringLiteral("^строка: "))).size());
+    QStringList places;
+    for (const SMergeConflict& conflict : report.conflicts) {
+        places << conflict.place;
+        QVERIFY2(!conflict.reason.isEmpty(), qPrintable(conflict.place));
+    }
+    QCOMPARE(places, conflicts);
+}
+
+void TestMerge::markers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hasMarkers");
+    QTest::newRow("written by the merge") << ConflictText(QStringLiteral("a"), QStringLiteral("b")) << true;
+    QTest::newRow("empty versions") << ConflictText(QString(), QString()) << true;
+    QTest::newRow("a marker line alone") << QStringLiteral("text\n=======\nmore") << true;
+    QTest::newRow("arrows inside a line") << QStringLiteral("a <<<<<<< b") << false;
+    QTest::newRow("longer rule") << QStringLiteral("========") << false;
+    QTest::newRow("plain text") << QStringLiteral("Start game") << false;
+}
+
+void TestMerge::markers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, hasMarkers);
+    QCOMPARE(HasConflictMarkers(text), hasMarkers);
+}
+
+QTEST_GUILESS_MAIN(TestMerge)
+#include "tst_merge.moc"
