@@ -3,7 +3,10 @@
 
 #include "XmlScanner.h"
 
+#include "TestFiles.h"
+
 #include <QBuffer>
+#include <QDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -145,6 +148,13 @@ void TestXmlScanner::AddDocuments()
     row("long comment and instruction", "<a><!--" + QByteArray(50, '-').replace("--", "- ") + "--><?pi "
         + QByteArray(50, '?') + "?></a>");
     row("long values", "<a v=\"" + QByteArray("дом &amp; \r\n").repeated(20) + "\" w='" + QByteArray(70, '"') + "'/>");
+    // The project files the other tests read, whole.
+    for (const char* folder : {"project", "export"}) {
+        const QDir fixtures(TestData(QLatin1String(folder)));
+        for (const QString& name : fixtures.entryList({QStringLiteral("*.zes")}, QDir::Files))
+            QTest::newRow(qPrintable(QLatin1String(folder) + QLatin1Char('/') + name))
+                << ReadFileBytes(fixtures.filePath(name));
+    }
 }
 
 // The same documents read in chunks of a few bytes: every construct then
