@@ -81,6 +81,12 @@ private slots:
     void refusedSaveOffersToRemoveCharacters();
     void failedOpenKeepsProject_data();
     void failedOpenKeepsProject();
+    void completedNameIsAskedBeforeReplacing_data();
+    void completedNameIsAskedBeforeReplacing();
+    void fileChangedOnDiskIsAskedBeforeSave_data();
+    void fileChangedOnDiskIsAskedBeforeSave();
+    void stringsWithoutKeyAreAskedBeforeSave_data();
+    void stringsWithoutKeyAreAskedBeforeSave();
     void openCellEditorReachesCommand_data();
     void openCellEditorReachesCommand();
 };
@@ -498,6 +504,161 @@ void TestMainWindowFiles::failedOpenKeepsProject()
     QCOMPARE(window.stringsTable->item(0, 2)->text(), QStringLiteral("Поехали"));
     QCOMPARE(CDataStorage::GetInstance()->filePath, QStringLiteral("data/strings.zes"));
     QVERIFY(window.modified);
+}
+
+void TestMainWindowFiles::completedNameIsAskedBeforeReplacing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("existing");   // the file that is there before
+    QTest::addColumn<int>("answer");         // 0: no question is asked
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("save as, yes") << "SaveAs" << "menu" << "menu.zes" << int(CPrompt::Yes) << true;
+    QTest::newRow("save as, no") << "SaveAs" << "menu" << "menu.zes" << int(CPrompt::No) << false;
+    QTest::newRow("save as, dialog asked") << "SaveAs" << "menu.zes" << "menu.zes" << 0 << true;
+    QTest::newRow("save as, other name there") << "SaveAs" << "menu" << "menu" << 0 << false;
+    QTest::newRow("game, yes") << "SaveGameXML" << "strings" << "strings.xml" << int(CPrompt::Yes)
+                               << true;
+    QTest::newRow("game, no") << "SaveGameXML" << "strings" << "strings.xml" << int(CPrompt::No)
+                              << false;
+    QTest::newRow("workbook, yes") << "ExportExcel" << "book.zes" << "book.zes.xml"
+                                   << int(CPrompt::Yes) << true;
+    QTest::newRow("workbook, no") << "ExportExcel" << "book" << "book.xml" << int(CPrompt::No)
+                                  << false;
+}
+
+// The dialog asks about the name it returns; the name written is the one
+// the extension rule completed, so that one is asked about.
+void TestMainWindowFiles::completedNameIsAskedBeforeReplacing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, chosen);
+    QFETCH(QString, existing);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    const QByteArray before("a file of the user");
+    WriteFileBytes(dir.Path(existing), before);
+    MainWindow window;
+    EditSomething(window);
+    prompt.AnswerFile(dir.Path(chosen));
+    if (answer)
+        prompt.AnswerButton(CPrompt::Button(answer));
+    if (answer == int(CPrompt::No))
+        prompt.AnswerFile(QString());   // back in the dialog, the user gives up
+    QMetaObject::invokeMethod(&window, qPrintable(command));
+
+    if (answer) {
+        const SPromptCall& question = prompt.calls[1];
+        QCOMPARE(question.kind, QStringLiteral("question"));
+        QCOMPARE(question.parent, &window);
+        QCOMPARE(question.title, prompt.calls[0].title);
+        QCOMPARE(question.text, QStringLiteral("Файл «%1» уже существует.\nЗаменить его?")
+                                    .arg(QDir::toNativeSeparators(dir.Path(existing))));
+        QCOMPARE(question.buttons, int(CPrompt::Yes | CPrompt::No));
+    } else {
+        QCOMPARE(prompt.Count(QStringLiteral("question")), 0);
+    }
+    QCOMPARE(prompt.Count(QStringLiteral("save")), answer == int(CPrompt::No) ? 2 : 1);
+    QCOMPARE(ReadFileBytes(dir.Path(existing)) == before, !replaced);
+    QCOMPARE(prompt.Count(QStringLiteral("information")), answer == int(CPrompt::No) ? 0 : 1);
+}
+
+// Another program writes the open project file, as a teammate's pull does;
+// the times are set apart so that a coarse clock cannot hide the change.
+void TestMainWindowFiles::fileChangedOnDiskIsAskedBeforeSave_data()
+{
+    QTest::addColumn<QString>("answer");   // a button label; "" for Escape
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<QString>("savedTo");  // "" when nothing was written
+    QTest::newRow("replace") << "Заменить" << true << "data/strings.zes";
+    QTest::newRow("another name") << "Сохранить под другим именем..." << false << "other.zes";
+    QTest::newRow("cancel") << "Отмена" << false << "";
+    QTest::newRow("escape") << "" << false << "";
+}
+
+void TestMainWindowFiles::fileChangedOnDiskIsAskedBeforeSave()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, replaced);
+    QFETCH(QString, savedTo);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    const QString start = dir.Path(QStringLiteral("data/strings.zes"));
+    MainWindow window;
+    EditSomething(window);
+    const QByteArray theirs = OtherProject();
+    WriteFileBytes(start, theirs);
+    QFile file(start);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+
+    prompt.AnswerChoice(answer);
+    if (savedTo == QLatin1String("other.zes"))
+        prompt.AnswerFile(dir.Path(QStringLiteral("other")));
+    window.Save();
+
+    const SPromptCall& question = prompt.calls.first();
+    QCOMPARE(question.kind, QStringLiteral("question"));
+    QCOMPARE(question.parent, &window);
+    QCOMPARE(question.title, QStringLiteral("Сохранить проект"));
+    QVERIFY2(question.text.startsWith(QStringLiteral("Файл «%1» изменён другой программой")
+                                          .arg(QDir::toNativeSeparators(start))),
+             qPrintable(question.text));
+    QCOMPARE(question.labels, (QStringList{"Заменить", "Сохранить под другим именем...", "Отмена"}));
+    QCOMPARE(ReadFileBytes(start) == theirs, !replaced);
+    QCOMPARE(prompt.Count(QStringLiteral("information")), savedTo.isEmpty() ? 0 : 1);
+    QCOMPARE(window.modified, savedTo.isEmpty());
+    if (savedTo.isEmpty())
+        return;
+    QVERIFY(ReadFileBytes(dir.Path(savedTo)).contains("Поехали"));
+    QCOMPARE(QFileInfo(CDataStorage::GetInstance()->filePath), QFileInfo(dir.Path(savedTo)));
+    // The file written is the editor's own now: the next save asks nothing.
+    window.stringsTable->item(0, 2)->setText(QStringLiteral("Вперёд"));
+    prompt.calls.clear();
+    window.Save();
+    QCOMPARE(prompt.Titles(), QStringList{QStringLiteral("Info")});
+}
+
+void TestMainWindowFiles::stringsWithoutKeyAreAskedBeforeSave_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << int(CPrompt::Yes);
+    QTest::newRow("no") << int(CPrompt::No);
+}
+
+void TestMainWindowFiles::stringsWithoutKeyAreAskedBeforeSave()
+{
+    QFETCH(int, answer);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    EditSomething(window);
+    window.stringsTable->item(1, 0)->setText(QString());   // "options" loses its identifier
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Insert);   // a new string, not yet named
+    prompt.AnswerButton(CPrompt::Button(answer));
+    window.Save();
+
+    const SPromptCall& question = prompt.calls.first();
+    QCOMPARE(question.kind, QStringLiteral("question"));
+    QCOMPARE(question.parent, &window);
+    QCOMPARE(question.title, QStringLiteral("Сохранить проект"));
+    QVERIFY2(question.text.startsWith(QStringLiteral("Строк без ID в проекте: 2.")),
+             qPrintable(question.text));
+    QCOMPARE(question.buttons, int(CPrompt::Yes | CPrompt::No));
+    const bool saved = answer == int(CPrompt::Yes);
+    const QByteArray bytes = ReadFileBytes(dir.Path(QStringLiteral("data/strings.zes")));
+    QCOMPARE(bytes.contains("Поехали"), saved);
+    QVERIFY(!bytes.contains("Поехали") || !bytes.contains("Настройки"));
+    QCOMPARE(prompt.Count(QStringLiteral("information")), saved ? 1 : 0);
+    QCOMPARE(window.modified, !saved);
 }
 
 void TestMainWindowFiles::openCellEditorReachesCommand_data()

@@ -73,6 +73,8 @@ private slots:
     void closeQuestionIsRealMessageBox();
     void duplicateFromCellEditorIsRefusedOnce_data();
     void duplicateFromCellEditorIsRefusedOnce();
+    void changedFileQuestionIsRealMessageBox_data();
+    void changedFileQuestionIsRealMessageBox();
     void renameUsesRealInputDialog();
     void saveAsUsesRealFileDialog();
     void openUsesRealFileDialog();
@@ -174,6 +176,53 @@ void TestRealDialogs::duplicateFromCellEditorIsRefusedOnce()
     QCOMPARE(table->item(0, 0)->text(), "start");
     QCOMPARE(FindString("hello")->texts.value("en"), "Hello");
     QVERIFY(FindString("start"));
+}
+
+void TestRealDialogs::changedFileQuestionIsRealMessageBox_data()
+{
+    QTest::addColumn<bool>("replace");   // else Escape
+    QTest::newRow("replace") << true;
+    QTest::newRow("escape") << false;
+}
+
+// A question with buttons of its own: the labels in order, Escape the last.
+void TestRealDialogs::changedFileQuestionIsRealMessageBox()
+{
+    QFETCH(bool, replace);
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, "Меню"));
+    window.stringsTable->item(0, 2)->setText("Поехали");
+    const QString start = dir.Path("data/strings.zes");
+    WriteFileBytes(start, "<project/>");
+    QFile file(start);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+    QStringList labels, boxes;
+    QWidget* parent = nullptr;
+    CModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        boxes << box->windowTitle();
+        if (!boxes.endsWith("Сохранить проект"))
+            return;
+        parent = box->parentWidget();
+        QCOMPARE(box->icon(), QMessageBox::Question);
+        for (QAbstractButton* button : box->buttons())
+            labels << button->text();
+        if (replace)
+            box->buttons().first()->click();
+        else
+            QTest::keyClick(box, Qt::Key_Escape);
+    });
+    window.Save();
+    QCOMPARE(parent, &window);
+    QCOMPARE(labels, (QStringList{"Заменить", "Сохранить под другим именем...", "Отмена"}));
+    QCOMPARE(boxes, replace ? QStringList({"Сохранить проект", "Info"}) : QStringList({"Сохранить проект"}));
+    QCOMPARE(ReadFileBytes(start).contains("Поехали"), replace);
+    QCOMPARE(window.modified, !replace);
 }
 
 void TestRealDialogs::renameUsesRealInputDialog()

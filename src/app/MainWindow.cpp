@@ -50,6 +50,8 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
 
     SFileError loadError;
     FindingList findings;
+    // Taken before the read: a change made while reading is then noticed too.
+    projectStamp = FileStampOf(startPath);
     CDataStorage::GetInstance()->LoadProject(startPath, &loadError, &findings);
     InitWidgets();
 

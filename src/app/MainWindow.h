@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileStamp.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -76,6 +78,9 @@ private:
     void ShowInfo(const QString& text);
     bool AskToSave(const QString& text);
     void SaveTo(const QString& path);
+    void WriteProjectTo(const QString& target);
+    QString AskProjectPath();
+    bool ChangedOnDisk(const QString& path) const;
     bool AskExportLanguage(QString* language);
     void SetModified(bool value);
     void ShowProjectName();
@@ -89,4 +94,5 @@ private:
     void RefuseDuplicateKey(int row, SElement* element);
 
     CRowSizer* rowSizer = nullptr;
+    SFileStamp projectStamp; // of the project file as last read or written
 };

@@ -4,14 +4,15 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
-#include "Extension.h"
 #include "FileError.h"
 #include "FileFormats.h"
 #include "OpenFindings.h"
 #include "Prompt.h"
+#include "SaveQuestions.h"
 #include "UnwritableRepair.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 
 namespace {
 
@@ -32,10 +33,12 @@ void MainWindow::Open()
         return;
     SFileError error;
     FindingList findings;
+    const SFileStamp stamp = FileStampOf(path);
     if (!CDataStorage::GetInstance()->OpenProject(path, &error, &findings)) {
         ShowReadFailure(path, error);
         return;
     }
+    projectStamp = stamp;
     InitWidgets();
     SetModified(false);
     ShowOpenFindings(this, path, findings);
@@ -44,16 +47,19 @@ void MainWindow::Open()
 void MainWindow::Save()
 {
     CommitCellEdit();
-    SaveTo(QString());
+    const QString path = CDataStorage::GetInstance()->filePath;
+    SaveTo(path.isEmpty() ? AskProjectPath() : path);
 }
 
 void MainWindow::SaveAs()
 {
     CommitCellEdit();
-    const QString path =
-        CPrompt::Current().SaveFileName(nullptr, QStringLiteral("Сохранить проект"), projectFilter);
-    if (!path.isEmpty())
-        SaveTo(CompleteExtension(path, QStringLiteral("zes")));
+    SaveTo(AskProjectPath());
+}
+
+QString MainWindow::AskProjectPath()
+{
+    return AskSavePath(this, QStringLiteral("Сохранить проект"), projectFilter, QStringLiteral("zes"));
 }
 
 void MainWindow::SaveGameXML()
@@ -72,13 +78,12 @@ void MainWindow::ExportExcel()
 void MainWindow::ExportTo(const SFileFormat& format)
 {
     CommitCellEdit();
-    const QString chosen = CPrompt::Current().SaveFileName(nullptr, format.exportCaption, format.filter);
-    if (chosen.isEmpty())
+    const QString path = AskSavePath(this, format.exportCaption, format.filter, format.extension);
+    if (path.isEmpty())
         return;
     QString language;
     if (format.oneLanguage && !AskExportLanguage(&language))
         return;
-    const QString path = CompleteExtension(chosen, format.extension);
     SFileError error;
     if (format.write(*CDataStorage::GetInstance(), path, language, &error))
         ShowInfo(format.exportDone);
@@ -129,32 +134,62 @@ bool MainWindow::AskToSave(const QString& text)
     return answer == CPrompt::No;
 }
 
+// Writes the project to `path` (empty: the user cancelled the name question)
+// once nothing would be lost without the user's word.
 void MainWindow::SaveTo(const QString& path)
 {
     CDataStorage* storage = CDataStorage::GetInstance();
+    if (path.isEmpty() || !ConfirmStringsWithoutKey(this, *storage))
+        return;
+    QString target = path;
+    while (ChangedOnDisk(target)) {
+        const EChangedOnDisk answer = AskChangedOnDisk(this, target);
+        if (answer == EChangedOnDisk::Replace)
+            break;
+        target = answer == EChangedOnDisk::SaveElsewhere ? AskProjectPath() : QString();
+        if (target.isEmpty())
+            return;
+    }
+    WriteProjectTo(target);
+    ShowProjectName();
+}
+
+// A save refused for characters XML cannot carry may remove them and write again.
+void MainWindow::WriteProjectTo(const QString& target)
+{
+    CDataStorage* storage = CDataStorage::GetInstance();
     SFileError error;
-    if (storage->SaveProject(path, &error)) {
+    if (storage->SaveProject(target, &error)) {
+        projectStamp = FileStampOf(target);
         SetModified(false);
         ShowInfo(QStringLiteral("Файл сохранён!"));
-    } else if (!error.reason.isEmpty()) {
-        // An empty reason: the user cancelled the name question.
-        SFileError shown = error;
-        if (shown.file.isEmpty())
-            shown.file = path.isEmpty() ? storage->filePath : path;
-        const QString refusal = QStringLiteral("Не удалось сохранить проект:\n") + shown.ToText();
-        const ERepair repair = OfferToRemoveUnwritable(this, refusal);
-        if (repair == ERepair::NotOffered)
-            ShowFailure(QStringLiteral("Не удалось сохранить проект"), shown.file, shown);
-        if (repair == ERepair::Removed) {
-            SGroup* shownGroup = currentGroup;
-            InitWidgets();
-            SelectGroup(shownGroup);
-            SetModified(true);
-            SaveTo(path);
-            return;
-        }
+        return;
     }
-    ShowProjectName();
+    SFileError shown = error;
+    if (shown.file.isEmpty())
+        shown.file = target;
+    const QString refusal = QStringLiteral("Не удалось сохранить проект:\n") + shown.ToText();
+    const ERepair repair = OfferToRemoveUnwritable(this, refusal);
+    if (repair == ERepair::NotOffered)
+        ShowFailure(QStringLiteral("Не удалось сохранить проект"), shown.file, shown);
+    if (repair == ERepair::Removed) {
+        SGroup* shownGroup = currentGroup;
+        InitWidgets();
+        SelectGroup(shownGroup);
+        SetModified(true);
+        WriteProjectTo(target);
+    }
+}
+
+// Only the open project file has a stamp to compare; a file that is gone
+// holds nothing a save could destroy.
+bool MainWindow::ChangedOnDisk(const QString& path) const
+{
+    const QString open = CDataStorage::GetInstance()->filePath;
+    if (open.isEmpty() || QFileInfo(path) != QFileInfo(open))
+        return false;
+    const SFileStamp now = FileStampOf(path);
+    return now.exists && now != projectStamp;
 }
 
 void MainWindow::ShowReadFailure(const QString& path, const SFileError& error)

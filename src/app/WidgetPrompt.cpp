@@ -3,12 +3,26 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
 QWidget* AsWidget(QObject* parent)
 {
     return qobject_cast<QWidget*>(parent);
+}
+
+QMessageBox::Icon IconOf(CPrompt::Kind kind)
+{
+    switch (kind) {
+    case CPrompt::Kind::Information:
+        return QMessageBox::Information;
+    case CPrompt::Kind::Question:
+        return QMessageBox::Question;
+    case CPrompt::Kind::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
 }
 
 } // namespace
@@ -50,4 +64,19 @@ CPrompt::Button CWidgetPrompt::Message(QObject* parent, Kind kind, const QString
         break;
     }
     return Button(int(answer));
+}
+
+int CWidgetPrompt::Choose(QObject* parent, Kind kind, const QString& title, const QString& text,
+                          const QStringList& labels)
+{
+    QMessageBox box(IconOf(kind), title, text, QMessageBox::NoButton, AsWidget(parent));
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < labels.size(); ++i)
+        buttons << box.addButton(labels[i], i + 1 < labels.size() ? QMessageBox::AcceptRole
+                                                                  : QMessageBox::RejectRole);
+    if (!buttons.isEmpty())
+        box.setEscapeButton(buttons.last());
+    box.exec();
+    const int chosen = buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return chosen < 0 ? labels.size() - 1 : chosen;
 }

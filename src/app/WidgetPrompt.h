@@ -13,4 +13,6 @@ public:
               QString* answer) override;
     Button Message(QObject* parent, Kind kind, const QString& title, const QString& text,
                    int buttons) override;
+    int Choose(QObject* parent, Kind kind, const QString& title, const QString& text,
+               const QStringList& labels) override;
 };

@@ -17,6 +17,10 @@ public:
     {
         return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
     }
+    int Choose(QObject*, Kind, const QString&, const QString&, const QStringList& labels) override
+    {
+        return labels.size() - 1;
+    }
 };
 
 CDecliningPrompt declining;

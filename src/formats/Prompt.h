@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QObject;
 
@@ -34,6 +35,11 @@ public:
     // `buttons` is an OR of Button values; there is never a default button.
     virtual Button Message(QObject* parent, Kind kind, const QString& title, const QString& text,
                            int buttons) = 0;
+    // A question whose answers are buttons with their own labels, in order;
+    // the last one is also the answer of Escape and of the box's close
+    // control. Returns the index of the chosen label.
+    virtual int Choose(QObject* parent, Kind kind, const QString& title, const QString& text,
+                       const QStringList& labels) = 0;
 
     static CPrompt& Current();
     // Not owned; the installed prompt must outlive its use. nullptr restores

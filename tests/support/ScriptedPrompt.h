@@ -17,6 +17,7 @@ struct SPromptCall
     QString text;    // label of text input, text of message boxes, filter of file dialogs
     QString initial; // initial text of text input
     int buttons = 0;
+    QStringList labels;   // of a question with labelled buttons
 };
 
 // A prompt for tests: records every question and returns the answers queued
@@ -31,6 +32,7 @@ public:
     void AnswerFile(const QString& path);   // also "" for cancel
     void AnswerText(const QString& text, bool ok = true);
     void AnswerButton(Button button);
+    void AnswerChoice(const QString& label);   // also "" for Escape
 
     QList<SPromptCall> calls;
     int Count(const QString& kind) const;
@@ -42,6 +44,8 @@ public:
               QString* answer) override;
     Button Message(QObject* parent, Kind kind, const QString& title, const QString& text,
                    int buttons) override;
+    int Choose(QObject* parent, Kind kind, const QString& title, const QString& text,
+               const QStringList& labels) override;
 
 private:
     struct SAnswer { QString kind; QString text; bool ok = true; Button button = NoButton; };
