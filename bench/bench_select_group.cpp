@@ -16,7 +16,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QFile>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -67,7 +67,7 @@ void BenchSelectGroup(const QString& project)
     CStartDir dir(project);
     std::unique_ptr<MainWindow> window = StartWindow();
     QTreeWidget* tree = window->groupsTree;
-    QTableWidget* table = window->stringsTable;
+    QTableView* table = window->stringsTable;
     QTreeWidgetItem* group = tree->topLevelItem(0);
     std::printf("choose a group of %d strings x %d languages (window 1280x800)\n",
                 int(CDataStorage::GetInstance()->rootGroup->elements.size()),
@@ -92,7 +92,7 @@ void BenchSelectGroup(const QString& project)
     for (int row = table->rowAt(0); row <= bottom; ++row)
         tall += table->rowHeight(row) > table->verticalHeader()->defaultSectionSize();
     std::printf("  median shown: %.3f s; %d rows, rows on screen %d..%d, %d of them taller than one line\n",
-                Median(totals), table->rowCount(), table->rowAt(0), bottom, tall);
+                Median(totals), table->model()->rowCount(), table->rowAt(0), bottom, tall);
 
     QElapsedTimer timer;
     timer.start();

@@ -17,7 +17,7 @@
 
 #include <QLabel>
 #include <QMenuBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -36,7 +36,7 @@ void StartWithProject(CWorkDir& dir)
 void ShowMenuGroup(MainWindow& window)
 {
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Menu")));
-    QCOMPARE(window.stringsTable->rowCount(), 3);
+    QCOMPARE(window.stringsTable->model()->rowCount(), 3);
 }
 
 void RunImport(MainWindow& window, bool excel)
@@ -219,7 +219,7 @@ void TestImportWindow::cancelledFileQuestionDoesNothing()
     QVERIFY(!driver.ran);
     QCOMPARE(prompt.Titles(), QStringList{excel ? excelCaption : gameCaption});
     QVERIFY(!window.modified);
-    QCOMPARE(window.stringsTable->rowCount(), 3);
+    QCOMPARE(window.stringsTable->model()->rowCount(), 3);
 }
 
 void TestImportWindow::chosenPathGetsXmlExtension_data()

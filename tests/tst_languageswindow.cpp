@@ -13,7 +13,7 @@
 #include "TestFiles.h"
 #include "WindowFixture.h"
 
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -22,14 +22,6 @@ namespace {
 const QString removeQuestion = QStringLiteral(
     "Вы точно хотите удалить язык из списка? Это не повлияет на перевод, все переведённые строки "
     "останутся в проекте!");
-
-QStringList Headers(const QTableWidget* table)
-{
-    QStringList headers;
-    for (int column = 0; column < table->columnCount(); ++column)
-        headers << table->horizontalHeaderItem(column)->text();
-    return headers;
-}
 
 // The start project: languages "en", "ru"; the group "Menu" holds three strings.
 void StartWithProject(CWorkDir& dir)
@@ -40,7 +32,7 @@ void StartWithProject(CWorkDir& dir)
 void ShowMenuGroup(MainWindow& window)
 {
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Menu")));
-    QCOMPARE(window.stringsTable->rowCount(), 3);
+    QCOMPARE(window.stringsTable->model()->rowCount(), 3);
 }
 
 // Runs the languages command with `act` driving the dialog.

@@ -8,12 +8,13 @@
 #include "ItemData.h"
 #include "MainWindow.h"
 #include "ScriptedPrompt.h"
+#include "StringTableModel.h"
 #include "WindowFixture.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QMenuBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -30,12 +31,13 @@ private slots:
     void groupLabelShowsNameAsTyped_data();
     void groupLabelShowsNameAsTyped();
     void choosingGroupFillsItsRows();
-    void rowsWithLineBreaksAreTall();
+    void rowsComingIntoViewAreFitted_data();
+    void rowsComingIntoViewAreFitted();
     void editedCellReachesStore_data();
     void editedCellReachesStore();
     void duplicateIdentifierIsRefusedOnce();
     void identifierInAnotherCaseIsAccepted();
-    void clearedIdentifierLosesItsRowOnReselect();
+    void rowWithoutIdentifierStaysVisible();
     void insertWithoutGroupAddsNothing();
     void activatedWindowChoosesNoGroup_data();
     void activatedWindowChoosesNoGroup();
@@ -49,12 +51,9 @@ void TestMainWindow::startsWithoutProject()
     CWorkDir dir;
     MainWindow window;
     QCOMPARE(TreeLabels(window.groupsTree), QStringList{QStringLiteral("Вставить название проекта")});
-    QTableWidget* table = window.stringsTable;
-    QStringList headers;
-    for (int column = 0; column < table->columnCount(); ++column)
-        headers << table->horizontalHeaderItem(column)->text();
-    QCOMPARE(headers, (QStringList{"key", "comment", "ru", "en", "de"}));
-    QCOMPARE(table->rowCount(), 0);
+    QTableView* table = window.stringsTable;
+    QCOMPARE(Headers(table), (QStringList{"key", "comment", "ru", "en", "de"}));
+    QCOMPARE(table->model()->rowCount(), 0);
     QVERIFY(!window.currentGroup);
     QVERIFY(!window.modified);
     QVERIFY(!window.isWindowModified());
@@ -78,7 +77,7 @@ void TestMainWindow::startsWithProject()
     QVERIFY(!root->isExpanded());
     QVERIFY(!window.groupsTree->currentItem());
     QCOMPARE(window.languageByColumn, (QMap<int, QString>{{2, "ru"}, {3, "en"}}));
-    QCOMPARE(window.stringsTable->rowCount(), 0);
+    QCOMPARE(window.stringsTable->model()->rowCount(), 0);
     QVERIFY(!window.modified);
     QCOMPARE(window.windowTitle(), QStringLiteral("strings.zes[*]"));
     QVERIFY(prompt.calls.isEmpty());
@@ -185,16 +184,18 @@ void TestMainWindow::choosingGroupFillsItsRows()
     MainWindow window;
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
     QCOMPARE(window.currentGroup->name, QStringLiteral("Меню"));
-    QTableWidget* table = window.stringsTable;
+    QTableView* table = window.stringsTable;
     QCOMPARE(ColumnTexts(table, 0), (QStringList{"start", "options"}));
     QCOMPARE(ColumnTexts(table, 1), (QStringList{"", "Две\nстроки"}));
     QCOMPARE(ColumnTexts(table, 2), (QStringList{"Начать", "Настройки"}));
     QCOMPARE(ColumnTexts(table, 3), (QStringList{"Start", "Options"}));
-    for (int column = 0; column < table->columnCount(); ++column) {
-        const QVariant data = table->item(1, column)->data(Qt::UserRole);
+    for (int column = 0; column < table->model()->columnCount(); ++column) {
+        const QVariant data = table->model()->index(1, column).data(Qt::UserRole);
         QCOMPARE(QByteArray(data.typeName()), QByteArrayLiteral("SElementStar"));
         QCOMPARE(ElementOf(data), FindString(QStringLiteral("options")));
     }
+    // A text with a line break is one line in the table, whole in its editor.
+    QCOMPARE(table->model()->index(1, 1).data().toString(), "Две\u21b5\u200bстроки");
     QVERIFY(prompt.calls.isEmpty());
     QVERIFY(!window.modified);
 
@@ -206,44 +207,82 @@ void TestMainWindow::choosingGroupFillsItsRows()
              QString());
 
     window.SelectGroup(nullptr);
-    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(table->model()->rowCount(), 0);
     QVERIFY(!window.currentGroup);
 }
 
-// Only rows on screen are measured when a group is shown; they must look
-// as if every row had been fitted to its contents.
-void TestMainWindow::rowsWithLineBreaksAreTall()
+// Only rows on screen are measured; whatever brings rows into view, they must
+// look as if every row had been fitted to its contents, and rows far off
+// screen are never measured.
+void TestMainWindow::rowsComingIntoViewAreFitted_data()
 {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("group shown") << "none";
+    QTest::newRow("scrolled half way") << "scroll";
+    QTest::newRow("refilled while scrolled") << "refill";
+    QTest::newRow("rows deleted on screen") << "delete";
+    QTest::newRow("window grown") << "grow";
+    QTest::newRow("string inserted at the bottom") << "insert";
+}
+
+void TestMainWindow::rowsComingIntoViewAreFitted()
+{
+    QFETCH(QString, action);
     CScriptedPrompt prompt;
     CWorkDir dir;
     MainWindow window;
-    window.resize(1000, 700);
+    window.resize(1000, 500);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     SGroup* root = CDataStorage::GetInstance()->rootGroup;
     for (int i = 0; i < 300; ++i) {
         auto* element = new SElement;
         element->key = QStringLiteral("key%1").arg(i);
-        element->comment = i % 3 ? QStringLiteral("one line")
-                                 : QStringLiteral("first\nsecond\nthird");
-        root->elements << element;
-        CDataStorage::GetInstance()->allElements << element;
+        // Wraps to several lines in the comment column.
+        element->comment = i % 3 ? QStringLiteral("one")
+                                 : QStringLiteral("a comment long enough to wrap in its column");
+        CDataStorage::GetInstance()->AddElement(root, element);
     }
     window.SelectGroup(root);
-    QTableWidget* table = window.stringsTable;
+    QTableView* table = window.stringsTable;
+    QTest::qWait(20);
     QVERIFY(table->rowHeight(0) > 2 * table->rowHeight(1));
+    SElement* farDown = FindString(QStringLiteral("key297"));   // a long comment
+    const int unfitted = table->verticalHeader()->defaultSectionSize();
 
-    auto visibleHeights = [table] {
-        QList<int> heights;
-        const int bottom = table->rowAt(table->viewport()->height() - 1);
-        for (int row = table->rowAt(0); row <= bottom; ++row)
-            heights << table->rowHeight(row);
-        return heights;
-    };
-    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() / 2);
-    const QList<int> lazy = visibleHeights();
-    QVERIFY(lazy.size() > 5);
+    if (action == "scroll" || action == "refill")
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() / 2);
+    if (action == "refill") {
+        QTest::qWait(20);
+        window.SelectGroup(root);
+    } else if (action == "delete") {
+        for (int i = 0; i < 4; ++i) {
+            QStringList shown;
+            AnswerPopup(QStringLiteral("Удалить строку"), &shown);
+            prompt.AnswerButton(CPrompt::Yes);
+            window.ShowTableMenu(CellCenter(table, table->rowAt(0), 0));
+        }
+        QCOMPARE(table->model()->rowCount(), 296);
+    } else if (action == "grow") {
+        window.resize(1000, 900);
+    } else if (action == "insert") {
+        QTest::keyClick(&window, Qt::Key_Insert);
+        QCOMPARE(table->model()->rowCount(), 301);
+    }
+    QTest::qWait(20);
+
+    const int top = table->rowAt(0);
+    const int bottom = table->rowAt(table->viewport()->height() - 1);
+    QVERIFY2(top >= 0 && bottom > top + 3, qPrintable(QStringLiteral("%1..%2").arg(top).arg(bottom)));
+    if (action != "insert")
+        QCOMPARE(table->rowHeight(window.stringsModel->RowOf(farDown)), unfitted);
+    QList<int> lazy;
+    for (int row = top; row <= bottom; ++row)
+        lazy << table->rowHeight(row);
     table->resizeRowsToContents();
-    QCOMPARE(visibleHeights(), lazy);
+    QList<int> full;
+    for (int row = top; row <= bottom; ++row)
+        full << table->rowHeight(row);
+    QCOMPARE(lazy, full);
 }
 
 void TestMainWindow::editedCellReachesStore_data()
@@ -268,7 +307,7 @@ void TestMainWindow::editedCellReachesStore()
     MainWindow window;
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
     SElement* element = FindString(QStringLiteral("start"));
-    window.stringsTable->item(0, column)->setText(text);
+    EditCell(window.stringsTable, 0, column, text);
     const QString got = stored == QLatin1String("key")       ? element->key
                         : stored == QLatin1String("comment") ? element->comment
                                                              : element->texts.value(stored);
@@ -286,14 +325,14 @@ void TestMainWindow::duplicateIdentifierIsRefusedOnce()
     MainWindow window;
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
     SElement* element = FindString(QStringLiteral("start"));
-    window.stringsTable->item(0, 0)->setText(QStringLiteral("hello"));   // in "Диалоги"
+    EditCell(window.stringsTable, 0, 0, QStringLiteral("hello"));   // in "Диалоги"
     QCOMPARE(prompt.calls.size(), 1);
     QCOMPARE(prompt.calls[0].kind, QStringLiteral("critical"));
     QCOMPARE(prompt.calls[0].parent, nullptr);
     QCOMPARE(prompt.calls[0].title, QStringLiteral("Error!"));
     QCOMPARE(prompt.calls[0].text, QStringLiteral("ID строки дублируется!"));
     QCOMPARE(prompt.calls[0].buttons, int(CPrompt::Ok));
-    QCOMPARE(window.stringsTable->item(0, 0)->text(), QStringLiteral("start"));
+    QCOMPARE(CellText(window.stringsTable, 0, 0), QStringLiteral("start"));
     QCOMPARE(element->key, QStringLiteral("start"));
     QVERIFY(window.modified);
 }
@@ -305,14 +344,17 @@ void TestMainWindow::identifierInAnotherCaseIsAccepted()
     dir.WriteStartProject(SmallProject());
     MainWindow window;
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
-    window.stringsTable->item(0, 0)->setText(QStringLiteral("Title"));
-    window.stringsTable->item(1, 0)->setText(QStringLiteral(" title"));
+    EditCell(window.stringsTable, 0, 0, QStringLiteral("Title"));
+    EditCell(window.stringsTable, 1, 0, QStringLiteral(" title"));
     QVERIFY(prompt.calls.isEmpty());
     QCOMPARE(ColumnTexts(window.stringsTable, 0), (QStringList{"Title", " title"}));
     QVERIFY(FindString(QStringLiteral("Title")) && FindString(QStringLiteral(" title")));
 }
 
-void TestMainWindow::clearedIdentifierLosesItsRowOnReselect()
+// A string without identifier keeps its row, so that nothing typed into it is
+// out of sight: after the identifier is cleared, and after a new row's text
+// was typed and another group was shown in between.
+void TestMainWindow::rowWithoutIdentifierStaysVisible()
 {
     CScriptedPrompt prompt;
     CWorkDir dir;
@@ -320,12 +362,21 @@ void TestMainWindow::clearedIdentifierLosesItsRowOnReselect()
     MainWindow window;
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
     SElement* element = FindString(QStringLiteral("start"));
-    window.stringsTable->item(0, 0)->setText(QString());
+    QVERIFY(EditCell(window.stringsTable, 0, 0, QString()));
     QVERIFY(prompt.calls.isEmpty());
     QVERIFY(element->key.isEmpty());
-    QCOMPARE(window.stringsTable->rowCount(), 2);
     window.SelectGroup(window.currentGroup);
-    QCOMPARE(ColumnTexts(window.stringsTable, 0), QStringList{QStringLiteral("options")});
+    QCOMPARE(ColumnTexts(window.stringsTable, 0), (QStringList{"", "options"}));
+    QCOMPARE(ColumnTexts(window.stringsTable, 2), (QStringList{"Начать", "Настройки"}));
+
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Insert);
+    QVERIFY(EditCell(window.stringsTable, 2, 3, "Typed"));
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Диалоги")));
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
+    QCOMPARE(ColumnTexts(window.stringsTable, 0), (QStringList{"", "options", ""}));
+    QCOMPARE(ColumnTexts(window.stringsTable, 3), (QStringList{"Start", "Options", "Typed"}));
     QVERIFY(CDataStorage::GetInstance()->allElements.contains(element));
 }
 
@@ -338,7 +389,7 @@ void TestMainWindow::insertWithoutGroupAddsNothing()
     const int strings = CDataStorage::GetInstance()->allElements.size();
     QTest::keyClick(&window, Qt::Key_Insert);
     QCOMPARE(CDataStorage::GetInstance()->allElements.size(), strings);
-    QCOMPARE(window.stringsTable->rowCount(), 0);
+    QCOMPARE(window.stringsTable->model()->rowCount(), 0);
     QVERIFY(!window.modified);
 }
 
@@ -373,7 +424,7 @@ void TestMainWindow::activatedWindowChoosesNoGroup()
     QCOMPARE(QApplication::focusWidget(), window.groupsTree);
     QVERIFY(!window.groupsTree->currentItem());
     QVERIFY(!window.currentGroup);
-    QCOMPARE(window.stringsTable->rowCount(), 0);
+    QCOMPARE(window.stringsTable->model()->rowCount(), 0);
     QTest::keyClick(window.groupsTree, Qt::Key_Insert);
     QCOMPARE(CDataStorage::GetInstance()->allElements.size(), strings);
     QVERIFY(!window.modified);
@@ -398,14 +449,14 @@ void TestMainWindow::insertAddsEmptyStringAtBottom()
     QTest::keyClick(window.stringsTable, Qt::Key_Insert);
     QVERIFY(prompt.calls.isEmpty());
     QCOMPARE(group->elements.size(), 4);
-    QTableWidget* table = window.stringsTable;
-    QCOMPARE(table->rowCount(), 4);
-    QCOMPARE(table->currentRow(), 3);
-    QCOMPARE(table->currentColumn(), 0);
-    QVERIFY(!table->isPersistentEditorOpen(table->currentItem()));
+    QTableView* table = window.stringsTable;
+    QCOMPARE(table->model()->rowCount(), 4);
+    QCOMPARE(table->currentIndex(), table->model()->index(3, 0));
+    QVERIFY(!table->isPersistentEditorOpen(table->currentIndex()));
+    QCOMPARE(QApplication::focusWidget(), table);   // no cell editor took it
     SElement* added = group->elements.last();
-    for (int column = 0; column < table->columnCount(); ++column)
-        QCOMPARE(ElementOf(table->item(3, column)->data(Qt::UserRole)), added);
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        QCOMPARE(ElementOf(table->model()->index(3, column).data(Qt::UserRole)), added);
     QCOMPARE(added->texts, (QMap<QString, QString>{{"ru", ""}, {"en", ""}}));
     QVERIFY(added->key.isEmpty() && added->comment.isEmpty());
     QCOMPARE(CDataStorage::GetInstance()->allElements.last(), added);

@@ -13,7 +13,7 @@
 #include "WindowFixture.h"
 
 #include <QFileInfo>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -40,7 +40,7 @@ QByteArray ProjectWithFindings()
 void EditSomething(MainWindow& window)
 {
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
-    window.stringsTable->item(0, 2)->setText(QStringLiteral("Поехали"));
+    EditCell(window.stringsTable, 0, 2, QStringLiteral("Поехали"));
     QVERIFY(window.modified);
 }
 
@@ -338,8 +338,8 @@ void TestMainWindowFiles::openLoadsAndRebuilds()
     QCOMPARE(prompt.calls[0].text, QStringLiteral("*.zes"));
     QCOMPARE(TreeLabels(window.groupsTree), QStringList{QStringLiteral("Autre")});
     QVERIFY(!window.currentGroup);
-    QCOMPARE(window.stringsTable->rowCount(), 0);
-    QCOMPARE(window.stringsTable->columnCount(), 3);
+    QCOMPARE(window.stringsTable->model()->rowCount(), 0);
+    QCOMPARE(window.stringsTable->model()->columnCount(), 3);
     QCOMPARE(window.languageByColumn, (QMap<int, QString>{{2, "fr"}}));
     QCOMPARE(window.windowTitle(), QStringLiteral("other.zes[*]"));
     QVERIFY(!window.modified);
@@ -501,7 +501,7 @@ void TestMainWindowFiles::failedOpenKeepsProject()
                      QDir::toNativeSeparators(path));
     QVERIFY2(prompt.calls[2].text.contains(reason), qPrintable(prompt.calls[2].text));
     QCOMPARE(window.currentGroup, shown);
-    QCOMPARE(window.stringsTable->item(0, 2)->text(), QStringLiteral("Поехали"));
+    QCOMPARE(CellText(window.stringsTable, 0, 2), QStringLiteral("Поехали"));
     QCOMPARE(CDataStorage::GetInstance()->filePath, QStringLiteral("data/strings.zes"));
     QVERIFY(window.modified);
 }
@@ -692,10 +692,10 @@ void TestMainWindowFiles::openCellEditorReachesCommand()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
-    QTableWidget* table = window.stringsTable;
+    QTableView* table = window.stringsTable;
     table->setFocus();
-    table->setCurrentCell(0, 2);
-    table->editItem(table->item(0, 2));
+    table->setCurrentIndex(table->model()->index(0, 2));
+    table->edit(table->currentIndex());
     QWidget* editor = QApplication::focusWidget();
     QVERIFY(editor && editor->parentWidget() == table->viewport());
     QTest::keyClicks(editor, QStringLiteral("Poekhali"));
@@ -715,7 +715,7 @@ void TestMainWindowFiles::openCellEditorReachesCommand()
 
     QCOMPARE(FindString(QStringLiteral("start"))->texts.value(QStringLiteral("ru")),
              QStringLiteral("Poekhali"));
-    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Poekhali"));
+    QCOMPARE(CellText(table, 0, 2), QStringLiteral("Poekhali"));
     QCOMPARE(languages.ran, keys == QLatin1String("Ctrl+L"));
     if (answer == QLatin1String("cancel"))
         QCOMPARE(prompt.calls.first().title, QStringLiteral("Сохранить изменения"));

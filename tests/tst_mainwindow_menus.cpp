@@ -10,7 +10,7 @@
 #include "ScriptedPrompt.h"
 #include "WindowFixture.h"
 
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -136,7 +136,7 @@ void TestMainWindowMenus::newGroup()
     QCOMPARE(GroupOf(menuItem->child(1)->data(0, Qt::UserRole)), added);
     QCOMPARE(window.groupsTree->currentItem(), menuItem->child(1));
     QCOMPARE(window.currentGroup, added);
-    QCOMPARE(window.stringsTable->rowCount(), 0);
+    QCOMPARE(window.stringsTable->model()->rowCount(), 0);
 }
 
 void TestMainWindowMenus::renameGroup_data()
@@ -233,7 +233,7 @@ void TestMainWindowMenus::deletingGroupFreesItsIdentifiers()
     QCOMPARE(CDataStorage::GetInstance()->allElements.size(), 2);
 
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Диалоги")));
-    window.stringsTable->item(0, 0)->setText(QStringLiteral("resume"));
+    EditCell(window.stringsTable, 0, 0, QStringLiteral("resume"));
     QCOMPARE(prompt.calls.size(), 1);
     QCOMPARE(FindString(QStringLiteral("resume"))->texts.value(QStringLiteral("en")),
              QStringLiteral("Hello"));
@@ -271,11 +271,11 @@ void TestMainWindowMenus::deleteString()
     dir.WriteStartProject(SmallProject());
     MainWindow window;
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
-    QTableWidget* table = window.stringsTable;
+    QTableView* table = window.stringsTable;
     QStringList shown;
     AnswerPopup(QStringLiteral("Удалить строку"), &shown);
     prompt.AnswerButton(CPrompt::Button(answer));
-    window.ShowTableMenu(table->visualItemRect(table->item(0, 2)).center());
+    window.ShowTableMenu(CellCenter(table, 0, 2));
 
     QCOMPARE(shown, QStringList{QStringLiteral("Удалить строку")});
     QCOMPARE(prompt.calls.size(), 1);

@@ -19,7 +19,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -99,7 +99,7 @@ void TestRealDialogs::closeQuestionIsRealMessageBox()
     dir.WriteStartProject(SmallProject());
     MainWindow window;
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, "Меню"));
-    window.stringsTable->item(0, 2)->setText("Поехали");
+    EditCell(window.stringsTable, 0, 2, "Поехали");
     QString title, text;
     QWidget* parent = nullptr;
     QMessageBox::StandardButtons buttons;
@@ -146,10 +146,10 @@ void TestRealDialogs::duplicateFromCellEditorIsRefusedOnce()
     MainWindow window;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, "Меню"));
-    QTableWidget* table = window.stringsTable;
+    QTableView* table = window.stringsTable;
     table->setFocus();
-    table->setCurrentCell(0, 0);
-    table->editItem(table->item(0, 0));
+    table->setCurrentIndex(table->model()->index(0, 0));
+    table->edit(table->currentIndex());
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY(editor);
     editor->selectAll();
@@ -169,11 +169,11 @@ void TestRealDialogs::duplicateFromCellEditorIsRefusedOnce()
     if (byReturn)
         QTest::keyClick(editor, Qt::Key_Return);
     else
-        table->setCurrentCell(1, 2);
+        table->setCurrentIndex(table->model()->index(1, 2));
     QTest::qWait(50);
     QCOMPARE(boxes, QStringList{"Error!: ID строки дублируется!"});
     QCOMPARE(parent, nullptr);
-    QCOMPARE(table->item(0, 0)->text(), "start");
+    QCOMPARE(CellText(table, 0, 0), "start");
     QCOMPARE(FindString("hello")->texts.value("en"), "Hello");
     QVERIFY(FindString("start"));
 }

@@ -1,6 +1,9 @@
 // The store: the single instance, replacing a project, deleting a subtree and
 // the identifier test.
 
+// Tables of identifiers read better as plain literals.
+#undef QT_NO_CAST_FROM_ASCII
+
 #include "CDataStorage.h"
 #include "ProjectDump.h"
 #include "TestFiles.h"
@@ -17,6 +20,8 @@ private slots:
     void deleteGroupRemovesExactlyItsSubtree();
     void keyExists_data();
     void keyExists();
+    void identifierIndexFollowsEveryChange_data();
+    void identifierIndexFollowsEveryChange();
 };
 
 void TestStorage::instanceStartsEmptyAndStaysOne()
@@ -74,8 +79,72 @@ void TestStorage::keyExists()
     QFETCH(bool, exists);
     CDataStorage store;
     store.LoadProject(TestData(QStringLiteral("project/nested.zes")));
-    store.rootGroup->elements.first()->key = QStringLiteral("Title");
+    store.SetKey(store.rootGroup->elements.first(), QStringLiteral("Title"));
     QCOMPARE(store.KeyExists(key), exists);
+}
+
+// The duplicate check answers from an index; after each kind of change it must
+// answer as a scan of every string would.
+void TestStorage::identifierIndexFollowsEveryChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("taken");
+    const QStringList loaded{"title", "menu_start", "pause", "quote"};
+    QTest::newRow("loaded") << "none" << loaded;
+    QTest::newRow("renamed") << "rename" << QStringList{"title", "menu_start", "pause", "renamed"};
+    QTest::newRow("renamed to empty") << "clear" << QStringList{"title", "menu_start", "pause"};
+    QTest::newRow("renamed onto a taken one, then back")
+        << "rename twice" << loaded;
+    QTest::newRow("added") << "add" << loaded + QStringList{"added"};
+    QTest::newRow("detached") << "detach" << QStringList{"menu_start", "pause", "quote"};
+    QTest::newRow("group deleted") << "delete group" << QStringList{"title", "quote"};
+    QTest::newRow("appended behind the store's back") << "append" << loaded + QStringList{"direct"};
+    QTest::newRow("swapped with a fresh project") << "swap" << QStringList{};
+    QTest::newRow("cleared") << "clear store" << QStringList{};
+}
+
+void TestStorage::identifierIndexFollowsEveryChange()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, taken);
+    CDataStorage store;
+    QVERIFY(store.OpenProject(TestData(QStringLiteral("project/nested.zes"))));
+    SElement* title = store.rootGroup->elements.first();
+    SElement* quote = store.rootGroup->children[1]->elements.first();
+    if (change == "rename") {
+        store.SetKey(quote, QStringLiteral("renamed"));
+    } else if (change == "clear") {
+        store.SetKey(quote, QString());
+    } else if (change == "rename twice") {
+        // Two strings share an identifier for a moment, as a read file may hold.
+        store.SetKey(quote, QStringLiteral("title"));
+        store.SetKey(quote, QStringLiteral("quote"));
+    } else if (change == "add") {
+        auto* added = new SElement;
+        added->key = QStringLiteral("added");
+        store.AddElement(store.rootGroup, added);
+    } else if (change == "detach") {
+        store.DetachElement(store.rootGroup, title);
+        delete title;
+    } else if (change == "delete group") {
+        SGroup* menu = store.rootGroup->children.first();
+        store.rootGroup->children.removeOne(menu);
+        store.DeleteGroup(menu);
+    } else if (change == "append") {
+        AddString(store, store.rootGroup, QStringLiteral("direct"));
+    } else if (change == "swap") {
+        CDataStorage fresh;
+        fresh.CreateDefaultProject();
+        store.Swap(fresh);
+        QVERIFY(fresh.KeyExists(QStringLiteral("title")));
+    } else if (change == "clear store") {
+        store.Clear();
+    }
+    QStringList found;
+    for (const char* key : {"title", "menu_start", "pause", "quote", "renamed", "added", "direct"})
+        if (store.KeyExists(key))
+            found << key;
+    QCOMPARE(found, taken);
 }
 
 QTEST_GUILESS_MAIN(TestStorage)

@@ -7,6 +7,7 @@
 #include "OpenEditor.h"
 #include "OpenFindings.h"
 #include "RowSizer.h"
+#include "StringTableModel.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -14,7 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 
 MainWindow::MainWindow(QWidget* parent)
@@ -35,7 +36,9 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     auto* leftLayout = new QVBoxLayout;
     auto* bodyLayout = new QHBoxLayout;
     groupsTree = new QTreeWidget;
-    stringsTable = new QTableWidget;
+    stringsTable = new QTableView;
+    stringsModel = new CStringTableModel(CDataStorage::GetInstance(), stringsTable);
+    stringsTable->setModel(stringsModel);
     rowSizer = new CRowSizer(stringsTable);
     stringsTable->setContextMenuPolicy(Qt::CustomContextMenu);
     // One column of group names: Qt's default header "1" would tell the user nothing.
@@ -57,7 +60,9 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
 
     connect(groupsTree, SIGNAL(currentItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)), this,
             SLOT(onGroupClicked(QTreeWidgetItem*,QTreeWidgetItem*)));
-    connect(stringsTable, SIGNAL(cellChanged(int,int)), this, SLOT(onTableCellChanged(int,int)));
+    connect(stringsModel, &CStringTableModel::cellEdited, this, &MainWindow::onCellEdited);
+    connect(stringsModel, &CStringTableModel::duplicateKeyRefused, this,
+            &MainWindow::onDuplicateKeyRefused);
     connect(stringsTable, SIGNAL(customContextMenuRequested(const QPoint&)), this,
             SLOT(ShowTableMenu(const QPoint&)));
     connect(groupsTree, SIGNAL(customContextMenuRequested(const QPoint&)), this,

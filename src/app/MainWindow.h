@@ -12,10 +12,12 @@ class QCloseEvent;
 class QKeyEvent;
 class QMenu;
 class QPoint;
-class QTableWidget;
+class QModelIndex;
+class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class CRowSizer;
+class CStringTableModel;
 struct SElement;
 struct SFileError;
 struct SFileFormat;
@@ -36,14 +38,14 @@ public:
     ~MainWindow() override;
 
     QTreeWidget* groupsTree = nullptr;
-    QTableWidget* stringsTable = nullptr;
+    QTableView* stringsTable = nullptr;
+    CStringTableModel* stringsModel = nullptr;
     QMap<int, QString> languageByColumn;
     SGroup* currentGroup = nullptr;
     bool modified = false;
 
 public slots:
     void onGroupClicked(QTreeWidgetItem*, QTreeWidgetItem*);
-    void onTableCellChanged(int, int);
     void ShowTableMenu(const QPoint&);
     void ShowGroupsMenu(const QPoint&);
     void SelectGroup(SGroup* group);
@@ -87,11 +89,11 @@ private:
     void RebuildColumns();
     QTreeWidgetItem* AddGroupItem(SGroup* group, QTreeWidgetItem* parentItem);
     void FillGroupItems(SGroup* root, QTreeWidgetItem* rootItem);
-    void FillRow(int row, SElement* element);
     void AddGroup(QTreeWidgetItem* item, SGroup* group);
     void RenameGroup(QTreeWidgetItem* item, SGroup* group);
     void RemoveGroup(QTreeWidgetItem* item, SGroup* group);
-    void RefuseDuplicateKey(int row, SElement* element);
+    void onCellEdited(const QModelIndex& index);
+    void onDuplicateKeyRefused();
 
     CRowSizer* rowSizer = nullptr;
     SFileStamp projectStamp; // of the project file as last read or written

@@ -5,10 +5,11 @@
 #include "CDataStorage.h"
 #include "ItemData.h"
 #include "Prompt.h"
+#include "StringTableModel.h"
 
 #include <QMenu>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 
 void MainWindow::ShowGroupsMenu(const QPoint& position)
@@ -88,20 +89,23 @@ void MainWindow::RemoveGroup(QTreeWidgetItem* item, SGroup* group)
         // shown from it while the doomed group still backs the table.
         const QSignalBlocker blocker(groupsTree);
         delete item;
+        groupsTree->setCurrentItem(parentItem);
     }
+    // No row may point into the subtree while it is freed.
+    stringsModel->ShowGroup(nullptr);
     CDataStorage::GetInstance()->DeleteGroup(group);
-    groupsTree->setCurrentItem(parentItem);
-    if (currentGroup != parent)
-        SelectGroup(parent);
+    SelectGroup(parent);
     SetModified(true);
 }
 
 void MainWindow::ShowTableMenu(const QPoint& position)
 {
     CommitCellEdit();
-    QTableWidgetItem* cell = stringsTable->itemAt(position);
-    if (!cell)
+    const QModelIndex cell = stringsTable->indexAt(position);
+    if (!cell.isValid())
         return;
+    // Taken now: the rows may change while the menu and the question are open.
+    const SStringRow row = stringsModel->Row(cell.row());
     QMenu menu;
     QAction* remove = menu.addAction(QStringLiteral("Удалить строку"));
     if (menu.exec(stringsTable->viewport()->mapToGlobal(position)) != remove)
@@ -111,13 +115,10 @@ void MainWindow::ShowTableMenu(const QPoint& position)
                                    CPrompt::Yes | CPrompt::No)
         != CPrompt::Yes)
         return;
-    SElement* element = ElementOf(cell->data(Qt::UserRole));
-    if (!element)
+    if (stringsModel->RowOf(row.element) < 0)
         return;
-    CDataStorage::GetInstance()->allElements.removeOne(element);
-    if (currentGroup)
-        currentGroup->elements.removeOne(element);
-    stringsTable->removeRow(cell->row());
-    delete element;
+    stringsModel->RemoveElement(row.element);
+    CDataStorage::GetInstance()->DetachElement(row.group, row.element);
+    delete row.element;
     SetModified(true);
 }

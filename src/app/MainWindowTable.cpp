@@ -7,10 +7,11 @@
 #include "ItemData.h"
 #include "Prompt.h"
 #include "RowSizer.h"
+#include "StringTableModel.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include <utility>
@@ -26,14 +27,6 @@ QString GroupLabel(const SGroup* group)
            + QLatin1Char(')');
 }
 
-QTableWidgetItem* NewCell(const QString& text, const QVariant& element)
-{
-    auto* cell = new QTableWidgetItem(text);
-    // Set before the cell enters the table, so that it is reported changed once.
-    cell->setData(Qt::UserRole, element);
-    return cell;
-}
-
 } // namespace
 
 // Column i + 2 shows the language at position i; a code listed twice gets both columns.
@@ -41,21 +34,15 @@ void MainWindow::RebuildColumns()
 {
     languageByColumn.clear();
     const QStringList languages = CDataStorage::GetInstance()->languages;
-    QStringList labels{QStringLiteral("key"), QStringLiteral("comment")};
-    for (int i = 0; i < languages.size(); ++i) {
+    for (int i = 0; i < languages.size(); ++i)
         languageByColumn.insert(i + 2, languages[i]);
-        labels << languages[i];
-    }
-    stringsTable->setRowCount(0);
-    stringsTable->setColumnCount(labels.size());
-    stringsTable->setHorizontalHeaderLabels(labels);
+    stringsModel->RebuildColumns();
 }
 
 void MainWindow::InitWidgets()
 {
-    const QSignalBlocker tableBlocker(stringsTable);
     const QSignalBlocker treeBlocker(groupsTree);
-    stringsTable->clear();
+    stringsModel->ShowGroup(nullptr);
     groupsTree->clear();
 
     CDataStorage* storage = CDataStorage::GetInstance();
@@ -101,39 +88,20 @@ void MainWindow::FillGroupItems(SGroup* root, QTreeWidgetItem* rootItem)
     }
 }
 
+// Every string of the group gets a row, also one without an identifier yet, so
+// that a text typed into a new row stays in sight until the row is named.
 void MainWindow::SelectGroup(SGroup* group)
 {
-    {
-        const QSignalBlocker blocker(stringsTable);
-        currentGroup = group;
-        stringsTable->setRowCount(0);
-        if (!group)
-            return;
-        int rows = 0;
-        for (const SElement* element : group->elements)
-            rows += !element->key.isEmpty();
-        stringsTable->setRowCount(rows);
-        int row = 0;
-        for (SElement* element : group->elements)
-            if (!element->key.isEmpty())
-                FillRow(row++, element);
-    }
-    rowSizer->ResizeAll();
+    const bool sameGroup = group && currentGroup == group;
+    currentGroup = group;
+    if (group)
+        CDataStorage::GetInstance()->GiveEmptyTexts(group->elements);
+    stringsModel->ShowGroup(group);
+    // A refill of the shown group (languages, an import) keeps the place.
+    if (!sameGroup)
+        stringsTable->scrollToTop();
     stringsTable->resizeColumnToContents(0);
-}
-
-void MainWindow::FillRow(int row, SElement* element)
-{
-    const QVariant data = QVariant::fromValue<SElementStar>(element);
-    const QStringList& languages = CDataStorage::GetInstance()->languages;
-    stringsTable->setItem(row, 0, NewCell(element->key, data));
-    stringsTable->setItem(row, 1, NewCell(element->comment, data));
-    for (int column = 2; column < stringsTable->columnCount(); ++column) {
-        const QString code = languages.value(column - 2);
-        // Looking a language up gives the string its empty text, which is then saved.
-        const QString text = code.isEmpty() ? QString() : element->texts[code];
-        stringsTable->setItem(row, column, NewCell(text, data));
-    }
+    rowSizer->FitVisibleRows();
 }
 
 void MainWindow::onGroupClicked(QTreeWidgetItem* current, QTreeWidgetItem*)
@@ -141,52 +109,39 @@ void MainWindow::onGroupClicked(QTreeWidgetItem* current, QTreeWidgetItem*)
     SelectGroup(current ? GroupOf(current->data(0, Qt::UserRole)) : nullptr);
 }
 
-void MainWindow::onTableCellChanged(int row, int column)
+// An identifier may have grown past its column; the column never shrinks
+// under the user's eyes while editing.
+void MainWindow::onCellEdited(const QModelIndex& index)
 {
-    QTableWidgetItem* cell = stringsTable->item(row, column);
-    SElement* element = cell ? ElementOf(cell->data(Qt::UserRole)) : nullptr;
-    if (!element)
-        return;
-    const QString text = cell->text();
-    if (column == 0) {
-        if (!text.isEmpty() && CDataStorage::GetInstance()->KeyExists(text))
-            RefuseDuplicateKey(row, element);
-        else
-            element->key = text;
-    } else if (column == 1) {
-        element->comment = text;
-    } else if (languageByColumn.contains(column)) {
-        element->texts[languageByColumn.value(column)] = text;
+    if (index.column() == 0) {
+        const int wanted = stringsTable->sizeHintForIndex(index).width();
+        if (wanted > stringsTable->columnWidth(0))
+            stringsTable->setColumnWidth(0, wanted);
     }
-    rowSizer->ResizeAll();
-    stringsTable->resizeColumnToContents(0);
     SetModified(true);
 }
 
-void MainWindow::RefuseDuplicateKey(int row, SElement* element)
+// The view shows the stored identifier again by itself: the store kept it.
+void MainWindow::onDuplicateKeyRefused()
 {
     CPrompt::Current().Message(nullptr, CPrompt::Kind::Critical, QStringLiteral("Error!"),
                                QStringLiteral("ID строки дублируется!"), CPrompt::Ok);
-    const QSignalBlocker blocker(stringsTable);
-    if (QTableWidgetItem* cell = stringsTable->item(row, 0))
-        cell->setText(element->key);
+    SetModified(true);
 }
 
+// A new string at the end of the current group, with an empty text in every
+// language; its identifier cell becomes current without an editor.
 void MainWindow::AddString()
 {
     if (!currentGroup)
         return;
-    const int row = stringsTable->rowCount();
-    stringsTable->insertRow(row);
+    CDataStorage* storage = CDataStorage::GetInstance();
     auto* element = new SElement;
-    currentGroup->elements.append(element);
-    const QVariant data = QVariant::fromValue<SElementStar>(element);
-    // Signals stay open: each new cell reaches onTableCellChanged, which gives
-    // the string an empty text in every language.
-    for (int column = 0; column < stringsTable->columnCount(); ++column)
-        stringsTable->setItem(row, column, NewCell(QString(), data));
+    for (const QString& code : qAsConst(storage->languages))
+        element->texts.insert(code, QString());
+    storage->AddElement(currentGroup, element);
+    stringsModel->AppendRow({currentGroup, element});
     stringsTable->setFocus(Qt::OtherFocusReason);
-    stringsTable->setCurrentCell(row, 0);
-    CDataStorage::GetInstance()->allElements.append(element);
+    stringsTable->setCurrentIndex(stringsModel->index(stringsModel->rowCount() - 1, 0));
     SetModified(true);
 }

@@ -1,28 +1,27 @@
 #include "RowSizer.h"
 
 #include <QEvent>
-#include <QScrollBar>
-#include <QTableWidget>
+#include <QHeaderView>
+#include <QTableView>
 
-CRowSizer::CRowSizer(QTableWidget* table)
+CRowSizer::CRowSizer(QTableView* table)
     : QObject(table)
     , table(table)
 {
     QAbstractItemModel* model = table->model();
+    connect(model, &QAbstractItemModel::modelReset, this, &CRowSizer::ForgetAll);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &CRowSizer::ForgetAll);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &CRowSizer::ForgetAll);
     connect(model, &QAbstractItemModel::rowsInserted, this, &CRowSizer::onRowsInserted);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &CRowSizer::onRowsRemoved);
-    // Clearing the table resets the model but keeps its rows.
-    connect(model, &QAbstractItemModel::modelReset, this,
-            [this, model] { sized.fill(0, model->rowCount()); });
-    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &CRowSizer::SizeVisibleRows);
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                Forget(topLeft.row(), bottomRight.row());
+            });
+    // Wrapped text takes another height in a column of another width.
+    connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, &CRowSizer::ForgetAll);
     table->viewport()->installEventFilter(this);
-}
-
-void CRowSizer::ResizeAll()
-{
-    sized.fill(0);
-    SizeVisibleRows();
+    ForgetAll();
 }
 
 bool CRowSizer::IsSized(int row) const
@@ -32,32 +31,44 @@ bool CRowSizer::IsSized(int row) const
 
 bool CRowSizer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
-        SizeVisibleRows();
+    if (event->type() == QEvent::Paint)
+        FitVisibleRows();
     return QObject::eventFilter(watched, event);
 }
 
-void CRowSizer::SizeVisibleRows()
+void CRowSizer::FitVisibleRows()
 {
-    const int rows = table->rowCount();
-    if (rows == 0)
+    const int rows = table->model()->rowCount();
+    if (sized.size() != rows)
+        ForgetAll();
+    if (rows == 0 || !table->isVisible())
         return;
+    int row = table->rowAt(0);
+    // No row at the top: the scroll offset lies past the rows until the view
+    // lays itself out again, which ends in another paint.
+    if (row < 0)
+        return;
+    const int height = table->viewport()->height();
     // Measuring a row can shrink it and bring further rows into view: go on
     // until the screenful is measured.
-    for (bool grew = true; grew;) {
-        grew = false;
-        const int top = qMax(0, table->rowAt(0));
-        int bottom = table->rowAt(table->viewport()->height() - 1);
-        if (bottom < 0)
-            bottom = rows - 1;
-        for (int row = top; row <= bottom; ++row) {
-            if (!sized[row]) {
-                sized[row] = 1;
-                table->resizeRowToContents(row);
-                grew = true;
-            }
+    for (int y = table->rowViewportPosition(row); row < rows && y < height; ++row) {
+        if (!sized[row]) {
+            sized[row] = 1;
+            table->resizeRowToContents(row);
         }
+        y += table->rowHeight(row);
     }
+}
+
+void CRowSizer::ForgetAll()
+{
+    sized.fill(0, table->model()->rowCount());
+}
+
+void CRowSizer::Forget(int first, int last)
+{
+    for (int row = qMax(0, first); row <= last && row < sized.size(); ++row)
+        sized[row] = 0;
 }
 
 void CRowSizer::onRowsInserted(const QModelIndex&, int first, int last)

@@ -21,6 +21,7 @@ CDataStorage* CDataStorage::GetInstance()
 
 void CDataStorage::Clear()
 {
+    keyIndex.Clear();
     if (rootGroup) {
         // Every string is freed with its group; the index is dropped whole
         // instead of string by string.
@@ -42,6 +43,7 @@ void CDataStorage::Swap(CDataStorage& other)
     std::swap(excelRows, other.excelRows);
     std::swap(groupsById, other.groupsById);
     std::swap(filePath, other.filePath);
+    std::swap(keyIndex, other.keyIndex);
 }
 
 void CDataStorage::CreateDefaultProject()
@@ -58,8 +60,10 @@ void CDataStorage::DeleteGroup(SGroup* group)
 
     QSet<SElement*> doomed;
     for (SGroup* g : subtree)
-        for (SElement* element : g->elements)
+        for (SElement* element : g->elements) {
             doomed.insert(element);
+            keyIndex.Remove(element->key);
+        }
     if (!doomed.isEmpty() && !allElements.isEmpty())
         allElements.erase(std::remove_if(allElements.begin(), allElements.end(),
                                          [&](SElement* e) { return doomed.contains(e); }),
@@ -70,10 +74,40 @@ void CDataStorage::DeleteGroup(SGroup* group)
     }
 }
 
+void CDataStorage::AddElement(SGroup* group, SElement* element)
+{
+    group->elements.append(element);
+    allElements.append(element);
+    keyIndex.Add(element->key);
+}
+
+void CDataStorage::DetachElement(SGroup* group, SElement* element)
+{
+    if (group)
+        group->elements.removeOne(element);
+    if (allElements.removeOne(element))
+        keyIndex.Remove(element->key);
+}
+
+void CDataStorage::SetKey(SElement* element, const QString& key)
+{
+    keyIndex.Rename(element->key, key);
+    element->key = key;
+}
+
 bool CDataStorage::KeyExists(const QString& key) const
 {
-    return std::any_of(allElements.begin(), allElements.end(),
-                       [&](const SElement* e) { return e->key == key; });
+    if (!keyIndex.Covers(allElements.size()))
+        keyIndex.Rebuild(allElements);
+    return keyIndex.Contains(key);
+}
+
+void CDataStorage::GiveEmptyTexts(const QVector<SElement*>& elements)
+{
+    for (SElement* element : elements)
+        for (const QString& code : qAsConst(languages))
+            if (!element->texts.contains(code))
+                element->texts.insert(code, QString());
 }
 
 void CDataStorage::LoadProject(const QString& path, SFileError* error, FindingList* findings)

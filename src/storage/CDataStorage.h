@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IdentifierIndex.h"
 #include "SElement.h"
 #include "SExcelRow.h"
 #include "SGroup.h"
@@ -57,7 +58,18 @@ public:
     // holds; returns how many strings received a text.
     int FillTranslateFromExcel(const QString& language, TranslationMap& translation);
     void DeleteGroup(SGroup* group);
+
+    // Strings enter and leave the project, and change identifier, through
+    // these three, which keep the identifier index in step.
+    void AddElement(SGroup* group, SElement* element);
+    // Takes the string out of its group and the project; the caller owns it.
+    void DetachElement(SGroup* group, SElement* element);
+    void SetKey(SElement* element, const QString& key);
+    // Whether any string of the project has exactly this identifier.
     bool KeyExists(const QString& key) const;
+    // Gives each of `elements` an empty text in every language it lacks, as
+    // showing strings in the table always has (the empty texts are saved).
+    void GiveEmptyTexts(const QVector<SElement*>& elements);
 
     // The project as written to a project file, for callers that keep it in
     // memory (the normaliser, the tests).
@@ -79,4 +91,8 @@ private:
     void WriteLanguages(CXmlWriter& out) const;
     bool WriteGroup(CXmlWriter& out, SGroup* group, int& number, SFileError* error);
     bool WriteStrings(CXmlWriter& out, SGroup* group, bool gameFormat, SFileError* error);
+
+    // Built after a read; rebuilt at the next question when strings were added
+    // to or taken from allElements directly (tests and tools build stores so).
+    mutable CIdentifierIndex keyIndex;
 };

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -72,12 +72,35 @@ QTreeWidgetItem* FindGroupItem(QTreeWidget* tree, const QString& name)
     return nullptr;
 }
 
-QStringList ColumnTexts(QTableWidget* table, int column)
+QStringList ColumnTexts(const QTableView* table, int column)
 {
     QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row)
-        texts << (table->item(row, column) ? table->item(row, column)->text() : QStringLiteral("<none>"));
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        texts << CellText(table, row, column);
     return texts;
+}
+
+QStringList Headers(const QTableView* table)
+{
+    QStringList headers;
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        headers << table->model()->headerData(column, Qt::Horizontal).toString();
+    return headers;
+}
+
+QString CellText(const QTableView* table, int row, int column)
+{
+    return table->model()->index(row, column).data(Qt::EditRole).toString();
+}
+
+bool EditCell(QTableView* table, int row, int column, const QString& text)
+{
+    return table->model()->setData(table->model()->index(row, column), text, Qt::EditRole);
+}
+
+QPoint CellCenter(const QTableView* table, int row, int column)
+{
+    return table->visualRect(table->model()->index(row, column)).center();
 }
 
 QStringList TreeLabels(QTreeWidget* tree)

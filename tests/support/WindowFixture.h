@@ -5,7 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-class QTableWidget;
+class QPoint;
+class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct SElement;
@@ -31,7 +32,13 @@ private:
 QByteArray SmallProject();
 
 QTreeWidgetItem* FindGroupItem(QTreeWidget* tree, const QString& name);
-QStringList ColumnTexts(QTableWidget* table, int column);
+// The string table as the user edits it: whole texts (the edit role).
+QStringList ColumnTexts(const QTableView* table, int column);
+QStringList Headers(const QTableView* table);
+QString CellText(const QTableView* table, int row, int column);
+// Commits `text` into a cell as a closing cell editor does; false when refused.
+bool EditCell(QTableView* table, int row, int column, const QString& text);
+QPoint CellCenter(const QTableView* table, int row, int column);
 QStringList TreeLabels(QTreeWidget* tree);   // pre-order, indented by depth
 SElement* FindString(const QString& key);
 

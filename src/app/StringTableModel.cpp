@@ -1,0 +1,238 @@
+#include "StringTableModel.h"
+
+#include "CDataStorage.h"
+#include "ItemData.h"
+#include "RefusedCharacter.h"
+
+#include <algorithm>
+
+namespace {
+
+const int fixedColumns = 2;   // identifier and comment
+
+} // namespace
+
+namespace {
+
+bool IsLineBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
+           || c == QChar::ParagraphSeparator;
+}
+
+} // namespace
+
+QString OneLine(const QString& text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), IsLineBreak))
+        return text;
+    // The mark is followed by a zero-width space, so that word wrap may break after it.
+    static const QString mark = QStringLiteral("\u21b5\u200b");
+    QString line;
+    line.reserve(text.size() + 8);
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            continue;   // CR LF is one break
+        if (IsLineBreak(c))
+            line += mark;
+        else
+            line += c;
+    }
+    return line;
+}
+
+CStringTableModel::CStringTableModel(CDataStorage* store, QObject* parent)
+    : QAbstractTableModel(parent)
+    , store(store)
+{
+    languages = store->languages;
+}
+
+void CStringTableModel::RebuildColumns()
+{
+    beginResetModel();
+    languages = store->languages;
+    endResetModel();
+}
+
+void CStringTableModel::ShowGroup(SGroup* group)
+{
+    QVector<SStringRow> shown;
+    if (group) {
+        shown.reserve(group->elements.size());
+        for (SElement* element : qAsConst(group->elements))
+            shown.append({group, element});
+    }
+    ShowRows(shown, false);
+}
+
+void CStringTableModel::ShowRows(const QVector<SStringRow>& shown, bool withGroupColumn)
+{
+    beginResetModel();
+    rows = shown;
+    groupColumn = withGroupColumn;
+    endResetModel();
+}
+
+void CStringTableModel::AppendRow(const SStringRow& row)
+{
+    beginInsertRows(QModelIndex(), rows.size(), rows.size());
+    rows.append(row);
+    endInsertRows();
+}
+
+void CStringTableModel::RemoveElement(const SElement* element)
+{
+    const int row = RowOf(element);
+    if (row < 0)
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    rows.remove(row);
+    endRemoveRows();
+}
+
+void CStringTableModel::RefreshAll()
+{
+    if (!rows.isEmpty())
+        emit dataChanged(index(0, 0), index(rows.size() - 1, columnCount() - 1));
+}
+
+SStringRow CStringTableModel::Row(int row) const
+{
+    return rows.value(row);
+}
+
+int CStringTableModel::RowOf(const SElement* element) const
+{
+    for (int row = 0; row < rows.size(); ++row)
+        if (rows[row].element == element)
+            return row;
+    return -1;
+}
+
+CStringTableModel::Field CStringTableModel::FieldOf(int column) const
+{
+    if (column == 0)
+        return Field::Key;
+    if (column == 1)
+        return Field::Comment;
+    return column < fixedColumns + languages.size() ? Field::Text : Field::GroupPath;
+}
+
+QString CStringTableModel::LanguageOf(int column) const
+{
+    return languages.value(column - fixedColumns);
+}
+
+int CStringTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows.size();
+}
+
+int CStringTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : fixedColumns + languages.size() + (groupColumn ? 1 : 0);
+}
+
+QString CStringTableModel::CellText(const SStringRow& row, int column) const
+{
+    switch (FieldOf(column)) {
+    case Field::Key:
+        return row.element->key;
+    case Field::Comment:
+        return row.element->comment;
+    case Field::Text:
+        return row.element->texts.value(LanguageOf(column));
+    case Field::GroupPath:
+        return GroupPath(row.group);
+    }
+    return QString();
+}
+
+QVariant CStringTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    const SStringRow& row = rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return OneLine(CellText(row, index.column()));
+    case Qt::EditRole:
+        return CellText(row, index.column());
+    case Qt::ToolTipRole: {
+        // The whole text where the table shows it folded into one line.
+        const QString text = CellText(row, index.column());
+        return OneLine(text) == text ? QVariant() : QVariant(text);
+    }
+    case Qt::UserRole:
+        return QVariant::fromValue<SElementStar>(row.element);
+    case GroupRole:
+        return QVariant::fromValue<SGroupStar>(row.group);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant CStringTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (FieldOf(section)) {
+    case Field::Key:
+        return QStringLiteral("key");
+    case Field::Comment:
+        return QStringLiteral("comment");
+    case Field::Text:
+        return LanguageOf(section);
+    case Field::GroupPath:
+        return QStringLiteral("group");
+    }
+    return QVariant();
+}
+
+Qt::ItemFlags CStringTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags shown = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    return FieldOf(index.column()) == Field::GroupPath ? shown : shown | Qt::ItemIsEditable;
+}
+
+bool CStringTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole
+        || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
+        || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const QString text = value.toString();
+    if (text == CellText(rows[index.row()], index.column()))
+        return true;
+    // Empty identifiers are never compared: new strings all have one.
+    if (FieldOf(index.column()) == Field::Key && !text.isEmpty() && store->KeyExists(text)) {
+        emit duplicateKeyRefused(index);
+        return false;
+    }
+    WriteCell(index, text);
+    return true;
+}
+
+void CStringTableModel::WriteCell(const QModelIndex& index, const QString& text)
+{
+    SElement* element = rows[index.row()].element;
+    switch (FieldOf(index.column())) {
+    case Field::Key:
+        store->SetKey(element, text);
+        break;
+    case Field::Comment:
+        element->comment = text;
+        break;
+    case Field::Text:
+        element->texts[LanguageOf(index.column())] = text;
+        break;
+    case Field::GroupPath:
+        return;
+    }
+    emit dataChanged(index, index);
+    emit cellEdited(index);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QVector>
+
+class CDataStorage;
+struct SElement;
+struct SGroup;
+
+// One row of the string table: a string and the group that holds it.
+struct SStringRow
+{
+    SGroup* group = nullptr;
+    SElement* element = nullptr;
+};
+
+// The string table over the store: column 0 the identifier, 1 the comment,
+// then one column per language, and for rows from many groups (find results)
+// a last column with the group path. Nothing is copied: every cell is read
+// from its string when the view asks.
+class CStringTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        // Qt::UserRole holds the row's SElement* ("SElementStar") in every column.
+        GroupRole = Qt::UserRole + 1,   // the row's SGroup* ("SGroupStar")
+    };
+    enum class Field { Key, Comment, Text, GroupPath };
+
+    explicit CStringTableModel(CDataStorage* store, QObject* parent = nullptr);
+
+    // Takes the columns from the store's languages; the rows stay.
+    void RebuildColumns();
+    // Shows the strings of `group` in their order, or nothing without a group.
+    void ShowGroup(SGroup* group);
+    // Shows the given rows; with `groupColumn`, each row's group path too.
+    void ShowRows(const QVector<SStringRow>& rows, bool groupColumn);
+    void AppendRow(const SStringRow& row);
+    // Forgets the row of `element`, if shown; the string itself is untouched.
+    void RemoveElement(const SElement* element);
+    // Every shown cell may have changed in the store (an import).
+    void RefreshAll();
+
+    SStringRow Row(int row) const;
+    int RowOf(const SElement* element) const;
+    Field FieldOf(int column) const;
+    QString LanguageOf(int column) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    // A cell's text reached the store.
+    void cellEdited(const QModelIndex& index);
+    // An identifier edit was refused: another string has that identifier.
+    void duplicateKeyRefused(const QModelIndex& index);
+
+private:
+    QString CellText(const SStringRow& row, int column) const;
+    // The one place where an edit of a cell reaches the store.
+    void WriteCell(const QModelIndex& index, const QString& text);
+
+    CDataStorage* store;
+    QStringList languages;
+    QVector<SStringRow> rows;
+    bool groupColumn = false;
+};
+
+// A text as one line of the table: each line break shown as a mark.
+QString OneLine(const QString& text);
