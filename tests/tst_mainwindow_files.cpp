@@ -618,7 +618,7 @@ void TestMainWindowFiles::fileChangedOnDiskIsAskedBeforeSave()
     QVERIFY(ReadFileBytes(dir.Path(savedTo)).contains("Поехали"));
     QCOMPARE(QFileInfo(CDataStorage::GetInstance()->filePath), QFileInfo(dir.Path(savedTo)));
     // The file written is the editor's own now: the next save asks nothing.
-    window.stringsTable->item(0, 2)->setText(QStringLiteral("Вперёд"));
+    EditCell(window.stringsTable, 0, 2, QStringLiteral("Вперёд"));
     prompt.calls.clear();
     window.Save();
     QCOMPARE(prompt.Titles(), QStringList{QStringLiteral("Info")});
@@ -639,7 +639,7 @@ void TestMainWindowFiles::stringsWithoutKeyAreAskedBeforeSave()
     dir.WriteStartProject(SmallProject());
     MainWindow window;
     EditSomething(window);
-    window.stringsTable->item(1, 0)->setText(QString());   // "options" loses its identifier
+    EditCell(window.stringsTable, 1, 0, QString());   // "options" loses its identifier
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_Insert);   // a new string, not yet named

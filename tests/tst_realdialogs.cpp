@@ -193,7 +193,7 @@ void TestRealDialogs::changedFileQuestionIsRealMessageBox()
     dir.WriteStartProject(SmallProject());
     MainWindow window;
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, "Меню"));
-    window.stringsTable->item(0, 2)->setText("Поехали");
+    EditCell(window.stringsTable, 0, 2, "Поехали");
     const QString start = dir.Path("data/strings.zes");
     WriteFileBytes(start, "<project/>");
     QFile file(start);
