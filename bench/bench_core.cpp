@@ -115,8 +115,9 @@ void Import(CDataStorage& store, const QString& path, const SFileFormat& format,
     Check(reader.Load(path, format, &error), error);
     if (!reader.OfferedLanguages().contains(language))
         Die(QStringLiteral("%1 does not offer %2").arg(path, language));
-    TranslationMap translation = reader.Assemble(language);
-    if (store.FillTranslateFromExcel(language, translation) == 0)
+    int changed = 0;
+    Check(reader.Merge(store, language, &changed, &error), error);
+    if (changed == 0)
         Die(QStringLiteral("the import of %1 changed nothing").arg(path));
 }
 

@@ -118,7 +118,7 @@ int main(int argc, char** argv)
             assembleMs = Ms(timer);
             assembled = translation.size();
             timer.start();
-            merged = store.FillTranslateFromExcel(code, translation);
+            merged = store.FillTranslateFromExcel(code, translation, reader.DamageRule());
             mergeMs = Ms(timer);
         }
         // What the reader keeps while the dialog stays open (untimed).

@@ -94,9 +94,10 @@ void FuzzImport(const uint8_t* data, size_t size, const char* formatId)
     CDataStorage store;
     BuildSmallProject(store);
     for (const QString& code : reader.OfferedLanguages()) {
-        TranslationMap translation = reader.Assemble(code);
         const SImportSummary summary = reader.Summarize(store, code);
-        const int changed = store.FillTranslateFromExcel(code, translation);
+        int changed = 0;
+        if (!reader.Merge(store, code, &changed, &error))
+            FuzzFailure("the merge ran out of memory for", code);
         if (changed != summary.changed)
             FuzzFailure("the summary and the merge disagree for", code);
     }

@@ -291,7 +291,7 @@ class TestHostile : public QObject
             TranslationMap translation = reader.Assemble(code);
             for (const auto& entry : translation)
                 texts << entry.second;
-            store.FillTranslateFromExcel(code, translation);
+            [&] { QVERIFY(reader.Merge(store, code, nullptr, &error)); }();
         }
         QByteArray saved;
         const bool saves = store.SerializeProject(&saved, &error);
@@ -440,7 +440,8 @@ private slots:
 
     // One hostile piece in each format. "read" says whether the file must be
     // read (true) or refused (false); the import readers are lenient by design
-    // and read what pugixml accepts.
+    // and read what pugixml accepts, except bytes that are not text in the
+    // file's encoding, which would come out as U+FFFD.
     void hostileInput_data()
     {
         QTest::addColumn<EReader>("reader");
@@ -458,10 +459,10 @@ private slots:
         const SCase cases[] = {
             {"billion laughs", laughs, "&lol9;", false, true, QString()},
             {"external entity", external, "&xxe;", false, true, QString()},
-            {"invalid UTF-8: stray continuation byte", {}, "a\x80z", false, true, QString()},
-            {"invalid UTF-8: overlong slash", {}, "a\xC0\xAFz", false, true, QString()},
-            {"invalid UTF-8: encoded surrogate", {}, "a\xED\xA0\x80z", false, true, QString()},
-            {"invalid UTF-8: truncated sequence", {}, "a\xE2\x82", false, true, QString()},
+            {"invalid UTF-8: stray continuation byte", {}, "a\x80z", false, false, QString()},
+            {"invalid UTF-8: overlong slash", {}, "a\xC0\xAFz", false, false, QString()},
+            {"invalid UTF-8: encoded surrogate", {}, "a\xED\xA0\x80z", false, false, QString()},
+            {"invalid UTF-8: truncated sequence", {}, "a\xE2\x82", false, false, QString()},
             {"NUL as reference", {}, "a&#0;z", false, true, QString()},
             {"NUL raw", {}, QByteArray("a\0z", 3), false, false, QString()},
             {"U+0001 as reference", {}, "a&#1;z", false, true, QString()},
@@ -553,6 +554,19 @@ private slots:
         QTest::newRow("row at 2^31")
             << head + "   <Row ss:Index=\"2147483647\"><Cell><Data>title</Data></Cell><Cell/><Cell><Data>z</Data></Cell></Row>\n" + kWorkbookTail
             << QStringLiteral("z");
+        QTest::newRow("cell index LLONG_MIN")
+            << head + "   <Row><Cell><Data>title</Data></Cell><Cell/><Cell ss:Index=\"-9223372036854775808\"><Data>m</Data></Cell></Row>\n" + kWorkbookTail
+            << QStringLiteral("m");
+        QTest::newRow("cell index LLONG_MAX")
+            << head + "   <Row><Cell><Data>title</Data></Cell><Cell ss:Index=\"9223372036854775807\"/><Cell><Data>x</Data></Cell></Row>\n" + kWorkbookTail
+            << QString();
+        QTest::newRow("row index LLONG_MAX, then more rows")
+            << head + "   <Row ss:Index=\"9223372036854775807\"><Cell><Data>title</Data></Cell><Cell/><Cell><Data>r</Data></Cell></Row>\n"
+                   "   <Row><Cell><Data>other</Data></Cell></Row><Row ss:Index=\"9223372036854775807\"/>\n" + kWorkbookTail
+            << QStringLiteral("r");
+        QTest::newRow("row index LLONG_MIN")
+            << head + "   <Row ss:Index=\"-9223372036854775808\"><Cell><Data>title</Data></Cell><Cell/><Cell><Data>n</Data></Cell></Row>\n" + kWorkbookTail
+            << QStringLiteral("n");
         QByteArray nested = "<Data>";
         for (int i = 0; i < 100000; ++i)
             nested += "<B>";

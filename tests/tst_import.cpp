@@ -11,15 +11,43 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextCodec>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <cstdlib>
+#include <new>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
 
+// Allocations through operator new fail once this many more have been made;
+// negative: never.
+static long allocationsLeft = -1;
+
+void* operator new(size_t size)
+{
+    if (allocationsLeft >= 0 && allocationsLeft-- == 0)
+        throw std::bad_alloc();
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, size_t) noexcept
+{
+    std::free(memory);
+}
+
 Q_DECLARE_METATYPE(EImportOutcome)
+Q_DECLARE_METATYPE(EDamageRule)
 
 namespace {
 
@@ -118,10 +146,15 @@ void AddCase(const char* name, const QByteArray& document, const QString& format
                         << QString::fromUtf8(expected);
 }
 
-void AddDecision(
-    const char* name, bool hasCurrent, const char* current, const char* imported, EImportOutcome outcome)
+// One row of the decision table, under both rules: `workbook` is the outcome
+// for a text from a workbook, `game` for the same text from a game XML file.
+void AddDecision(const char* name, bool hasCurrent, const QString& current, const QString& imported,
+    EImportOutcome workbook, EImportOutcome game)
 {
-    QTest::newRow(name) << hasCurrent << QString::fromUtf8(current) << QString::fromUtf8(imported) << outcome;
+    QTest::newRow(qPrintable(QStringLiteral("workbook: ") + QLatin1String(name)))
+        << hasCurrent << current << imported << EDamageRule::Spreadsheet << workbook;
+    QTest::newRow(qPrintable(QStringLiteral("game XML: ") + QLatin1String(name)))
+        << hasCurrent << current << imported << EDamageRule::None << game;
 }
 
 } // namespace
@@ -135,6 +168,10 @@ private slots:
     void readsTexts();
     void refusesWhatIsNotXml_data();
     void refusesWhatIsNotXml();
+    void decodesByDeclaration_data();
+    void decodesByDeclaration();
+    void refusesWhatItCannotDecode_data();
+    void refusesWhatItCannotDecode();
     void loadsFromAnyPathOrSaysWhyNot();
     void reportsCodesItCannotImport();
     void damageRule_data();
@@ -142,6 +179,7 @@ private slots:
     void summaryAndMergeAgree();
     void mergeChangesOnlyThatLanguage();
     void mergeWithoutProjectDoesNothing();
+    void memoryRunningOutChangesNothing();
     void roundTrip_data();
     void roundTrip();
     void libreOfficeResave();
@@ -219,6 +257,22 @@ void TestImport::readsTexts_data()
                 + "<Cell><Data>x<I>y<U>z</U></I><![CDATA[<w>]]></Data></Cell></Row>" + "<Row>" + Cell("C")
                 + Cell("") + "<Cell><Data ss:Type=\"String\"/></Cell></Row>"),
         excel, en, "en", "A=Bold red plain\nB=xyz<w>\nC=");
+    AddCase("rich text: the white space between, before and after runs",
+        Workbook({"en"},
+            "<Row>" + Cell("A") + Cell("")
+                + "<Cell><ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\"><B>Hello</B> "
+                  "<I>world</I></ss:Data></Cell></Row>\n"
+                + "<Row>" + Cell("B") + Cell("")
+                + "<Cell><Data> <B>a</B>\n\t<Font>b</Font><![CDATA[c]]> </Data></Cell></Row>\n" + "<Row>"
+                + Cell("C") + Cell("") + "<Cell><Data><B>x</B>&#32;<I> </I></Data></Cell></Row>"),
+        excel, en, "en", "A=Hello world\nB= a\\n\\tbc \nC=x  ");
+    AddCase("an empty cell first in the file is an empty text",
+        Workbook({"en", "ru"}, Row({"A", "", "", "а"}) + Row({"B", "", "b", ""})), excel,
+        QStringList{QStringLiteral("en"), QStringLiteral("ru")}, "en", "A=\nB=b");
+    AddCase("game XML: an empty attribute first in the file is an empty text",
+        QByteArray("<localization><languages><language name=\"en\"/></languages><strings>"
+                   "<s key=\"A\" en=\"\"/><s key=\"B\" en=\"\"/></strings></localization>"),
+        game, en, "en", "A=\nB=");
     AddCase("game XML: a string without the attribute gets nothing",
         QByteArray(
             "<localization><languages><language name=\"en\"/><language name=\"ru\"/></languages><strings>"
@@ -290,6 +344,99 @@ void TestImport::refusesWhatIsNotXml()
     QVERIFY(reader.Assemble(QStringLiteral("en")).empty());
 }
 
+// The same small workbook in an encoding, declared as `name` (the byte-order
+// mark first where the codec writes one).
+QByteArray EncodedWorkbook(const char* name, const QByteArray& declared)
+{
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\r\n").arg(QLatin1String(declared))
+        + QString::fromUtf8(Workbook({"ru"}, Row({"A", "", "Привет, мир: ёЁ"})).mid(int(qstrlen("<?xml version=\"1.0\"?>"))));
+    QTextCodec* codec = QTextCodec::codecForName(name);
+    return codec->fromUnicode(text);
+}
+
+void TestImport::decodesByDeclaration_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("expected");
+    const QString hello = QStringLiteral("A=Привет, мир: ёЁ");
+    // Written by hand in the dialect of Russian Excel 2003 ("XML Spreadsheet"):
+    // document properties, ss:ExpandedColumnCount, Column elements, ss:Index
+    // on rows and cells, html rich text, a Number cell, worksheet options,
+    // windows-1251 with CR LF. LibreOffice cannot write it: it saves this
+    // format in UTF-8 and without rich text.
+    const QByteArray excel = ReadFileBytes(Fixture(QStringLiteral("excel-windows-1251.xml")));
+    QTest::newRow("Russian Excel, ru") << excel << QStringLiteral("excel") << "ru"
+        << QStringLiteral("COUNT=3\nRICH=Далее \u2192\nTITLE=Игра «Ёлка» — №1\nTWO_LINES=Строка один\\nСтрока два");
+    QTest::newRow("Russian Excel, uk") << excel << QStringLiteral("excel") << "uk"
+        << QStringLiteral("LATE=Пізно\nTITLE=Гра «Ялинка» — №1");
+    for (const char* name : {"windows-1251", "KOI8-R", "ISO-8859-5", "IBM866", "UTF-16", "UTF-16BE", "UTF-16LE", "UTF-8"})
+        QTest::newRow(name) << EncodedWorkbook(name, name) << QStringLiteral("excel") << "ru" << hello;
+    QTest::newRow("declared in lower case") << EncodedWorkbook("windows-1251", "cp1251") << QStringLiteral("excel")
+                                            << "ru" << hello;
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") + EncodedWorkbook("UTF-8", "UTF-8") << QStringLiteral("excel") << "ru" << hello;
+    QTest::newRow("game XML in windows-1251")
+        << QTextCodec::codecForName("windows-1251")->fromUnicode(QStringLiteral(
+               "<?xml version='1.0' encoding='windows-1251'?>\r\n<localization><languages><language name=\"ru\"/>"
+               "</languages><strings><s key=\"A\" ru=\"Привет,&#10;мир\"/></strings></localization>"))
+        << QStringLiteral("game") << "ru" << QStringLiteral("A=Привет,\\nмир");
+}
+
+void TestImport::decodesByDeclaration()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, format);
+    QFETCH(QString, code);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    CTranslationReader reader;
+    SFileError error;
+    QVERIFY2(reader.Load(Temp(dir, bytes), Format(format), &error), qPrintable(error.ToText()));
+    QCOMPARE(Dump(reader.Assemble(code)), expected);
+}
+
+void TestImport::refusesWhatItCannotDecode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason"); // a piece of it
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<qint64>("column");
+    QTest::newRow("an encoding nobody knows") << EncodedWorkbook("UTF-8", "x-klingon") << "«x-klingon»" << qint64(0)
+                                              << qint64(0);
+    // The place is that of the first character that cannot be read: the first
+    // letter of the Russian text on line 2.
+    const QByteArray book = EncodedWorkbook("windows-1251", "windows-1251");
+    const qint64 column = QString::fromUtf8(Workbook({"ru"}, Row({"A", "", "Привет"}))).indexOf(QStringLiteral("Привет"))
+        - qint64(qstrlen("<?xml version=\"1.0\"?>")) + 1;
+    QTest::newRow("windows-1251 without a declaration")
+        << QByteArray(book).replace(" encoding=\"windows-1251\"", "") << "не в кодировке UTF-8" << qint64(2) << column;
+    QTest::newRow("a byte the declared encoding lacks")
+        << QByteArray(book).replace("windows-1251", "ISO-8859-8").replace("\xCF", "\xBF") << "«ISO-8859-8»"
+        << qint64(0) << qint64(0);
+    QTest::newRow("UTF-16 cut off in a character") << EncodedWorkbook("UTF-16", "UTF-16") + "<" << "UTF-16"
+                                                   << qint64(0) << qint64(0);
+}
+
+void TestImport::refusesWhatItCannotDecode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QFETCH(qint64, line);
+    QFETCH(qint64, column);
+    QTemporaryDir dir;
+    const QString path = Temp(dir, bytes);
+    CTranslationReader reader;
+    SFileError error;
+    QVERIFY(!reader.Load(path, Format("excel"), &error));
+    QCOMPARE(error.file, path);
+    QVERIFY2(error.reason.contains(reason), qPrintable(error.reason));
+    QCOMPARE(error.line, line);
+    QCOMPARE(error.column, column);
+    QVERIFY(reader.OfferedLanguages().isEmpty());
+}
+
 void TestImport::loadsFromAnyPathOrSaysWhyNot()
 {
     QTemporaryDir dir;
@@ -338,8 +485,8 @@ void TestImport::reportsCodesItCannotImport()
     store.rootGroup = new SGroup;
     AddString(store, store.rootGroup, QStringLiteral("A"));
     TranslationMap translation{{"A", QStringLiteral("x")}};
-    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral(" en "), translation), 0);
-    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral("a:b"), translation), 0);
+    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral(" en "), translation, EDamageRule::None), 0);
+    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral("a:b"), translation, EDamageRule::None), 0);
     QVERIFY(store.allElements[0]->texts.isEmpty());
 }
 
@@ -348,28 +495,48 @@ void TestImport::damageRule_data()
     QTest::addColumn<bool>("hasCurrent");
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("imported");
+    QTest::addColumn<EDamageRule>("rule");
     QTest::addColumn<EImportOutcome>("outcome");
     const auto changed = EImportOutcome::Changed;
     const auto kept = EImportOutcome::DamageKept;
-    AddDecision("no text yet", false, "", "", changed);
-    AddDecision("same text", true, "a\nb", "a\nb", EImportOutcome::Unchanged);
-    AddDecision("line feed dropped", true, "a\nb", "ab", kept);
-    AddDecision("CRLF became CR", true, "a\r\nb", "a\rb", kept);
-    AddDecision("tab dropped", true, "a\tb", "ab", kept);
-    AddDecision("run of spaces widened", true, "a  b", "a   b", kept);
-    AddDecision("a multi-line text emptied", true, "\n\n", "", kept);
-    AddDecision("single spaces only: a real edit", true, "a b", "ab", changed);
-    AddDecision("white space and a letter changed", true, "a\nb", "ac", changed);
-    AddDecision("a line break added by the translator", true, "ab", "a\nb", changed);
-    AddDecision("a control character", true, "ab",
-        "a\x01"
-        "b",
-        EImportOutcome::Refused);
-    AddDecision("a non-character, no text yet", false, "",
-        "a\xEF\xBF\xBF"
-        "b",
-        EImportOutcome::Refused);
-    AddDecision("a lone surrogate", true, "", "a\xED\xA0\x80", EImportOutcome::Changed);
+    const auto unchanged = EImportOutcome::Unchanged;
+    const auto refused = EImportOutcome::Refused;
+    const auto u = [](const char* text) { return QString::fromUtf8(text); };
+
+    // What spreadsheet programs do to every cell they save: refused from a
+    // workbook, applied from a game XML file, which no such program touches.
+    AddDecision("a line feed removed", true, u("a\nb"), u("ab"), kept, changed);
+    AddDecision("every kind of line break removed", true, u("one\ntwo\r\nthree\rfour"),
+        u("onetwothreefour"), kept, changed);
+    AddDecision("CR LF turned into CR", true, u("a\r\nb\r\nc"), u("a\rb\rc"), kept, changed);
+    AddDecision("a tab removed", true, u("a\tb"), u("ab"), kept, changed);
+    AddDecision("a run of spaces grown by one", true, u("a  b"), u("a   b"), kept, changed);
+    AddDecision("every run grown by one", true, u("a  b   c"), u("a   b    c"), kept, changed);
+    AddDecision("line breaks and tabs removed, runs grown", true, u("a\n\tb  c"), u("ab   c"), kept, changed);
+    AddDecision("a text of line breaks emptied", true, u("\n\n"), u(""), kept, changed);
+
+    // The translator's edits: applied from either file.
+    AddDecision("no text yet", false, u(""), u("new"), changed, changed);
+    AddDecision("no text yet, and an empty one", false, u(""), u(""), unchanged, unchanged);
+    AddDecision("the same text", true, u("a\nb"), u("a\nb"), unchanged, unchanged);
+    AddDecision("an empty text for an empty one", true, u(""), u(""), unchanged, unchanged);
+    AddDecision("a blank line added", true, u("a\nb"), u("a\n\nb"), changed, changed);
+    AddDecision("a double space fixed", true, u("a  b"), u("a b"), changed, changed);
+    AddDecision("no-break spaces instead of spaces", true, u("a  b"), u("a\u00A0\u00A0b"), changed, changed);
+    AddDecision("one of two line breaks removed", true, u("a\nb\nc"), u("ab\nc"), changed, changed);
+    AddDecision("one of two runs grown", true, u("a  b  c"), u("a   b  c"), changed, changed);
+    AddDecision("a run grown by two", true, u("a  b"), u("a    b"), changed, changed);
+    AddDecision("a line break turned into a space", true, u("a\nb"), u("a b"), changed, changed);
+    AddDecision("a tab turned into spaces", true, u("a\tb"), u("a    b"), changed, changed);
+    AddDecision("a line break added", true, u("ab"), u("a\nb"), changed, changed);
+    AddDecision("a single space removed", true, u("a b"), u("ab"), changed, changed);
+    AddDecision("white space and a letter changed", true, u("a\nb"), u("ac"), changed, changed);
+    AddDecision("a text emptied", true, u("a\nb"), u(""), changed, changed);
+
+    // Characters the project file cannot carry.
+    AddDecision("a control character", true, u("ab"), u("a\x01b"), refused, refused);
+    AddDecision("a non-character, no text yet", false, u(""), u("a\xEF\xBF\xBF" "b"), refused, refused);
+    AddDecision("a lone surrogate", true, u(""), u("a") + QChar(0xD800), refused, refused);
 }
 
 void TestImport::damageRule()
@@ -377,8 +544,9 @@ void TestImport::damageRule()
     QFETCH(bool, hasCurrent);
     QFETCH(QString, current);
     QFETCH(QString, imported);
+    QFETCH(EDamageRule, rule);
     QFETCH(EImportOutcome, outcome);
-    QCOMPARE(DecideImportedText(hasCurrent ? &current : nullptr, imported), outcome);
+    QCOMPARE(DecideImportedText(hasCurrent ? &current : nullptr, imported, rule), outcome);
 }
 
 void TestImport::summaryAndMergeAgree()
@@ -396,12 +564,13 @@ void TestImport::summaryAndMergeAgree()
     SElement* d = AddString(store, nested, QStringLiteral("D"));
     SElement* e = AddString(
         store, nested, QStringLiteral("E"), QString(), {{QStringLiteral("en"), QStringLiteral("kept")}});
+    SElement* f = AddString(store, nested, QStringLiteral("F"));
     QTemporaryDir dir;
     const QString path = Temp(dir,
         Workbook({"en"},
             Row({"A", "", "new"}) + Row({"B", "", "line 1line 2"}) + Row({"C", "", "same"})
                 + Row({"Z", "", "unknown"}) + Row({"D", "", "added"}) + Row({"Y", ""})
-                + Row({"E", "", "bad&#1;"})));
+                + Row({"E", "", "bad&#1;"}) + Row({"F", "", ""})));
     CTranslationReader reader;
     QVERIFY(reader.Load(path, Format("excel"), nullptr));
     const SImportSummary summary = reader.Summarize(store, QStringLiteral("en"));
@@ -410,13 +579,16 @@ void TestImport::summaryAndMergeAgree()
     QCOMPARE(summary.damagedKept, 1);
     QCOMPARE(summary.refused, 1);
 
-    TranslationMap translation = reader.Assemble(QStringLiteral("en"));
-    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral("en"), translation), summary.changed);
+    int changed = 0;
+    QVERIFY(reader.Merge(store, QStringLiteral("en"), &changed, nullptr));
+    QCOMPARE(changed, summary.changed);
     QCOMPARE(a->texts.value(QStringLiteral("en")), QStringLiteral("new"));
     QCOMPARE(b->texts.value(QStringLiteral("en")), QStringLiteral("line 1\nline 2"));
     QCOMPARE(c->texts.value(QStringLiteral("en")), QStringLiteral("same"));
     QCOMPARE(e->texts.value(QStringLiteral("en")), QStringLiteral("kept"));
     QCOMPARE(d->texts.value(QStringLiteral("en")), QStringLiteral("added"));
+    // No text and an empty one: nothing changed, nothing counted.
+    QVERIFY(!f->texts.contains(QStringLiteral("en")));
     QCOMPARE(reader.Summarize(store, QStringLiteral("en")).changed, 0);
 }
 
@@ -438,10 +610,10 @@ void TestImport::mergeChangesOnlyThatLanguage()
         store, deep, QStringLiteral("KEEP"), QString(), {{QStringLiteral("ru"), QStringLiteral("стоит")}});
     TranslationMap ru{{"ROOT", QStringLiteral("новый корень")}, {"DEEP", QStringLiteral("глубоко")},
         {"", QStringLiteral("пусто")}, {"ABSENT", QStringLiteral("нет")}};
-    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral("ru"), ru), 2);
+    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral("ru"), ru, EDamageRule::None), 2);
     TranslationMap fr{{"KEEP", QStringLiteral("reste")},
         {"ROOT", QStringLiteral("ra") + QChar(0) + QStringLiteral("cine")}};
-    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral("fr"), fr), 2);
+    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral("fr"), fr, EDamageRule::None), 2);
 
     CDataStorage expected;
     expected.languages = store.languages;
@@ -466,11 +638,48 @@ void TestImport::mergeWithoutProjectDoesNothing()
 {
     CDataStorage store;
     TranslationMap translation{{"A", QStringLiteral("a")}};
-    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral("en"), translation), 0);
+    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral("en"), translation, EDamageRule::None), 0);
     QVERIFY(!store.rootGroup);
     CTranslationReader reader;
     QVERIFY(reader.Load(Fixture(QStringLiteral("game-1.xml")), Format("game"), nullptr));
     QCOMPARE(reader.Summarize(store, QStringLiteral("en")).unknownKeys, 3);
+}
+
+// Wherever an allocation fails, reading reports it and merging leaves the
+// project exactly as it was.
+void TestImport::memoryRunningOutChangesNothing()
+{
+    CDataStorage store;
+    BuildThreeLanguageProject(store);
+    for (SElement* element : store.allElements)
+        element->texts.remove(QStringLiteral("ru"));
+    const QString before = DescribeProject(store);
+    const QString path = Fixture(QStringLiteral("export-3.xml"));
+    CTranslationReader reader;
+    SFileError error;
+    for (long fail = 0;; ++fail) {
+        allocationsLeft = fail;
+        const bool loaded = reader.Load(path, Format("excel"), &error);
+        allocationsLeft = -1;
+        if (loaded)
+            break;
+        QVERIFY2(error.reason.contains(QStringLiteral("не хватает памяти")), qPrintable(error.ToText()));
+        QVERIFY(reader.OfferedLanguages().isEmpty());
+    }
+    for (long fail = 0;; ++fail) {
+        allocationsLeft = fail;
+        int changed = -1;
+        const bool merged = reader.Merge(store, QStringLiteral("ru"), &changed, &error);
+        allocationsLeft = -1;
+        if (merged) {
+            QCOMPARE(changed, 4);
+            break;
+        }
+        QCOMPARE(error.file, path);
+        QVERIFY2(error.reason.contains(QStringLiteral("проект не изменён")), qPrintable(error.ToText()));
+        QCOMPARE(DescribeProject(store), before);
+    }
+    QVERIFY(DescribeProject(store) != before);
 }
 
 void TestImport::roundTrip_data()
@@ -520,8 +729,9 @@ void TestImport::roundTrip()
     for (const QString& code : store.languages) {
         const SImportSummary summary = reader.Summarize(store, code);
         QCOMPARE(summary.changed + summary.unknownKeys + summary.damagedKept + summary.refused, 0);
-        TranslationMap translation = reader.Assemble(code);
-        QCOMPARE(store.FillTranslateFromExcel(code, translation), 0);
+        int changed = -1;
+        QVERIFY(reader.Merge(store, code, &changed, nullptr));
+        QCOMPARE(changed, 0);
     }
     QCOMPARE(DescribeProject(store), before);
 }
@@ -580,10 +790,8 @@ void TestImport::libreOfficeResave()
     QCOMPARE(reader.OfferedLanguages(), store.languages);
     QCOMPARE(reader.Summarize(store, QStringLiteral("ru")).damagedKept, 2);
     QCOMPARE(reader.Summarize(store, QStringLiteral("ru")).changed, 2);
-    for (const QString& code : store.languages) {
-        TranslationMap translation = reader.Assemble(code);
-        store.FillTranslateFromExcel(code, translation);
-    }
+    for (const QString& code : store.languages)
+        QVERIFY(reader.Merge(store, code, nullptr, nullptr));
     QCOMPARE(DescribeProject(store), DescribeProject(expected));
 }
 

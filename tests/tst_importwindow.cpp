@@ -100,15 +100,18 @@ void TestImportWindow::importsOneLanguage_data()
 
     const QStringList en{"Start", "Options", "Press\na key"};
     const QStringList ru{"Начать", "Настройки", "Пауза"};
-    // The spreadsheet's "Press a key" is the current text with its line break
-    // lost, so the current text stays.
-    const QStringList newEn{"Start", "Settings", "Press\na key"};
+    // The workbook's "Pressa key" is the current text with its line break
+    // removed, as spreadsheet programs save it, so the current text stays; in
+    // the game XML file, which no spreadsheet program touched, "Press a key"
+    // is the translator's edit.
+    const QStringList bookEn{"Start", "Settings", "Press\na key"};
+    const QStringList gameEn{"Start", "Settings", "Press a key"};
     const QStringList newRu{"Старт", "Настройки", "Пауза"};
     QTest::newRow("workbook, ru clicked") << "translations.excel.xml" << true << 1 << en << newRu << "Game";
-    QTest::newRow("workbook, top entry") << "translations.excel.xml" << true << -1 << newEn << ru
+    QTest::newRow("workbook, top entry") << "translations.excel.xml" << true << -1 << bookEn << ru
                                          << "The Game";
     QTest::newRow("game, ru clicked") << "translations.game.xml" << false << 1 << en << newRu << "Game";
-    QTest::newRow("game, top entry") << "translations.game.xml" << false << -1 << newEn << ru
+    QTest::newRow("game, top entry") << "translations.game.xml" << false << -1 << gameEn << ru
                                      << "The Game";
 }
 

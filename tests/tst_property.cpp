@@ -167,9 +167,10 @@ class TestProperty : public QObject
         ClearTexts(blank);
         const QString shape = Describe(blank, false);
         for (const QString& code : reader.OfferedLanguages()) {
-            TranslationMap translation = reader.Assemble(code);
             const SImportSummary summary = reader.Summarize(blank, code);
-            QCOMPARE(blank.FillTranslateFromExcel(code, translation), summary.changed);
+            int changed = 0;
+            QVERIFY(reader.Merge(blank, code, &changed, &error));
+            QCOMPARE(changed, summary.changed);
             QCOMPARE(summary.unknownKeys, 0);
             const QString got = TextsOf(blank, code);
             const QString want = TextsOf(expected, code);

@@ -190,6 +190,12 @@ void TestTool::commands_data()
     row("import: code the project cannot store", {"import", "@data/project.zes", "@data/headers-excel.xml",
         "--from", "excel", "--language", "a b", "--output", "@tmp/x.zes"}, 2, {},
         {"язык «a b» нельзя импортировать", "Код языка должен"}, "");
+    row("import: refused languages and texts are named as the window names them",
+        {"import", "@data/project.zes", "@data/headers-excel.xml", "--from", "excel", "--language", "en",
+         "--output", "@tmp/x.zes"}, 0,
+        {"Новых и изменённых текстов: 1\n",
+         "Не импортировано текстов с символами, которые нельзя записать в файл проекта: 1\n"},
+        {"столбец 5: код языка «a b» нельзя импортировать"});
 
     row("stats: translated of strings with an identifier", {"stats", "@data/project.zes"}, 0, {}, {},
         "en 5 / 5 · 100 %\nru 3 / 5 · 60 %\n");

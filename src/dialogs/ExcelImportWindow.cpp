@@ -80,9 +80,12 @@ void ExcelImportWindow::onImport()
         }
         return;
     }
-    const QString code = selected->text();
-    TranslationMap translation = reader.Assemble(code);
-    changedTexts = CDataStorage::GetInstance()->FillTranslateFromExcel(code, translation);
+    SFileError error;
+    if (!reader.Merge(*CDataStorage::GetInstance(), selected->text(), &changedTexts, &error)) {
+        CPrompt::Current().Message(this, CPrompt::Kind::Critical, QStringLiteral("Error!"), error.ToText(),
+                                   CPrompt::Ok);
+        return;
+    }
     CPrompt::Current().Message(nullptr, CPrompt::Kind::Information, QStringLiteral("Info"),
                                QStringLiteral("Перевод импортирован успешно!"), CPrompt::Ok);
     close();

@@ -38,6 +38,8 @@ QString SummaryText(const CTranslationReader& reader, const QString& code)
 {
     const CDataStorage& store = *CDataStorage::GetInstance();
     const SImportSummary counts = reader.Summarize(store, code);
+    if (counts.outOfMemory)
+        return QStringLiteral("Язык «%1»: не хватает памяти, чтобы подсчитать, что изменит импорт.").arg(code);
     QStringList lines{
         QStringLiteral("Язык «%1»:").arg(code),
         QStringLiteral("получат новый или изменённый текст строк: %1").arg(counts.changed),

@@ -23,6 +23,7 @@ SFileFormat ExcelXml()
         return store.WriteExcelXML(path, error);
     };
     format.read = ReadExcelXmlTranslations;
+    format.spreadsheet = true;
     format.exportMenu = kExchangeMenu;
     format.exportAction = QStringLiteral("Экспорт в Excel...");
     format.exportShortcut = QStringLiteral("Ctrl+Shift+E");
@@ -73,6 +74,7 @@ SFileFormat Csv()
         return WriteCsv(store, path, error);
     };
     format.read = ReadCsvTranslations;
+    format.spreadsheet = true;
     format.exportMenu = kExchangeMenu;
     format.exportAction = QStringLiteral("Экспорт в CSV...");
     format.exportCaption = QStringLiteral("Сохранить таблицу в формате CSV");

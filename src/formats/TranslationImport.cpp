@@ -6,10 +6,10 @@
 #include "FileError.h"
 #include "FileFormats.h"
 #include "ImportSink.h"
+#include "ImportSource.h"
 #include "LanguageCode.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QHash>
 
 #include <pugixml.hpp>
 
@@ -19,6 +19,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -28,6 +29,9 @@ namespace {
 // Spreadsheet programs allow 16384 columns; a header cell placed further out
 // by a stray ss:Index names no language column.
 constexpr long long maxColumn = 1 << 16;
+// Far beyond the rows and columns of any sheet, and far enough from the ends
+// of long long that the arithmetic on positions cannot overflow.
+constexpr long long maxPosition = 1LL << 40;
 
 const char* LocalName(const char* name)
 {
@@ -65,31 +69,81 @@ pugi::xml_node NextSibling(pugi::xml_node node, const char* localName)
 // forward, otherwise right after the previous one.
 long long NextPosition(pugi::xml_node node, long long next)
 {
-    const long long index = node.attribute("ss:Index").as_llong(0);
+    const long long index = std::clamp(node.attribute("ss:Index").as_llong(0), 0LL, maxPosition);
     return index - 1 > next ? index - 1 : next;
 }
 
-// All text inside the cell's data element, so that rich text such as
-// "<B>Да</B>лее" reads as one text. False when the cell has no data element.
-bool CellText(pugi::xml_node cell, std::string& text)
+// Every text and CDATA section under `parent`, in document order.
+void AppendTexts(pugi::xml_node parent, std::string& text)
 {
-    text.clear();
-    const pugi::xml_node data = FirstChild(cell, "Data");
-    if (!data)
-        return false;
     // An element's value is the text it starts with (parse_embed_pcdata).
-    text += data.value();
-    pugi::xml_node node = data.first_child();
+    text += parent.value();
+    pugi::xml_node node = parent.first_child();
     while (node) {
         text += node.value();
         if (node.first_child()) {
             node = node.first_child();
             continue;
         }
-        while (node != data && !node.next_sibling())
+        while (node != parent && !node.next_sibling())
             node = node.parent();
-        node = node == data ? pugi::xml_node() : node.next_sibling();
+        node = node == parent ? pugi::xml_node() : node.next_sibling();
     }
+}
+
+// Where the text of the file after `node` and its content starts: the next
+// node in document order that is not inside `node`, or -1 at the end.
+ptrdiff_t OffsetAfter(pugi::xml_node node)
+{
+    for (; node; node = node.parent()) {
+        for (pugi::xml_node next = node.next_sibling(); next; next = next.next_sibling()) {
+            const ptrdiff_t offset = next.offset_debug();
+            if (offset > 0)
+                return next.type() == pugi::node_element ? offset - 1 : offset;
+        }
+    }
+    return -1;
+}
+
+// The text of a data element with markup inside (rich text, CDATA), read
+// again from the file's own bytes with white space kept: the document of the
+// whole file drops text that is only white space where an element has other
+// children ("<B>Hello</B> <I>world</I>"), because keeping it would cost a node
+// for every line break between the cells of an indented file.
+bool RichText(pugi::xml_node data, const CImportSource& source, std::string& text)
+{
+    const ptrdiff_t start = data.offset_debug() - 1;
+    ptrdiff_t end = OffsetAfter(data);
+    if (end < 0)
+        end = ptrdiff_t(source.Size());
+    if (start < 0 || end <= start)
+        return false;
+    const QByteArray original = source.Original(start, end);
+    pugi::xml_document fragment;
+    // The closing tags of the cell and row follow the data element in these
+    // bytes; pugixml keeps what it read before stopping at them.
+    fragment.load_buffer(original.constData(), size_t(original.size()),
+                         pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment,
+                         pugi::encoding_utf8);
+    const pugi::xml_node copy = fragment.first_child();
+    if (copy.type() != pugi::node_element || std::strcmp(copy.name(), data.name()) != 0)
+        return false;
+    AppendTexts(copy, text);
+    return true;
+}
+
+// All text inside the cell's data element, so that rich text such as
+// "<B>Да</B>лее" reads as one text. False when the cell has no data element.
+bool CellText(pugi::xml_node cell, const CImportSource& source, std::string& text)
+{
+    text.clear();
+    const pugi::xml_node data = FirstChild(cell, "Data");
+    if (!data)
+        return false;
+    if (data.first_child() && RichText(data, source, text))
+        return true;
+    text.clear();
+    AppendTexts(data, text);
     return true;
 }
 
@@ -108,15 +162,39 @@ void ForEachCell(pugi::xml_node row, Visit&& visit)
     }
 }
 
+// A character reference to a surrogate or beyond U+10FFFF ("&#xD800;") comes
+// out of pugixml as bytes that are not UTF-8. QString::fromUtf8 would make them
+// U+FFFD, a character the file does not hold; each such byte becomes a lone
+// surrogate instead, which the merge refuses like any character that XML
+// cannot carry.
+QString TextWithInvalidBytes(const char* text, size_t size)
+{
+    QString decoded;
+    size_t done = 0;
+    while (done < size) {
+        const qint64 invalid = FirstInvalidUtf8(text + done, size - done);
+        const size_t valid = invalid < 0 ? size - done : size_t(invalid);
+        decoded += QString::fromUtf8(text + done, int(valid));
+        done += valid;
+        if (done < size)
+            decoded += QChar(ushort(0xDC00 + uchar(text[done++])));
+    }
+    return decoded;
+}
+
 // QString::fromUtf8 drops a byte-order mark at the start, but here U+FEFF is
 // a character of the text like any other.
 QString TextFromUtf8(const char* text, size_t size)
 {
+    if (!size)
+        return QString(QLatin1String(""));
     static const char bom[] = "\xEF\xBB\xBF";
     size_t marks = 0;
     while (size - marks * 3 >= 3 && std::memcmp(text + marks * 3, bom, 3) == 0)
         ++marks;
     QString decoded = QString::fromUtf8(text + marks * 3, int(size - marks * 3));
+    if (decoded.contains(QChar(QChar::ReplacementCharacter)) && FirstInvalidUtf8(text, size) >= 0)
+        decoded = TextWithInvalidBytes(text + marks * 3, size - marks * 3);
     if (marks)
         decoded.prepend(QString(int(marks), QChar(0xFEFF)));
     return decoded;
@@ -158,25 +236,37 @@ private:
     size_t left = 0;
 };
 
-// What the reader keeps of a file.
+// What the reader keeps of a file: the identifier of every accepted row or
+// `s`, and only the texts the file gives, so that memory follows the file's
+// size however many languages it names.
 struct SReadContent : CImportSink
 {
     struct SSpan
     {
-        const char* text = nullptr; // null: the file gives no text here
+        const char* text = nullptr;
         quint32 size = 0;
+    };
+    struct SText
+    {
+        const char* text;
+        quint32 size;
+        quint32 slot;
     };
 
     QString path;
+    EDamageRule damageRule = EDamageRule::None;
     QStringList offered; // by slot: one slot per language that can be imported
+    QHash<QString, int> slotOfCode;
     QVector<SFileError> refused;
     CTextArena keyBytes; // apart from the texts, so that sorting the identifiers stays in cache
     CTextArena textBytes;
-    std::vector<SSpan> keys; // one per accepted row or `s`
-    // keys.size() rows of offered.size() texts; in small blocks rather than one
-    // large array, so that they fill the pages that the dropped rows of the
-    // document free.
-    std::deque<SSpan> texts;
+    std::vector<SSpan> keys;         // one per accepted row or `s`
+    std::vector<size_t> firstText;   // per row: its first entry of `texts`
+    // The texts of all rows in row order; in small blocks rather than one large
+    // array, so that they fill the pages that the dropped rows of the document
+    // free.
+    std::deque<SText> texts;
+    std::vector<size_t> lastRowOfSlot; // per slot: 1 + the row of its latest text
 
     // The slot for a header code, or -1 when it is blank, refused or taken.
     int AddCode(const char* utf8, const QString& where) override
@@ -193,45 +283,52 @@ struct SReadContent : CImportSink
         }
         // A code named by two columns imports the first of them: every text
         // of that code then comes from one column, never a mix of both.
-        if (offered.contains(code))
+        if (slotOfCode.contains(code))
             return -1;
         offered.append(code);
+        slotOfCode.insert(code, offered.size() - 1);
+        lastRowOfSlot.push_back(0);
         return offered.size() - 1;
     }
 
     void StartString(std::string_view key) override
     {
         keys.push_back(SSpan{keyBytes.Add(key.data(), key.size()), quint32(key.size())});
-        texts.resize(texts.size() + size_t(offered.size()));
+        firstText.push_back(texts.size());
     }
 
     // Within one row or `s` the first text for a slot counts. A text of 2 GiB
     // or more is no text: QString cannot hold it.
     void SetText(int slot, const char* text, size_t size) override
     {
-        SSpan& span = texts[texts.size() - size_t(offered.size()) + size_t(slot)];
-        if (!span.text && size <= size_t(std::numeric_limits<int>::max()))
-            span = SSpan{textBytes.Add(text, size), quint32(size)};
+        if (lastRowOfSlot[size_t(slot)] == keys.size() || size > size_t(std::numeric_limits<int>::max()))
+            return;
+        lastRowOfSlot[size_t(slot)] = keys.size();
+        texts.push_back(SText{textBytes.Add(text, size), quint32(size), quint32(slot)});
     }
 
     void Clear()
     {
         offered.clear();
+        slotOfCode.clear();
         refused.clear();
         keyBytes.Clear();
         textBytes.Clear();
         keys.clear();
+        firstText.clear();
         texts.clear();
+        lastRowOfSlot.clear();
     }
 };
 
-void ReadHeaderRow(pugi::xml_node row, CImportSink& out, std::vector<int>& slotOfColumn)
+void ReadHeaderRow(pugi::xml_node row, const CImportSource& source, CImportSink& out,
+                   std::vector<int>& slotOfColumn)
 {
     std::string text;
     ForEachCell(row, [&](long long column, pugi::xml_node cell) {
         if (column >= maxColumn)
             return false;
-        if (column < 2 || !CellText(cell, text))
+        if (column < 2 || !CellText(cell, source, text))
             return true;
         const int slot = out.AddCode(text.c_str(), QStringLiteral("столбец %1").arg(column + 1));
         if (slot >= 0) {
@@ -242,14 +339,15 @@ void ReadHeaderRow(pugi::xml_node row, CImportSink& out, std::vector<int>& slotO
     });
 }
 
-void ReadStringRow(pugi::xml_node row, CImportSink& out, const std::vector<int>& slotOfColumn,
-                   std::string& text)
+void ReadStringRow(pugi::xml_node row, const CImportSource& source, CImportSink& out,
+                   const std::vector<int>& slotOfColumn, std::string& text)
 {
     bool started = false;
     ForEachCell(row, [&](long long column, pugi::xml_node cell) {
         if (!started) {
             // Group rows carry ss:MergeAcross; rows without an identifier are notes.
-            if (column != 0 || cell.attribute("ss:MergeAcross") || !CellText(cell, text) || text.empty())
+            if (column != 0 || cell.attribute("ss:MergeAcross") || !CellText(cell, source, text)
+                || text.empty())
                 return false;
             out.StartString(text);
             started = true;
@@ -258,7 +356,7 @@ void ReadStringRow(pugi::xml_node row, CImportSink& out, const std::vector<int>&
         if (column >= static_cast<long long>(slotOfColumn.size()))
             return false;
         const int slot = slotOfColumn[size_t(column)];
-        if (slot >= 0 && CellText(cell, text))
+        if (slot >= 0 && CellText(cell, source, text))
             out.SetText(slot, text.data(), text.size());
         return true;
     });
@@ -266,7 +364,7 @@ void ReadStringRow(pugi::xml_node row, CImportSink& out, const std::vector<int>&
 
 // Each row is dropped from the document once read, so that the memory of the
 // parsed rows is reused for the copy of their texts.
-void ReadWorkbook(pugi::xml_node root, CImportSink& out)
+void ReadWorkbook(pugi::xml_node root, const CImportSource& source, CImportSink& out)
 {
     pugi::xml_node table = FirstChild(FirstChild(root, "Worksheet"), "Table");
     std::vector<int> slotOfColumn;
@@ -276,11 +374,11 @@ void ReadWorkbook(pugi::xml_node root, CImportSink& out)
         const pugi::xml_node next = NextSibling(row, "Row");
         position = NextPosition(row, position);
         if (position == 1) {
-            ReadHeaderRow(row, out, slotOfColumn);
+            ReadHeaderRow(row, source, out, slotOfColumn);
         } else if (position >= 2) {
             if (slotOfColumn.empty())
                 break;
-            ReadStringRow(row, out, slotOfColumn, text);
+            ReadStringRow(row, source, out, slotOfColumn, text);
         }
         table.remove_child(row);
         row = next;
@@ -349,60 +447,22 @@ void ReadGameXml(pugi::xml_node root, CImportSink& out)
     }
 }
 
-// Line and column of a byte offset of a UTF-8 file; false for other encodings,
-// where pugixml's offset is not a place in the file.
-bool LocateOffset(const QString& path, qint64 offset, qint64* line, qint64* column)
+// Parses the source in place; the document owns its bytes from then on.
+bool ParseDocument(pugi::xml_document& document, CImportSource& source, const QString& path,
+                   SFileError* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray start = file.peek(4);
-    if (start.contains('\0') || start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF"))
-        return false;
-    *line = 1;
-    *column = 1;
-    while (offset > 0) {
-        const QByteArray chunk = file.read(qMin<qint64>(offset, 1 << 20));
-        if (chunk.isEmpty())
-            break;
-        offset -= chunk.size();
-        for (const char c : chunk) {
-            if (c == '\n') {
-                ++*line;
-                *column = 1;
-            } else if ((uchar(c) & 0xC0) != 0x80) {
-                ++*column;
-            }
-        }
-    }
-    return true;
-}
-
-bool LoadDocument(pugi::xml_document& document, const QString& path, SFileError* error)
-{
-    // pugixml would report a folder as lack of memory and wait forever on a pipe.
-    const QFileInfo info(path);
-    if (info.isDir())
-        return Fail(error, path, QStringLiteral("это папка, а не файл"));
-    if (info.exists() && !info.isFile())
-        return Fail(error, path, QStringLiteral("это не обычный файл"));
     // parse_default alone drops text that is only white space, so a cell or a
     // rich-text run holding just " " would come back empty; keeping such text
     // where it is an element's only child costs no node in an indented file.
     // Embedding an element's leading text in the element spares a node for
     // every cell's text: a fifth of the workbook's document.
-    const pugi::xml_parse_result result = document.load_file(path.toStdWString().c_str(),
-        pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata, pugi::encoding_auto);
+    const size_t size = source.Size();
+    const pugi::xml_parse_result result = document.load_buffer_inplace_own(
+        source.Release(), size, pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata,
+        pugi::encoding_utf8);
     switch (result.status) {
     case pugi::status_ok:
         return true;
-    case pugi::status_file_not_found:
-        // pugixml says so whenever the file does not open, also without the right to read it.
-        return Fail(error, path,
-                    QFileInfo::exists(path) ? QStringLiteral("не удалось открыть файл")
-                                            : QStringLiteral("файл не найден"));
-    case pugi::status_io_error:
-        return Fail(error, path, QStringLiteral("не удалось прочитать файл"));
     case pugi::status_out_of_memory:
         return Fail(error, path, QStringLiteral("не хватает памяти, чтобы прочитать файл"));
     case pugi::status_no_document_element:
@@ -412,8 +472,7 @@ bool LoadDocument(pugi::xml_document& document, const QString& path, SFileError*
     }
     qint64 line = 0;
     qint64 column = 0;
-    if (!LocateOffset(path, result.offset, &line, &column))
-        line = column = 0;
+    source.Locate(result.offset, &line, &column);
     return Fail(error, path,
                 QStringLiteral("это не XML-файл (%1)").arg(QString::fromUtf8(result.description())),
                 line, column);
@@ -467,17 +526,19 @@ std::vector<size_t> RowsByIdentifier(const std::vector<SReadContent::SSpan>& key
 
 bool ReadExcelXmlTranslations(const QString& path, CImportSink& sink, SFileError* error)
 {
+    CImportSource source;
     pugi::xml_document document;
-    if (!LoadDocument(document, path, error))
+    if (!source.Read(path, error) || !ParseDocument(document, source, path, error))
         return false;
-    ReadWorkbook(document.document_element(), sink);
+    ReadWorkbook(document.document_element(), source, sink);
     return true;
 }
 
 bool ReadGameXmlTranslations(const QString& path, CImportSink& sink, SFileError* error)
 {
+    CImportSource source;
     pugi::xml_document document;
-    if (!LoadDocument(document, path, error))
+    if (!source.Read(path, error) || !ParseDocument(document, source, path, error))
         return false;
     ReadGameXml(document.document_element(), sink);
     return true;
@@ -498,11 +559,16 @@ bool CTranslationReader::Load(const QString& path, const SFileFormat& format, SF
 {
     data->Clear();
     data->path = path;
+    data->damageRule = format.spreadsheet ? EDamageRule::Spreadsheet : EDamageRule::None;
     if (!format.read)
         return Fail(error, path, QStringLiteral("из формата %1 импортировать нельзя").arg(format.label));
     // A reader that fails part way leaves nothing of the file behind.
-    if (format.read(path, *data, error))
-        return true;
+    try {
+        if (format.read(path, *data, error))
+            return true;
+    } catch (const std::bad_alloc&) {
+        Fail(error, path, QStringLiteral("не хватает памяти, чтобы прочитать файл"));
+    }
     data->Clear();
     return false;
 }
@@ -520,18 +586,23 @@ QVector<SFileError> CTranslationReader::RefusedLanguages() const
 TranslationMap CTranslationReader::Assemble(const QString& code) const
 {
     TranslationMap translation;
-    const int slot = data->offered.indexOf(code.trimmed());
+    const int slot = data->slotOfCode.value(code.trimmed(), -1);
     if (slot < 0)
         return translation;
     // Converted in file order, the texts are read from memory in sequence.
-    const size_t slotCount = size_t(data->offered.size());
-    std::vector<QString> texts(data->keys.size());
-    std::vector<bool> given(data->keys.size());
-    for (size_t row = 0; row < texts.size(); ++row) {
-        const SReadContent::SSpan& text = data->texts[row * slotCount + size_t(slot)];
-        given[row] = text.text;
-        if (text.text)
-            texts[row] = TextFromUtf8(text.text, text.size);
+    const size_t rowCount = data->keys.size();
+    std::vector<QString> texts(rowCount);
+    std::vector<bool> given(rowCount);
+    for (size_t row = 0; row < rowCount; ++row) {
+        const size_t end = row + 1 < rowCount ? data->firstText[row + 1] : data->texts.size();
+        for (size_t i = data->firstText[row]; i < end; ++i) {
+            const SReadContent::SText& text = data->texts[i];
+            if (text.slot == quint32(slot)) {
+                given[row] = true;
+                texts[row] = TextFromUtf8(text.text, text.size);
+                break;
+            }
+        }
     }
     const std::vector<size_t> rows = RowsByIdentifier(data->keys);
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -548,22 +619,47 @@ TranslationMap CTranslationReader::Assemble(const QString& code) const
 
 SImportSummary CTranslationReader::Summarize(const CDataStorage& store, const QString& code) const
 {
-    const TranslationMap translation = Assemble(code);
     SImportSummary summary;
     if (!IsValidLanguageCode(code.trimmed()))
         return summary;
-    std::unordered_set<const std::string*> known;
-    ForEachImportedText(store.rootGroup, code.trimmed(), translation,
-                        [&](SElement*, TranslationMap::const_iterator found, const QString&,
-                            EImportOutcome outcome) {
-                            known.insert(&found->first);
-                            if (outcome == EImportOutcome::Changed)
-                                ++summary.changed;
-                            else if (outcome == EImportOutcome::DamageKept)
-                                ++summary.damagedKept;
-                            else if (outcome == EImportOutcome::Refused)
-                                ++summary.refused;
-                        });
-    summary.unknownKeys = int(translation.size() - known.size());
+    try {
+        const TranslationMap translation = Assemble(code);
+        std::unordered_set<const std::string*> known;
+        ForEachImportedText(store.rootGroup, code.trimmed(), translation, data->damageRule,
+                            [&](SElement*, TranslationMap::const_iterator found, const QString&,
+                                EImportOutcome outcome) {
+                                known.insert(&found->first);
+                                if (outcome == EImportOutcome::Changed)
+                                    ++summary.changed;
+                                else if (outcome == EImportOutcome::DamageKept)
+                                    ++summary.damagedKept;
+                                else if (outcome == EImportOutcome::Refused)
+                                    ++summary.refused;
+                            });
+        summary.unknownKeys = int(translation.size() - known.size());
+    } catch (const std::bad_alloc&) {
+        summary = SImportSummary();
+        summary.outOfMemory = true;
+    }
     return summary;
+}
+
+bool CTranslationReader::Merge(CDataStorage& store, const QString& code, int* changed, SFileError* error) const
+{
+    try {
+        TranslationMap translation = Assemble(code);
+        const int count = store.FillTranslateFromExcel(code.trimmed(), translation, data->damageRule);
+        if (changed)
+            *changed = count;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return Fail(error, data->path,
+                    QStringLiteral("не хватает памяти, чтобы импортировать перевод «%1»; проект не изменён")
+                        .arg(code.trimmed()));
+    }
+}
+
+EDamageRule CTranslationReader::DamageRule() const
+{
+    return data->damageRule;
 }

@@ -18,6 +18,7 @@ struct SImportSummary
     int unknownKeys = 0; // identifiers of the file with a text in that language that the project lacks
     int damagedKept = 0; // texts a spreadsheet program damaged; the current text stays
     int refused = 0;     // texts holding a character XML cannot carry (such as U+0001); not imported
+    bool outOfMemory = false; // the counts could not be made; all are 0
 };
 
 // Reads a translation file of any importable format once and offers its
@@ -46,8 +47,14 @@ public:
     // identifiers the file gives no text for in that code are absent. A code
     // that is not offered gives an empty map.
     TranslationMap Assemble(const QString& code) const;
-    // What CDataStorage::FillTranslateFromExcel would do with Assemble(code).
+    // What Merge would do.
     SImportSummary Summarize(const CDataStorage& store, const QString& code) const;
+    // Merges the texts of `code` into the project by the rule of the file's
+    // format; `changed` receives the number of strings that received a text.
+    // When memory runs out, false with a report, and the project is as it was.
+    bool Merge(CDataStorage& store, const QString& code, int* changed, SFileError* error) const;
+    // Whether the file's texts passed through a spreadsheet program.
+    EDamageRule DamageRule() const;
 
 private:
     struct SData;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -18,12 +19,6 @@ QString UpToNul(const QString& text)
 {
     const int nul = text.indexOf(QChar(0));
     return nul < 0 ? text : text.left(nul);
-}
-
-bool HoldsFragileWhiteSpace(const QString& text)
-{
-    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
-        || text.contains(QLatin1Char('\t')) || text.contains(QLatin1String("  "));
 }
 
 bool CarriesInXml(const QString& text)
@@ -41,14 +36,43 @@ bool CarriesInXml(const QString& text)
     return true;
 }
 
-QString WithoutWhiteSpace(const QString& text)
+enum class EBreaks { Kept, Removed, CrLfToCr };
+
+// `text` with one spreadsheet program's damage done throughout.
+QString Damaged(const QString& text, EBreaks breaks, bool tabsRemoved, bool spacesGrown)
 {
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text)
-        if (!c.isSpace())
-            result.append(c);
-    return result;
+    QString out;
+    out.reserve(text.size() + 8);
+    const int size = text.size();
+    for (int i = 0; i < size;) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n')) {
+            if (breaks == EBreaks::Kept)
+                out += QLatin1String("\r\n");
+            else if (breaks == EBreaks::CrLfToCr)
+                out += QLatin1Char('\r');
+            i += 2;
+        } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            if (breaks != EBreaks::Removed)
+                out += c;
+            ++i;
+        } else if (c == QLatin1Char('\t')) {
+            if (!tabsRemoved)
+                out += c;
+            ++i;
+        } else if (c == QLatin1Char(' ')) {
+            int end = i;
+            while (end < size && text.at(end) == QLatin1Char(' '))
+                ++end;
+            const int run = end - i;
+            out += QString(run + (spacesGrown && run >= 2 ? 1 : 0), QLatin1Char(' '));
+            i = end;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
 }
 
 // The entries of a translation map by hash, open addressed: a lookup costs one
@@ -95,7 +119,7 @@ private:
 } // namespace
 
 void ForEachImportedText(SGroup* root, const QString& language, const TranslationMap& translation,
-                         const VisitImportedText& visit)
+                         EDamageRule rule, const VisitImportedText& visit)
 {
     std::vector<SElement*> elements;
     WalkGroupsPreOrder(root, [&](SGroup* group) {
@@ -117,13 +141,39 @@ void ForEachImportedText(SGroup* root, const QString& language, const Translatio
         const QString imported = UpToNul(found->second);
         const auto current = element->texts.constFind(language);
         const QString* currentText = current == element->texts.cend() ? nullptr : &current.value();
-        visit(element, found, imported, DecideImportedText(currentText, imported));
+        visit(element, found, imported, DecideImportedText(currentText, imported, rule));
     }
 }
 
-EImportOutcome DecideImportedText(const QString* current, const QString& imported)
+bool IsSpreadsheetDamage(const QString& current, const QString& imported)
 {
-    if (current && *current == imported)
+    const bool breaks = current.contains(QLatin1Char('\n')) || current.contains(QLatin1Char('\r'));
+    const bool tabs = current.contains(QLatin1Char('\t'));
+    const bool runs = current.contains(QLatin1String("  "));
+    for (const EBreaks breaking : {EBreaks::Kept, EBreaks::Removed, EBreaks::CrLfToCr}) {
+        if (breaking != EBreaks::Kept && !breaks)
+            continue;
+        if (breaking == EBreaks::CrLfToCr && !current.contains(QLatin1String("\r\n")))
+            continue;
+        for (const bool tabsRemoved : {false, true}) {
+            if (tabsRemoved && !tabs)
+                continue;
+            for (const bool spacesGrown : {false, true}) {
+                if (spacesGrown && !runs)
+                    continue;
+                if (breaking == EBreaks::Kept && !tabsRemoved && !spacesGrown)
+                    continue;
+                if (Damaged(current, breaking, tabsRemoved, spacesGrown) == imported)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+EImportOutcome DecideImportedText(const QString* current, const QString& imported, EDamageRule rule)
+{
+    if (current ? *current == imported : imported.isEmpty())
         return EImportOutcome::Unchanged;
     // pugixml accepts "&#1;" and raw control characters; in the project they
     // would make the next save fail.
@@ -131,27 +181,51 @@ EImportOutcome DecideImportedText(const QString* current, const QString& importe
         return EImportOutcome::Refused;
     if (!current)
         return EImportOutcome::Changed;
-    // LibreOffice drops line breaks and tabs, turns CRLF into CR and widens runs
-    // of spaces in every cell it saves, touched or not: such a text is the
-    // current one damaged, not a translation.
-    if (HoldsFragileWhiteSpace(*current) && WithoutWhiteSpace(*current) == WithoutWhiteSpace(imported))
+    // LibreOffice damages the white space of every cell it saves, touched or
+    // not: such a text is the current one damaged, not a translation.
+    if (rule == EDamageRule::Spreadsheet && IsSpreadsheetDamage(*current, imported))
         return EImportOutcome::DamageKept;
     return EImportOutcome::Changed;
 }
 
-int CDataStorage::FillTranslateFromExcel(const QString& language, TranslationMap& translation)
+int CDataStorage::FillTranslateFromExcel(const QString& language, TranslationMap& translation, EDamageRule rule)
 {
     // A code the project file cannot carry would make the next save unreadable.
     if (!IsValidLanguageCode(language))
         return 0;
-    int changed = 0;
-    ForEachImportedText(rootGroup, language, translation,
+    struct SChange
+    {
+        SElement* element;
+        QString text;
+        bool hadText;
+        QString previous;
+    };
+    std::vector<SChange> changes;
+    ForEachImportedText(rootGroup, language, translation, rule,
                         [&](SElement* element, TranslationMap::const_iterator, const QString& imported,
                             EImportOutcome outcome) {
                             if (outcome != EImportOutcome::Changed)
                                 return;
-                            element->texts.insert(language, imported);
-                            ++changed;
+                            const auto current = element->texts.constFind(language);
+                            const bool had = current != element->texts.cend();
+                            changes.push_back(SChange{element, imported, had, had ? *current : QString()});
                         });
-    return changed;
+    // Every change is known before the first is made, and those made are
+    // undone should memory run out half-way: the project changes whole or not
+    // at all. Undoing allocates nothing: the entries exist, or are removed.
+    size_t applied = 0;
+    try {
+        for (; applied < changes.size(); ++applied)
+            changes[applied].element->texts.insert(language, changes[applied].text);
+    } catch (const std::bad_alloc&) {
+        while (applied-- > 0) {
+            SChange& change = changes[applied];
+            if (change.hadText)
+                *change.element->texts.find(language) = change.previous;
+            else
+                change.element->texts.remove(language);
+        }
+        throw;
+    }
+    return int(changes.size());
 }

@@ -18,6 +18,7 @@
 class CXmlWriter;
 class CXmlScanner;
 class QIODevice;
+enum class EDamageRule;
 struct SFileError;
 
 // Identifier (UTF-8) to text of one language, as assembled by the import.
@@ -55,8 +56,10 @@ public:
     bool WriteExcelXML(const QString& path, SFileError* error = nullptr);
     void FillExcelRows(SGroup* group);
     // Sets the text of `language` of every string whose identifier `translation`
-    // holds; returns how many strings received a text.
-    int FillTranslateFromExcel(const QString& language, TranslationMap& translation);
+    // holds, by the damage rule of the file it came from; returns how many
+    // strings received a text. Changes every such string or, when memory runs
+    // out (std::bad_alloc, passed on), none.
+    int FillTranslateFromExcel(const QString& language, TranslationMap& translation, EDamageRule rule);
     void DeleteGroup(SGroup* group);
 
     // Strings enter and leave the project, and change identifier, through

@@ -40,6 +40,9 @@ void PrintSummary(const SImportSummary& summary, int received)
     PrintOut(QStringLiteral("Идентификаторов файла, которых нет в проекте: %1").arg(summary.unknownKeys));
     PrintOut(QStringLiteral("Текстов, испорченных программой таблиц и оставленных прежними: %1")
                  .arg(summary.damagedKept));
+    if (summary.refused > 0)
+        PrintOut(QStringLiteral("Не импортировано текстов с символами, которые нельзя записать в файл "
+                                "проекта: %1").arg(summary.refused));
     PrintOut(QStringLiteral("Строк, получивших новый текст: %1").arg(received));
 }
 
@@ -73,15 +76,18 @@ int RunImport(const SToolArguments& arguments)
     CTranslationReader reader;
     if (!LoadTranslations(reader, arguments, 1))
         return kExitFailure;
+    for (const SFileError& refused : reader.RefusedLanguages())
+        PrintError(QStringLiteral("Внимание: %1").arg(refused.ToText()));
     const QStringList offered = reader.OfferedLanguages();
     if (!offered.contains(code))
         return FailWith(QStringLiteral("%1: нет языка «%2»; %3")
                             .arg(arguments.files[1], code, OfferedText(offered)));
 
     const SImportSummary summary = reader.Summarize(store, code);
-    TranslationMap translation = reader.Assemble(code);
-    const int received = store.FillTranslateFromExcel(code, translation);
     SFileError error;
+    int received = 0;
+    if (!reader.Merge(store, code, &received, &error))
+        return FailWith(error);
     if (!store.SaveProject(output, &error))
         return FailWith(error);
     PrintSummary(summary, received);
