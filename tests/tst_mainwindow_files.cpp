@@ -570,17 +570,21 @@ void TestMainWindowFiles::completedNameIsAskedBeforeReplacing()
 // the times are set apart so that a coarse clock cannot hide the change.
 void TestMainWindowFiles::fileChangedOnDiskIsAskedBeforeSave_data()
 {
+    QTest::addColumn<bool>("saveAs");      // onto the open file by its full name; else Save
     QTest::addColumn<QString>("answer");   // a button label; "" for Escape
     QTest::addColumn<bool>("replaced");
     QTest::addColumn<QString>("savedTo");  // "" when nothing was written
-    QTest::newRow("replace") << "Заменить" << true << "data/strings.zes";
-    QTest::newRow("another name") << "Сохранить под другим именем..." << false << "other.zes";
-    QTest::newRow("cancel") << "Отмена" << false << "";
-    QTest::newRow("escape") << "" << false << "";
+    QTest::newRow("replace") << false << "Заменить" << true << "data/strings.zes";
+    QTest::newRow("another name") << false << "Сохранить под другим именем..." << false << "other.zes";
+    QTest::newRow("cancel") << false << "Отмена" << false << "";
+    QTest::newRow("escape") << false << "" << false << "";
+    QTest::newRow("save as, replace") << true << "Заменить" << true << "data/strings.zes";
+    QTest::newRow("save as, cancel") << true << "Отмена" << false << "";
 }
 
 void TestMainWindowFiles::fileChangedOnDiskIsAskedBeforeSave()
 {
+    QFETCH(bool, saveAs);
     QFETCH(QString, answer);
     QFETCH(bool, replaced);
     QFETCH(QString, savedTo);
@@ -597,12 +601,17 @@ void TestMainWindowFiles::fileChangedOnDiskIsAskedBeforeSave()
     QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     file.close();
 
+    if (saveAs)
+        prompt.AnswerFile(start);
     prompt.AnswerChoice(answer);
     if (savedTo == QLatin1String("other.zes"))
         prompt.AnswerFile(dir.Path(QStringLiteral("other")));
-    window.Save();
+    if (saveAs)
+        window.SaveAs();
+    else
+        window.Save();
 
-    const SPromptCall& question = prompt.calls.first();
+    const SPromptCall& question = prompt.calls[saveAs ? 1 : 0];
     QCOMPARE(question.kind, QStringLiteral("question"));
     QCOMPARE(question.parent, &window);
     QCOMPARE(question.title, QStringLiteral("Сохранить проект"));
@@ -692,12 +701,8 @@ void TestMainWindowFiles::openCellEditorReachesCommand()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
-    QTableView* table = window.stringsTable;
-    table->setFocus();
-    table->setCurrentIndex(table->model()->index(0, 2));
-    table->edit(table->currentIndex());
-    QWidget* editor = QApplication::focusWidget();
-    QVERIFY(editor && editor->parentWidget() == table->viewport());
+    QWidget* editor = OpenCellEditor(window.stringsTable, 0, 2);
+    QVERIFY(editor);
     QTest::keyClicks(editor, QStringLiteral("Poekhali"));
     QVERIFY(!window.modified);
 
@@ -715,7 +720,7 @@ void TestMainWindowFiles::openCellEditorReachesCommand()
 
     QCOMPARE(FindString(QStringLiteral("start"))->texts.value(QStringLiteral("ru")),
              QStringLiteral("Poekhali"));
-    QCOMPARE(CellText(table, 0, 2), QStringLiteral("Poekhali"));
+    QCOMPARE(CellText(window.stringsTable, 0, 2), QStringLiteral("Poekhali"));
     QCOMPARE(languages.ran, keys == QLatin1String("Ctrl+L"));
     if (answer == QLatin1String("cancel"))
         QCOMPARE(prompt.calls.first().title, QStringLiteral("Сохранить изменения"));

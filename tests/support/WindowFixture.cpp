@@ -3,6 +3,7 @@
 #include "CDataStorage.h"
 #include "TestFiles.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -121,6 +122,16 @@ SElement* FindString(const QString& key)
         if (element->key == key)
             return element;
     return nullptr;
+}
+
+QWidget* OpenCellEditor(QAbstractItemView* view, int row, int column)
+{
+    const QModelIndex index = view->model()->index(row, column);
+    view->setFocus();
+    view->setCurrentIndex(index);
+    view->edit(index);
+    QWidget* editor = QApplication::focusWidget();
+    return editor && editor->parentWidget() == view->viewport() ? editor : nullptr;
 }
 
 void AnswerPopup(const QString& entry, QStringList* shown)

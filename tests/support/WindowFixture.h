@@ -5,8 +5,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class QAbstractItemView;
 class QPoint;
 class QTableView;
+class QWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct SElement;
@@ -41,6 +43,10 @@ bool EditCell(QTableView* table, int row, int column, const QString& text);
 QPoint CellCenter(const QTableView* table, int row, int column);
 QStringList TreeLabels(QTreeWidget* tree);   // pre-order, indented by depth
 SElement* FindString(const QString& key);
+
+// Makes the cell current and opens its editor, as a double click does, and
+// returns the editor; the view's window must be active.
+QWidget* OpenCellEditor(QAbstractItemView* view, int row, int column);
 
 // Answers the next popup menu that opens: records its entries ("-" for a
 // separator) and chooses the one with `entry`, or closes it when `entry` is empty.
