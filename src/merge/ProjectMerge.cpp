@@ -30,6 +30,7 @@ EPick Pick(const T& base, const T& ours, const T& theirs)
     return EPick::Conflict;
 }
 
+// Which branch, as in "в нашей ветке".
 const QString kDeletedWhere[] = {QString(), QStringLiteral("нашей"), QStringLiteral("их")};
 
 struct SGroupRecord
@@ -175,8 +176,8 @@ private:
             // A group conflict keeps ours: kept when we changed it, deleted when we deleted it.
             record.mustKeep = present == kOurs;
             conflictsOfGroups.append({r, QString(),
-                                      QStringLiteral("группа удалена в %1 ветке и изменена в другой; %2")
-                                          .arg(kDeletedWhere[record.deletedOn],
+                                      QStringLiteral("группа удалена в %1 ветке и изменена в %2; %3")
+                                          .arg(kDeletedWhere[record.deletedOn], kDeletedWhere[present],
                                                record.mustKeep ? QStringLiteral("она оставлена")
                                                                : QStringLiteral("она удалена"))});
             record.deletedOn = -1;
@@ -303,9 +304,10 @@ private:
                 continue; // deleted, or deleted on one side and untouched on the other
             if (base)
                 conflictsOfStrings.append({r, QString(),
-                                           QStringLiteral("строка удалена в %1 ветке и изменена в другой; "
+                                           QStringLiteral("строка удалена в %1 ветке и изменена в %2; "
                                                           "оставлена с изменением")
-                                               .arg(kDeletedWhere[present == kOurs ? kTheirs : kOurs])});
+                                               .arg(kDeletedWhere[present == kOurs ? kTheirs : kOurs],
+                                                    kDeletedWhere[present])});
             strings[r].result = new SElement(*ElementOf(present, r));
             strings[r].group = GroupRecordOfString(present, r);
         }

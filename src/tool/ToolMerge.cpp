@@ -37,28 +37,30 @@ bool LoadBaseOrReport(CDataStorage& store, const QString& path)
     return LoadProjectOrReport(store, path);
 }
 
+// Like ToolProject, for the four projects of a merge: never freed.
+CDataStorage* MergeProjectsKept()
+{
+    static CDataStorage* const projects = new CDataStorage[4];
+    return projects;
+}
+
 } // namespace
 
 int RunMerge(const SToolArguments& arguments)
 {
-    CDataStorage base, ours, theirs;
+    CDataStorage* projects = MergeProjectsKept();
+    CDataStorage& base = projects[0];
+    CDataStorage& ours = projects[1];
+    CDataStorage& theirs = projects[2];
+    CDataStorage& merged = projects[3];
     if (!LoadBaseOrReport(base, arguments.files[0]) || !LoadProjectOrReport(ours, arguments.files[1])
         || !LoadProjectOrReport(theirs, arguments.files[2]))
         return kExitFailure;
-    CDataStorage merged;
     const SMergeReport report = MergeProjects(base, ours, theirs, merged);
 
     SFileError error;
-    const QString output = arguments.options.value(QStringLiteral("output"));
-    if (output.isEmpty()) {
-        QByteArray bytes;
-        if (!merged.SerializeProject(&bytes, &error))
-            return FailWith(error);
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-        std::fflush(stdout);
-    } else if (!merged.SaveProject(output, &error)) {
+    if (!merged.SaveProject(OutputPath(arguments.options.value(QStringLiteral("output"), QStringLiteral("-"))), &error))
         return FailWith(error);
-    }
     for (const SMergeConflict& conflict : report.conflicts)
         PrintError(QStringLiteral("конфликт: %1: %2").arg(conflict.place, conflict.reason));
     if (report.conflicts.isEmpty())
@@ -71,7 +73,9 @@ int RunMerge(const SToolArguments& arguments)
 
 int RunDiff(const SToolArguments& arguments)
 {
-    CDataStorage before, after;
+    CDataStorage* projects = MergeProjectsKept();
+    CDataStorage& before = projects[0];
+    CDataStorage& after = projects[1];
     if (!LoadProjectOrReport(before, arguments.files[0]) || !LoadProjectOrReport(after, arguments.files[1]))
         return kExitFailure;
     const QStringList lines = DiffProjects(before, after);
@@ -81,7 +85,7 @@ int RunDiff(const SToolArguments& arguments)
 
 int RunDump(const SToolArguments& arguments)
 {
-    CDataStorage project;
+    CDataStorage& project = ToolProject();
     if (!LoadProjectOrReport(project, arguments.files[0]))
         return kExitFailure;
     PrintLines(ListProject(project));
