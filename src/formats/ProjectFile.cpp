@@ -25,11 +25,14 @@ namespace {
 class CCodeCache
 {
 public:
-    QString Get(std::string_view name)
+    // `added` tells whether the code is met for the first time.
+    QString Get(std::string_view name, bool* added)
     {
+        *added = false;
         for (const auto& code : codes)
             if (code.first == name)
                 return code.second;
+        *added = true;
         // Not QString::fromUtf8: it drops a leading U+FEFF, which may begin a
         // code, and the text would move to another language.
         QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
@@ -419,8 +422,9 @@ bool CDataStorage::ReadStrings(CXmlScanner& reader, FindingList& findings, SFile
                 element->comment = reader.AttributeValue(i);
                 field = QStringLiteral("comment");
             } else {
-                field = codes.Get(reader.AttributeName(i));
-                if (!IsValidLanguageCode(field)) {
+                bool added = false;
+                field = codes.Get(reader.AttributeName(i), &added);
+                if (added && !IsValidLanguageCode(field)) {
                     Fail(error, QString(),
                          QStringLiteral("текст строки «%1» стоит под кодом «%2», который нельзя записать в "
                                         "файл проекта, так что проект нельзя было бы сохранить. Переименуйте "
