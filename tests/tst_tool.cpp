@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +107,7 @@ private slots:
     void initTestCase();
     void commands_data();
     void commands();
+    void checkAsJson();
     void saveIsDeterministic_data();
     void saveIsDeterministic();
     void exportsMatchTheLibrary_data();
@@ -206,28 +210,72 @@ void TestTool::commands_data()
     row("stats: unknown output format", {"stats", "@data/project.zes", "--format", "xml"}, 2, {},
         {"неизвестный формат «xml»"}, "");
     row("check: only notes", {"check", "@data/project.zes"}, 0, {}, {},
-        "замечание: язык «ru»: без текста — 1, с пустым текстом — 1\nОшибок: 0, замечаний: 1.\n");
-    row("check: every kind of problem", {"check", "@data/problems.zes"}, 1, {}, {},
+        "замечание: Игра / Меню: menu_start [ru]: пустой текст\n"
+        "замечание: Игра / Меню: menu_exit [ru]: нет текста\n"
+        "Ошибок: 0, предупреждений: 0, замечаний: 2.\n");
+    row("check: problems of the language list and identifiers", {"check", "@data/problems.zes"}, 1, {}, {},
         "замечание: список языков: код «en» указан дважды\n"
         "ошибка: список языков: недопустимый код «a b» — проект и игровой XML с ним не записать\n"
-        "ошибка: Игра / Меню: строка без идентификатора (комментарий «без имени») будет удалена при "
-        "следующем сохранении\n"
-        "ошибка: Игра / Диалоги: «start»: идентификатор повторяется, впервые — в группе «Игра / Меню»; "
-        "игра и импорт увидят только один из текстов\n"
-        "замечание: язык «ru»: без текста — 1, с пустым текстом — 1\n"
-        "Ошибок: 3, замечаний: 2.\n");
+        "ошибка: Игра / Меню: start: идентификатор есть ещё у строки в группе «Игра / Диалоги»; игра и импорт "
+        "увидят только один из текстов\n"
+        "ошибка: Игра / Меню: (без идентификатора): будет удалена при следующем сохранении (комментарий "
+        "«без имени»)\n"
+        "ошибка: Игра / Диалоги: start: идентификатор есть ещё у строки в группе «Игра / Меню»; игра и импорт "
+        "увидят только один из текстов\n"
+        "замечание: Игра / Диалоги: start [ru]: пустой текст\n"
+        "замечание: Игра / Диалоги: bye [ru]: нет текста\n"
+        "Ошибок: 4, предупреждений: 0, замечаний: 3.\n");
+    row("check: one string per check", {"check", "@data/checks.zes"}, 1, {}, {},
+        "ошибка: Игра / Меню: menu_start [en]: нет плейсхолдера {0}\n"
+        "ошибка: Игра / Меню: score [en]: плейсхолдеры идут в другом порядке: «%s %d», в исходном тексте «%d %s» "
+        "— без номеров (%1$s) их порядок менять нельзя\n"
+        "ошибка: Игра / Меню: level [en]: нет плейсхолдера %2\n"
+        "ошибка: Игра / Меню: title [en]: нет тега </b>\n"
+        "ошибка: Игра / Диалоги: greeting [en]: текст содержит строку-маркер неразрешённого конфликта слияния "
+        "«<<<<<<<»\n"
+        "предупреждение: Игра / Диалоги: greeting [en]: переводов строки 4, в исходном тексте — 0\n"
+        "ошибка: Игра / Диалоги: bye: идентификатор есть ещё у строки в этой же группе; игра и импорт увидят "
+        "только один из текстов\n"
+        "ошибка: Игра / Диалоги: bye: идентификатор есть ещё у строки в этой же группе; игра и импорт увидят "
+        "только один из текстов\n"
+        "ошибка: Игра / Диалоги: (без идентификатора): будет удалена при следующем сохранении (комментарий "
+        "«черновик»)\n"
+        "предупреждение: Игра / Диалоги: prompt [en]: пробелы в конце не такие, как в исходном тексте\n"
+        "предупреждение: Игра / Диалоги: intro [en]: переводов строки 0, в исходном тексте — 1\n"
+        "предупреждение: Игра / Диалоги: hint [en]: «\\n» (два символа) встречается 0 раз(а), в исходном тексте "
+        "— 1\n"
+        "предупреждение: Игра / Диалоги: spaces [en]: двойной пробел, которого нет в исходном тексте\n"
+        "предупреждение: Игра / Диалоги: credits [en]: текст совпадает с текстом языка «ru» — похоже, не "
+        "переведён\n"
+        "замечание: Игра / Диалоги: exit [en]: нет текста\n"
+        "замечание: Игра / Диалоги: back [en]: пустой текст\n"
+        "Ошибок: 8, предупреждений: 6, замечаний: 2.\n");
     row("check: what the reader found", {"check", "@data/findings.zes"}, 1, {}, {},
-        "замечание: строка 13, столбец 49: строка «lost» относится к группе номер 7, которой в файле нет; "
+        "предупреждение: строка 13, столбец 49: строка «lost» относится к группе номер 7, которой в файле нет; "
         "она показана в корневой группе и будет сохранена в ней\n"
-        "ошибка: строка 14, столбец 47: строка «tab» группы «Игра / Диалоги» содержит в поле «en» символ "
-        "U+000B, который нельзя записать в XML\n"
-        "Ошибок: 1, замечаний: 1.\n");
+        "ошибка: Игра / Диалоги: tab [en]: текст содержит символ U+000B, который нельзя записать в файл проекта\n"
+        "Ошибок: 1, предупреждений: 1, замечаний: 0.\n");
     row("check: a text under a code no save can write", {"check", "@data/unwritable-code.zes"}, 2, {},
         {"unwritable-code.zes, строка 11, столбец 63", "под кодом «zh:Hant», который нельзя записать"}, "");
     row("check: an empty identifier alone fails", {"check", "@data/messy.zes"}, 1,
-        {"ошибка: Игра: строка без идентификатора (комментарий «no id»)", "Ошибок: 1,"}, {});
-    row("check: a clean project", {"check", "@data/messy-saved.zes"}, 0, {}, {},
-        "замечание: язык «ru»: без текста — 1, с пустым текстом — 0\nОшибок: 0, замечаний: 1.\n");
+        {"ошибка: Игра: (без идентификатора): будет удалена при следующем сохранении (комментарий «no id»)",
+         "Ошибок: 1,"}, {});
+    row("check: a clean project", {"check", "@data/messy-saved.zes"}, 0, {}, {}, "Проблем не найдено.\n");
+    row("check: warnings alone pass", {"check", "@data/warnings.zes"}, 0,
+        {"Ошибок: 0, предупреждений: 1, замечаний: 0."}, {});
+    row("check: warnings fail when strict", {"check", "@data/warnings.zes", "--strict"}, 1,
+        {"Ошибок: 0, предупреждений: 1, замечаний: 0."}, {});
+    row("check: notes pass when strict", {"check", "--strict", "@data/project.zes"}, 0, {"замечаний: 2."}, {});
+    row("check: another reference language", {"check", "@data/project.zes", "--source", "ru"}, 0, {}, {},
+        "Проблем не найдено.\n");
+    row("check: a reference the project lacks", {"check", "@data/project.zes", "--source", "de"}, 2, {},
+        {"project.zes: в списке языков проекта нет языка «de»; в нём есть: en, ru"}, "");
+    row("check: unknown output format", {"check", "@data/project.zes", "--format", "xml"}, 2, {},
+        {"неизвестный формат вывода «xml»: возможны text и json"}, "");
+    row("check: strict twice", {"check", "@data/project.zes", "--strict", "--strict"}, 2, {},
+        {"«--strict» указан дважды"}, "");
+    row("check: strict takes no value", {"check", "@data/project.zes", "--strict=yes"}, 2, {},
+        {"нет параметра «--strict=yes»"}, "");
 }
 
 void TestTool::commands()
@@ -249,6 +297,50 @@ void TestTool::commands()
         QCOMPARE(run.out, exactOut);
     if (exitCode == 2)
         QVERIFY2(!run.err.isEmpty(), "a failure must say why on stderr");
+}
+
+// The JSON report holds what the text report says, field by field, for CI.
+void TestTool::checkAsJson()
+{
+    const QString project = TestData(QStringLiteral("tool/checks.zes"));
+    const SToolRun text = RunTool({QStringLiteral("check"), project});
+    const SToolRun json = RunTool({QStringLiteral("check"), project, QStringLiteral("--format=json")});
+    QVERIFY2(json.exitCode == 1 && json.err.isEmpty(), qPrintable(Shown(json)));
+    QJsonParseError error;
+    const QJsonObject report = QJsonDocument::fromJson(json.out.toUtf8(), &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString() + Shown(json)));
+    QCOMPARE(report.value(QStringLiteral("reference")).toString(), QStringLiteral("ru"));
+    QCOMPARE(report.value(QStringLiteral("errors")).toInt(), 8);
+    QCOMPARE(report.value(QStringLiteral("warnings")).toInt(), 6);
+    QCOMPARE(report.value(QStringLiteral("notes")).toInt(), 2);
+
+    const QJsonArray problems = report.value(QStringLiteral("problems")).toArray();
+    QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.takeLast(), S("Ошибок: 8, предупреждений: 6, замечаний: 2."));
+    QCOMPARE(problems.size(), lines.size());
+    const QMap<QString, QString> severityNames{
+        {S("error"), S("ошибка")}, {S("warning"), S("предупреждение")}, {S("note"), S("замечание")}};
+    for (int i = 0; i < problems.size(); ++i) {
+        const QJsonObject problem = problems[i].toObject();
+        const QString key = problem.value(QStringLiteral("key")).toString();
+        const QString language = problem.value(QStringLiteral("language")).toString();
+        const QString line = QStringLiteral("%1: %2: %3%4: %5")
+                                 .arg(severityNames.value(problem.value(QStringLiteral("severity")).toString()),
+                                      problem.value(QStringLiteral("group")).toString(),
+                                      key.isEmpty() ? S("(без идентификатора)") : key,
+                                      language.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(language),
+                                      problem.value(QStringLiteral("message")).toString());
+        QCOMPARE(line, lines[i]);
+    }
+    QCOMPARE(problems[0].toObject().value(QStringLiteral("kind")).toString(), S("placeholders"));
+    QCOMPARE(problems[4].toObject().value(QStringLiteral("kind")).toString(), S("conflict-marker"));
+    QVERIFY(problems[8].toObject().contains(QStringLiteral("key")));
+
+    const SToolRun clean = RunTool({QStringLiteral("check"), TestData(QStringLiteral("tool/messy-saved.zes")),
+                                    QStringLiteral("--format"), QStringLiteral("json")});
+    QCOMPARE(clean.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(clean.out.toUtf8()).object().value(QStringLiteral("problems")).toArray().size(),
+             0);
 }
 
 void TestTool::saveIsDeterministic_data()

@@ -22,6 +22,9 @@ struct SFinding
     qint64 column = 0;
     QString place;     // where, when a line says too little: "лист «X», ячейка B12"
     QString text;      // what, in Russian
+    // A character the project file cannot carry: the check engine finds it in
+    // the project itself and names the string, so it lists the finding once.
+    bool refusedCharacter = false;
 
     // "<file>, строка 3, столбец 7: <text>"; without what is not known.
     QString ToText() const;

@@ -380,6 +380,7 @@ SGroup* CDataStorage::ReadGroup(CXmlScanner& reader, SGroup* parent, FindingList
                 SFileError refusal;
                 RefuseGroupNameCharacter(&refusal, group, character);
                 AddFinding(findings, reader, SFinding::ESeverity::Error, refusal.reason);
+                findings.last().refusedCharacter = true;
             }
         } else if (reader.AttributeNameIs(i, "id")) {
             group->id = reader.AttributeValue(i).toInt();
@@ -452,6 +453,7 @@ bool CDataStorage::ReadStrings(CXmlScanner& reader, FindingList& findings, SFile
                 SFileError refusal;
                 RefuseCharacter(&refusal, owner, element, field.first, field.second);
                 AddFinding(findings, reader, SFinding::ESeverity::Error, refusal.reason);
+                findings.last().refusedCharacter = true;
             }
             owner->elements.append(element);
             allElements.append(element);

@@ -8,16 +8,6 @@
 #include "XmlChars.h"
 #include "XmlWriter.h"
 
-#include <QStringList>
-
-QString GroupPath(const SGroup* group)
-{
-    QStringList names;
-    for (; group; group = group->parent)
-        names.prepend(group->name);
-    return names.join(QStringLiteral(" / "));
-}
-
 bool RefuseCharacter(SFileError* error, const SGroup* group, const SElement* element,
                      const QString& field, uint character)
 {

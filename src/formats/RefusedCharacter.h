@@ -1,14 +1,13 @@
 #pragma once
 
+#include "GroupPath.h"
+
 #include <QString>
 
 class CDataStorage;
 struct SElement;
 struct SGroup;
 struct SFileError;
-
-// "Игра / Меню / Пауза": where a group stands in the tree, for messages.
-QString GroupPath(const SGroup* group);
 
 // Refuses a write because a string holds a character that XML cannot carry,
 // naming the group, the identifier, the field (a language code for a text)

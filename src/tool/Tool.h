@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -9,7 +10,6 @@
 class CDataStorage;
 struct SFileError;
 struct SFileFormat;
-struct SGroup;
 
 // Exit statuses of every command, documented in the help.
 enum EExitStatus {
@@ -24,10 +24,12 @@ struct SToolArguments
 {
     QStringList files;
     QMap<QString, QString> options; // "--from" -> "excel"
+    QStringList flags;              // "--strict" -> "strict"
 };
 
 // Output is always UTF-8, whatever the locale, so that pipelines can rely on it.
 void PrintOut(const QString& line);
+void PrintOutRaw(const QByteArray& bytes);
 void PrintError(const QString& line);
 int FailWith(const SFileError& error);
 int FailWith(const QString& message);
@@ -41,8 +43,6 @@ bool LoadProjectOrReport(CDataStorage& store, const QString& path, FindingList* 
 // The name of an output file as the library takes it: "-" is standard output,
 // which then carries the file, so that the messages go to standard error.
 QString OutputPath(const QString& name);
-// "Игра / Меню / Пауза"
-QString GroupPathOf(const SGroup* group);
 
 // "export-<id>": the project to a file of that format.
 int RunExport(const SFileFormat& format, const SToolArguments& arguments);

@@ -1,137 +1,84 @@
-// "check": what in a project loses data or breaks the game file, for CI.
+// "check": the project's problems for CI, as lines or as JSON.
 
 #include "CDataStorage.h"
-#include "GroupWalk.h"
-#include "LanguageCode.h"
+#include "CheckReport.h"
+#include "ProjectCheck.h"
 #include "Tool.h"
 
-#include <QHash>
-#include <QSet>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
-class CProjectCheck
+int ExitStatus(const SProblemCounts& counts, bool strict)
 {
-public:
-    CProjectCheck(CDataStorage& store, const FindingList& findings)
-        : store(store)
-        , findings(findings)
-    {
-    }
+    return counts.errors > 0 || (strict && counts.warnings > 0) ? kExitProblems : kExitOk;
+}
 
-    // Prints every problem; returns the exit status.
-    int Run()
-    {
-        ReportReadFindings();
-        CheckLanguageList();
-        WalkGroupsPreOrder(store.rootGroup, [this](SGroup* group) {
-            for (const SElement* element : group->elements)
-                CheckString(group, element);
-        });
-        ReportMissingTexts();
-        if (errors == 0 && notes == 0)
-            PrintOut(QStringLiteral("Проблем не найдено."));
-        else
-            PrintOut(QStringLiteral("Ошибок: %1, замечаний: %2.").arg(errors).arg(notes));
-        return errors > 0 ? kExitProblems : kExitOk;
-    }
-
-private:
-    void Error(const QString& text)
-    {
-        PrintOut(QStringLiteral("ошибка: ") + text);
-        ++errors;
-    }
-
-    void Note(const QString& text)
-    {
-        PrintOut(QStringLiteral("замечание: ") + text);
-        ++notes;
-    }
-
-    // What the reader noticed: only it knows the file as it was.
-    void ReportReadFindings()
-    {
-        for (SFinding finding : findings) {
-            finding.file.clear();
-            if (finding.severity == SFinding::ESeverity::Error)
-                Error(finding.ToText());
-            else
-                Note(finding.ToText());
+void PrintText(const ProblemList& problems, const SProblemCounts& counts)
+{
+    CProblemReport report;
+    QString block;
+    for (const SProblem& problem : problems) {
+        block += report.Line(problem);
+        block += QLatin1Char('\n');
+        if (block.size() > (1 << 20)) {
+            PrintOutRaw(block.toUtf8());
+            block.clear();
         }
     }
+    PrintOutRaw(block.toUtf8());
+    PrintOut(CProblemReport::Summary(counts));
+}
 
-    void CheckLanguageList()
-    {
-        QSet<QString> seen;
-        for (const QString& code : store.languages) {
-            if (!IsValidLanguageCode(code))
-                Error(QStringLiteral("список языков: недопустимый код «%1» — проект и игровой XML "
-                                     "с ним не записать").arg(code));
-            else if (seen.contains(code))
-                Note(QStringLiteral("список языков: код «%1» указан дважды").arg(code));
-            else
-                codes.append(code);
-            seen.insert(code);
+// {"problems": [...], "reference": "en", "errors": 1, "warnings": 0, "notes": 2},
+// one problem a line, so that a large report streams out.
+void PrintJson(const ProblemList& problems, const SProblemCounts& counts, const QString& reference)
+{
+    CProblemReport report;
+    QByteArray block = "{\"problems\":[";
+    for (int i = 0; i < problems.size(); ++i) {
+        block += i == 0 ? "\n" : ",\n";
+        block += report.Json(problems[i]);
+        if (block.size() > (1 << 20)) {
+            PrintOutRaw(block);
+            block.clear();
         }
     }
-
-    void CheckString(const SGroup* group, const SElement* element)
-    {
-        const QString path = GroupPathOf(group);
-        if (element->key.isEmpty()) {
-            Error(QStringLiteral("%1: строка без идентификатора (комментарий «%2») будет удалена "
-                                 "при следующем сохранении").arg(path, element->comment));
-            return;
-        }
-        const QString where = QStringLiteral("%1: «%2»").arg(path, element->key);
-        const auto first = firstPlace.constFind(element->key);
-        if (first != firstPlace.constEnd())
-            Error(QStringLiteral("%1: идентификатор повторяется, впервые — в группе «%2»; "
-                                 "игра и импорт увидят только один из текстов").arg(where, *first));
-        else
-            firstPlace.insert(element->key, path);
-        for (auto text = element->texts.cbegin(); text != element->texts.cend(); ++text)
-            if (!IsValidLanguageCode(text.key()))
-                Error(QStringLiteral("%1: текст с недопустимым кодом языка «%2» — проект и игровой "
-                                     "XML с ним не записать").arg(where, text.key()));
-        for (const QString& code : codes) {
-            const auto text = element->texts.constFind(code);
-            if (text == element->texts.constEnd())
-                ++missing[code];
-            else if (text->isEmpty())
-                ++empty[code];
-        }
-    }
-
-    void ReportMissingTexts()
-    {
-        for (const QString& code : codes) {
-            const int none = missing.value(code);
-            const int blank = empty.value(code);
-            if (none > 0 || blank > 0)
-                Note(QStringLiteral("язык «%1»: без текста — %2, с пустым текстом — %3")
-                         .arg(code).arg(none).arg(blank));
-        }
-    }
-
-    CDataStorage& store;
-    const FindingList& findings;
-    QStringList codes; // the language list without repeats
-    QHash<QString, QString> firstPlace; // identifier -> group path of its first string
-    QHash<QString, int> missing;
-    QHash<QString, int> empty;
-    int errors = 0;
-    int notes = 0;
-};
+    const QJsonObject tail{
+        {QStringLiteral("reference"), reference},
+        {QStringLiteral("errors"), counts.errors},
+        {QStringLiteral("warnings"), counts.warnings},
+        {QStringLiteral("notes"), counts.notes},
+    };
+    block += "\n]," + QJsonDocument(tail).toJson(QJsonDocument::Compact).mid(1) + '\n';
+    PrintOutRaw(block);
+}
 
 } // namespace
 
 int RunCheck(const SToolArguments& arguments)
 {
+    const QString format = arguments.options.value(QStringLiteral("format"), QStringLiteral("text"));
+    if (format != QLatin1String("text") && format != QLatin1String("json"))
+        return FailWith(QStringLiteral("неизвестный формат вывода «%1»: возможны text и json").arg(format));
     CDataStorage& store = ToolProject();
     FindingList findings;
     if (!LoadProjectOrReport(store, arguments.files[0], &findings))
         return kExitFailure;
-    return CProjectCheck(store, findings).Run();
+    const QString source = arguments.options.value(QStringLiteral("source"));
+    CProjectCheck check(store, source);
+    check.AddReadFindings(findings);
+    if (!source.isEmpty() && check.Reference() != source)
+        return FailWith(QStringLiteral("%1: в списке языков проекта нет языка «%2»; в нём есть: %3")
+                            .arg(arguments.files[0], source, check.Languages().join(QStringLiteral(", "))));
+    const ProblemList problems = check.Run();
+    SProblemCounts counts;
+    for (const SProblem& problem : problems)
+        counts.Add(problem.severity);
+    if (format == QLatin1String("json"))
+        PrintJson(problems, counts, check.Reference());
+    else
+        PrintText(problems, counts);
+    return ExitStatus(counts, arguments.flags.contains(QStringLiteral("strict")));
 }

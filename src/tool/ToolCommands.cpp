@@ -38,6 +38,14 @@ void PrintOut(const QString& line)
     Print(outputIsData ? stderr : stdout, line);
 }
 
+// Report lines, already UTF-8, to where PrintOut writes.
+void PrintOutRaw(const QByteArray& bytes)
+{
+    std::FILE* stream = outputIsData ? stderr : stdout;
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
 void PrintError(const QString& line)
 {
     Print(stderr, line);
@@ -52,14 +60,6 @@ int FailWith(const QString& message)
 int FailWith(const SFileError& error)
 {
     return FailWith(error.ToText());
-}
-
-QString GroupPathOf(const SGroup* group)
-{
-    QStringList names;
-    for (; group; group = group->parent)
-        names.prepend(group->name);
-    return names.join(QStringLiteral(" / "));
 }
 
 CDataStorage& ToolProject()

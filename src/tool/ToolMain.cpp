@@ -29,11 +29,13 @@ struct SCommand
     QStringList options;
     QStringList requiredOptions;
     std::function<int(const SToolArguments&)> run;
+    QStringList flags = {}; // options without a value
 };
 
 const QString kExitText = QStringLiteral(
     "Коды завершения: 0 — успешно; 1 — check нашёл ошибку, из-за которой теряются данные\n"
-    "или портится игровой файл, merge оставил конфликты, diff нашёл различия;\n"
+    "или портится игра (с --strict — и предупреждение), merge оставил конфликты, diff\n"
+    "нашёл различия;\n"
     "2 — файл не прочитан или не записан, неверные аргументы.\n"
     "Файлы записываются целиком или не записываются вовсе: прежний файл остаётся.\n"
     "Канал, устройство и стандартный вывод («-» вместо имени выходного файла)\n"
@@ -95,15 +97,25 @@ const QVector<SCommand>& Commands()
                            "Строки без идентификатора при сохранении удаляются (об этом\n"
                            "сообщается)."),
             2, {}, {}, RunSave};
-        all << SCommand{QStringLiteral("check"), QStringLiteral("ПРОЕКТ.zes"),
+        all << SCommand{QStringLiteral("check"),
+            QStringLiteral("ПРОЕКТ.zes [--source КОД] [--format text|json] [--strict]"),
             QStringLiteral("проверить проект"),
-            QStringLiteral("Печатает по одной проблеме в строке, с путём группы и идентификатором.\n"
-                           "Ошибки (код завершения 1): повторяющиеся идентификаторы, строки без\n"
-                           "идентификатора (следующее сохранение их удалит), недопустимые коды\n"
-                           "языков в списке языков и в текстах.\n"
-                           "Замечания (на код завершения не влияют): сколько строк каждого языка\n"
-                           "проекта не имеют текста или имеют пустой текст, повторы в списке языков."),
-            1, {}, {}, RunCheck};
+            QStringLiteral("Печатает по одной проблеме в строке (в порядке групп, затем языков) и итог:\n"
+                           "  ошибка: Игра / Меню: menu_start [en]: нет плейсхолдера {0}\n"
+                           "Тексты каждого языка сверяются с текстом исходного языка — первого в\n"
+                           "списке языков проекта или заданного --source КОД.\n"
+                           "Ошибки: плейсхолдеры (%s, %1$s, %1, {0}) и теги (<b>, [b]) не такие, как в\n"
+                           "исходном тексте; повторяющиеся и пустые идентификаторы; недопустимые коды\n"
+                           "языков; символы, которые нельзя записать в файл проекта; маркеры\n"
+                           "конфликта слияния (<<<<<<<, =======, >>>>>>>); что нашло чтение файла.\n"
+                           "Предупреждения: пробелы в начале и в конце, число переводов строки,\n"
+                           "последовательности \\n и \\t, двойные пробелы, непереведённый текст.\n"
+                           "Замечания: нет текста или пустой текст там, где в исходном он есть.\n"
+                           "  --format json   один объект JSON: problems (severity, kind, group, key,\n"
+                           "                  language, line, column, message), reference, errors,\n"
+                           "                  warnings, notes\n"
+                           "  --strict        код завершения 1 и при одних предупреждениях"),
+            1, {QStringLiteral("source"), QStringLiteral("format")}, {}, RunCheck, {QStringLiteral("strict")}};
         all << SCommand{QStringLiteral("stats"), QStringLiteral("ПРОЕКТ.zes [--format text|json]"),
             QStringLiteral("сколько строк переведено на каждый язык"),
             QStringLiteral("Печатает для каждого языка проекта, сколько строк с идентификатором\n"
@@ -179,6 +191,12 @@ QString ParseArguments(const SCommand& command, const QStringList& arguments, ST
         }
         const int equals = argument.indexOf(QLatin1Char('='));
         const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
+        if (argument.startsWith(QLatin1String("--")) && equals < 0 && command.flags.contains(name)) {
+            if (parsed->flags.contains(name))
+                return QStringLiteral("параметр «--%1» указан дважды").arg(name);
+            parsed->flags.append(name);
+            continue;
+        }
         if (!argument.startsWith(QLatin1String("--")) || !command.options.contains(name))
             return QStringLiteral("у команды «%1» нет параметра «%2»").arg(command.name, argument);
         if (parsed->options.contains(name))

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+struct SElement;
+struct SGroup;
+
+// How bad a problem is: an error breaks the game or loses data, a warning is
+// probably wrong, a note is worth a look.
+enum class ESeverity : quint8 { Error, Warning, Note };
+
+// What a check found; the ids (ProblemKindId) are stable for CI scripts.
+enum class EProblemKind : quint8 {
+    ReadFinding,       // what the reader of the project file noticed
+    LanguageCode,      // a code the project file and the game XML cannot carry
+    RepeatedLanguage,  // a code listed twice
+    EmptyKey,          // dropped by the next save
+    DuplicateKey,      // the game and the import see only one of the texts
+    RefusedCharacter,  // a character the project file cannot carry
+    ConflictMarker,    // an unresolved merge-conflict line
+    Placeholders,      // printf, numbered or brace placeholders differ from the reference
+    Markup,            // tags differ from the reference or are not balanced
+    WhiteSpace,        // leading or trailing white space differs
+    LineBreaks,        // a different number of line breaks
+    Escapes,           // "\n", "\t"... written as two characters differ
+    DoubleSpace,       // a double space the reference does not have
+    Untranslated,      // the same text as the reference
+    MissingText,       // no text or an empty one where the reference has one
+};
+
+// One problem. `group` is null for the language list and what the reader
+// noticed (then `line` and `column` tell where in the file, when known); `element` is null for a
+// group's own name or the language list; `language` is empty when the problem
+// is not about one text. The pointers are valid while the project is unchanged.
+struct SProblem
+{
+    ESeverity severity = ESeverity::Error;
+    EProblemKind kind = EProblemKind::LanguageCode;
+    const SGroup* group = nullptr;
+    const SElement* element = nullptr;
+    QString language;
+    QString message;
+    qint64 line = 0;
+    qint64 column = 0;
+};
+
+Q_DECLARE_TYPEINFO(SProblem, Q_MOVABLE_TYPE);
+
+using ProblemList = QVector<SProblem>;
+
+// "ошибка", "предупреждение", "замечание"
+QString SeverityName(ESeverity severity);
+// "error", "warning", "note"
+QString SeverityId(ESeverity severity);
+// "placeholders", "duplicate-key"...
+QString ProblemKindId(EProblemKind kind);

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Finding.h"
+#include "Problem.h"
+#include "TextCompare.h"
+#include "TextShape.h"
+
+#include <QHash>
+#include <QMap>
+#include <QMultiHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+class CDataStorage;
+
+// Checks a project for what breaks the game or loses data: the language list,
+// group names, identifiers, and every text against the text of the reference
+// language (the first of the list unless another is chosen for the run).
+// Nothing is stored in the records: the problems are a list of their own.
+class CProjectCheck
+{
+public:
+    // `reference` empty: the first language of the list that files can carry.
+    explicit CProjectCheck(const CDataStorage& store, const QString& reference = QString());
+
+    // What the reader noticed when the project was opened, listed first.
+    void AddReadFindings(const FindingList& findings);
+
+    // The reference language of this run; empty when the project has none.
+    const QString& Reference() const { return reference; }
+    // The languages checked against the reference, in the project's order.
+    const QStringList& Languages() const { return codes; }
+
+    // Every problem of the project: the language list first, then in walk order
+    // of the groups, each string's problems by language in the list's order.
+    ProblemList Run();
+
+    // The problems of one string now, after an edit; Run() must have been called.
+    ProblemList CheckString(const SGroup* group, const SElement* element);
+    // Keeps the identifier index in step after `element` changed its identifier
+    // from `oldKey`; returns the other strings whose duplicate problems changed.
+    using Places = std::vector<std::pair<const SGroup*, const SElement*>>;
+    Places ChangeKey(const SGroup* group, const SElement* element, const QString& oldKey);
+    // Forgets a string that is about to be deleted; returns the strings whose
+    // duplicate problems change with it.
+    Places ForgetString(const SGroup* group, const SElement* element);
+
+private:
+    struct SPlace
+    {
+        const SGroup* group;
+        const SElement* element;
+        bool operator==(const SPlace& other) const { return element == other.element; }
+    };
+
+    void ListReadFindings(ProblemList* problems) const;
+    void CheckLanguageList(ProblemList* problems);
+    void CheckGroupName(const SGroup* group, ProblemList* problems);
+    void CheckStringInto(const SGroup* group, const SElement* element, ProblemList* problems);
+    void SortByRank();
+    void CheckIdentity();
+    void CheckTexts();
+    void CheckMissingText(int rank);
+    int RankOf(const QString& code) const;
+    void CheckOneText(const QString& code, const QString& text, int rank);
+    void AddFindings(int rank, const QString& language);
+    void AddProblem(int rank, ESeverity severity, EProblemKind kind, const QString& language,
+                    const QString& message);
+    QString PathOf(const SGroup* group);
+    Places PlacesOf(const QString& key, const SElement* except) const;
+    void UpdateRepeated(const QString& key);
+
+    const CDataStorage& store;
+    FindingList readFindings;
+    QString reference;
+    QStringList codes; // the checked languages; a text's rank is its code's place here
+    int referenceRank = -1;
+    std::vector<int> rankSlots; // open-addressed table of ranks by code (RankOf)
+    std::vector<char> seen;     // which listed languages the string has a text in
+    std::vector<std::pair<int, QMap<QString, QString>::const_iterator>> textsByRank;
+    QMultiHash<QString, SPlace> placesByKey;
+    QSet<QString> repeatedKeys; // identifiers of more than one string
+    QHash<const SGroup*, QString> pathCache; // only groups named by duplicate messages
+
+    // The string being checked.
+    const SGroup* group = nullptr;
+    const SElement* element = nullptr;
+    ProblemList* output = nullptr; // where the string's problems go
+    int firstProblem = 0;            // the string's first problem in it
+    std::vector<int> ranks;          // the rank of each of them: -1 the string, then by language
+    STextShape referenceShape;
+    STextShape shape;
+    FindingList findings;
+    bool referenceHasText = false;
+};

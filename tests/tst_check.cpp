@@ -1,0 +1,273 @@
+// The check engine: every kind of text check with its literals and escapes,
+// the checks of identifiers, codes and names, the reference language and the
+// re-check of one string after an edit.
+
+#include "CDataStorage.h"
+#include "ProjectCheck.h"
+
+#include <QTest>
+
+namespace {
+
+// A project of one group; strings are added by the tests.
+struct SSmallProject
+{
+    CDataStorage store;
+
+    explicit SSmallProject(const QStringList& languages)
+    {
+        store.languages = languages;
+        store.rootGroup = new SGroup;
+        store.rootGroup->name = QStringLiteral("Игра");
+    }
+
+    SGroup* AddGroup(const QString& name, SGroup* parent = nullptr)
+    {
+        auto* group = new SGroup;
+        group->name = name;
+        group->parent = parent ? parent : store.rootGroup;
+        group->parent->children.append(group);
+        return group;
+    }
+
+    using Texts = std::initializer_list<std::pair<const char*, const char*>>;
+    SElement* AddString(const QString& key, Texts texts, SGroup* group = nullptr)
+    {
+        QMap<QString, QString> map;
+        for (const auto& text : texts)
+            map.insert(QString::fromUtf8(text.first), QString::fromUtf8(text.second));
+        return AddString(key, map, group);
+    }
+
+    SElement* AddString(const QString& key, const QMap<QString, QString>& texts, SGroup* group = nullptr)
+    {
+        auto* element = new SElement;
+        element->key = key;
+        element->texts = texts;
+        (group ? group : store.rootGroup)->elements.append(element);
+        store.allElements.append(element);
+        return element;
+    }
+};
+
+// "error placeholders: нет плейсхолдера {0}" for each problem, in order.
+QStringList Described(const ProblemList& problems, const QString& language = QString())
+{
+    QStringList lines;
+    for (const SProblem& problem : problems)
+        if (language.isNull() || problem.language == language)
+            lines << QStringLiteral("%1 %2: %3").arg(SeverityId(problem.severity), ProblemKindId(problem.kind),
+                                                      problem.message);
+    return lines;
+}
+
+QStringList L(std::initializer_list<const char*> items)
+{
+    QStringList list;
+    for (const char* item : items)
+        list << QString::fromUtf8(item);
+    return list;
+}
+
+} // namespace
+
+class TestCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void translationAgainstReference_data();
+    void translationAgainstReference();
+    void projectProblems();
+    void referenceChosenForTheRun();
+    void recheckAfterIdentifierEdit();
+};
+
+void TestCheck::translationAgainstReference_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("translation"); // null: the string has no text in the language
+    QTest::addColumn<QStringList>("expected");
+    auto row = [](const char* name, const char* reference, const char* translation,
+                  std::initializer_list<const char*> expected) {
+        QTest::newRow(name) << QString::fromUtf8(reference)
+                            << (translation ? QString::fromUtf8(translation) : QString()) << L(expected);
+    };
+    const char* const missingS = "error placeholders: нет плейсхолдера %s";
+
+    row("printf: same", "Hello %s, you have %d", "Привет, %s, у вас %d", {});
+    row("printf: missing", "Hello %s", "Привет", {missingS});
+    row("printf: %% is a literal", "%d%% done, 100%%", "%d%% готово, 100%", {});
+    row("printf: %% is no placeholder to keep", "100%% sure", "Уверен", {});
+    row("printf: plain ones keep their order", "%s of %d", "%d из %s",
+        {"error placeholders: плейсхолдеры идут в другом порядке: «%d %s», в исходном тексте «%s %d» — "
+         "без номеров (%1$s) их порядок менять нельзя"});
+    row("printf: positional ones may move", "%1$s of %2$d", "%2$d из %1$s", {});
+    row("printf: plain against positional by place", "%s and %s", "%2$s и %1$s", {});
+    row("printf: positional counted", "%1$s %2$s", "%1$s %1$s",
+        {"error placeholders: плейсхолдер %1$s встречается 2 раз(а), в исходном тексте — 1",
+         "error placeholders: нет плейсхолдера %2$s"});
+    row("printf: width and precision are part of it", "%5.2f", "%5.1f",
+        {"error placeholders: лишний плейсхолдер %5.1f", "error placeholders: нет плейсхолдера %5.2f"});
+    row("printf: length modifiers", "%lld", "%ld",
+        {"error placeholders: лишний плейсхолдер %ld", "error placeholders: нет плейсхолдера %lld"});
+    row("printf: a percent before a word is text", "50% off", "скидка 50 % на всё", {});
+    row("printf: Objective-C object", "%@ joined", "%@ вошёл", {});
+    row("numbered: may move", "%1 of %2", "%2 из %1", {});
+    row("numbered: missing", "%1 of %2", "%1 из", {"error placeholders: нет плейсхолдера %2"});
+    row("numbered: two digits at most", "%10", "%1",
+        {"error placeholders: лишний плейсхолдер %1", "error placeholders: нет плейсхолдера %10"});
+    row("numbered: locale form", "%L1 coins", "%1 монет",
+        {"error placeholders: лишний плейсхолдер %1", "error placeholders: нет плейсхолдера %L1"});
+    row("numbered: a version number is no printf", "Version %1.0", "Версия %1.0", {});
+    row("brace: may move", "{0} of {1}", "{1} из {0}", {});
+    row("brace: named", "Hi {name}", "Привет, {имя}",
+        {"error placeholders: нет плейсхолдера {name}", "error placeholders: лишний плейсхолдер {имя}"});
+    row("brace: format is part of it", "{0:N2} gold", "{0} золота",
+        {"error placeholders: нет плейсхолдера {0:N2}", "error placeholders: лишний плейсхолдер {0}"});
+    row("brace: {{ and }} are literals", "{{literal}} {0}", "{{литерал}} {0}", {});
+    row("brace: a literal turned into a placeholder", "{{x}}", "{x}", {"error placeholders: лишний плейсхолдер {x}"});
+    row("brace: single brace in a format string", "{0} {{", "{0} {",
+        {"error placeholders: одиночная скобка «{» — в строке формата её пишут дважды: «{{»"});
+    row("brace: braces of a text that is no format string", "a { b", "а { б", {});
+    row("brace: anonymous", "{} and {}", "{} и {}", {});
+    row("tags: same", "<b>Bold</b> and [i]it[/i]", "<b>Жирный</b> и [i]курсив[/i]", {});
+    row("tags: lost", "<b>Bold</b>", "Жирный", {"error markup: нет тега </b>", "error markup: нет тега <b>"});
+    row("tags: attribute value", "<color=#ff0000>Red</color>", "<color=#00ff00>Красный</color>",
+        {"error markup: лишний тег <color=#00ff00>", "error markup: нет тега <color=#ff0000>"});
+    row("tags: crossed", "<b><i>x</i></b>", "<b><i>x</b></i>",
+        {"error markup: теги вложены неправильно: закрывающий тег должен закрывать последний открытый"});
+    row("tags: reordered but nested", "<b>a</b> <i>b</i>", "<i>б</i> <b>а</b>", {});
+    row("tags: empty element", "a<br/>b", "а<br>б", {"error markup: нет тега <br/>", "error markup: лишний тег <br>"});
+    row("tags: attributes", "<a href=\"x\">link</a>", "<a href=\"x\">ссылка</a>", {});
+    row("tags: bracket closing lost", "[b]x[/b]", "[b]x", {"error markup: нет тега [/b]"});
+    row("tags: comparisons are text", "HP < 50 and a<b or c>d", "ОЗ < 50 и a<b или c>d", {});
+    row("tags: keys in brackets are text", "Press [E]", "Нажмите [У]", {});
+    row("tags: a word in angle brackets", "<none>", "<нет>", {});
+    row("conflict: lines of a merge", "A", "<<<<<<< ours\nА\n=======\nБ\n>>>>>>> theirs",
+        {"error conflict-marker: текст содержит строку-маркер неразрешённого конфликта слияния «<<<<<<<»",
+         "warning line-breaks: переводов строки 4, в исходном тексте — 0"});
+    row("conflict: separator alone", "A\nB", "А\n=======", {"error conflict-marker: текст содержит строку-маркер "
+                                                        "неразрешённого конфликта слияния «=======»"});
+    row("conflict: an underline is text", "Title\n========", "Заголовок\n========", {});
+    row("conflict: not at a line start", "a ======= b", "а ======= б", {});
+    row("character the file cannot carry", "Bad", "Плохо\x01",
+        {"error refused-character: текст содержит символ U+0001, который нельзя записать в файл проекта"});
+    QTest::newRow("lone surrogate") << QStringLiteral("Bad") << QStringLiteral("Плохо") + QChar(0xD800)
+                                    << L({"error refused-character: текст содержит символ U+D800, который нельзя "
+                                          "записать в файл проекта"});
+    row("white space: end", "Name: ", "Имя:",
+        {"warning white-space: пробелы в конце не такие, как в исходном тексте"});
+    row("white space: start", "  x", " х", {"warning white-space: пробелы в начале не такие, как в исходном тексте"});
+    row("line breaks", "a\nb", "а б", {"warning line-breaks: переводов строки 0, в исходном тексте — 1"});
+    row("line breaks: CR LF counts once", "a\r\nb", "а\nб", {});
+    row("escapes: lost", "Line\\nnext", "Строка дальше",
+        {"warning escapes: «\\n» (два символа) встречается 0 раз(а), в исходном тексте — 1"});
+    row("escapes: an escaped backslash", "C:\\\\Games", "C:\\Игры",
+        {"warning escapes: «\\\\» (два символа) встречается 0 раз(а), в исходном тексте — 1"});
+    row("escapes: a path is text", "C:\\Games", "C:\\Игры", {});
+    row("double space: new", "a b", "а  б", {"warning double-space: двойной пробел, которого нет в исходном тексте"});
+    row("double space: kept", "a  b", "а  б", {});
+    row("unchanged", "Start", "Start", {"warning untranslated: текст совпадает с текстом языка «en» — похоже, не переведён"});
+    row("unchanged: capitals", "OK", "OK", {});
+    row("unchanged: placeholders", "{0}: %d", "{0}: %d", {});
+    row("unchanged: caseless letters", "東京", "東京",
+        {"warning untranslated: текст совпадает с текстом языка «en» — похоже, не переведён"});
+    row("missing text", "Start", nullptr, {"note missing-text: нет текста"});
+    row("empty text", "Start", "", {"note missing-text: пустой текст"});
+    row("no reference text", "", "Старт", {});
+}
+
+void TestCheck::translationAgainstReference()
+{
+    QFETCH(QString, reference);
+    QFETCH(QString, translation);
+    QFETCH(QStringList, expected);
+
+    SSmallProject project({QStringLiteral("en"), QStringLiteral("ru")});
+    QMap<QString, QString> texts{{QStringLiteral("en"), reference}};
+    if (!translation.isNull())
+        texts.insert(QStringLiteral("ru"), translation);
+    project.AddString(QStringLiteral("s"), texts);
+    CProjectCheck check(project.store);
+    const ProblemList problems = check.Run();
+    QCOMPARE(Described(problems), expected);
+}
+
+// What is wrong with a project whatever its texts, in walk order, then by
+// language in the list's order.
+void TestCheck::projectProblems()
+{
+    SSmallProject project(L({"en", "ru", "ru", "a b"}));
+    SGroup* menu = project.AddGroup(QStringLiteral("Меню"));
+    SGroup* bad = project.AddGroup(QString::fromUtf8("Плохая\x02"), menu);
+    project.AddString(QStringLiteral("start"), {{"en", "Start"}, {"ru", "Старт"}, {"x:y", "z"}}, menu);
+    project.AddString(QStringLiteral("start"), {{"en", "Begin"}, {"ru", "Начать"}}, bad);
+    SElement* nameless = project.AddString(QString(), {{"en", "Lost"}}, menu);
+    nameless->comment = QStringLiteral("кнопка");
+    SElement* conflicted = project.AddString(QStringLiteral("exit"), {{"en", "Exit"}, {"ru", "Выход"}}, menu);
+    conflicted->comment = QStringLiteral("<<<<<<< ours\nа\n>>>>>>> theirs");
+
+    CProjectCheck check(project.store);
+    const ProblemList problems = check.Run();
+    QCOMPARE(Described(problems), L({
+        "note repeated-language: код «ru» указан дважды",
+        "error language-code: недопустимый код «a b» — проект и игровой XML с ним не записать",
+        "error duplicate-key: идентификатор есть ещё у строки в группе «Игра / Меню / Плохая\x02»; игра и импорт "
+        "увидят только один из текстов",
+        "error language-code: текст с недопустимым кодом языка «x:y» — проект и игровой XML с ним не записать",
+        "error empty-key: будет удалена при следующем сохранении (комментарий «кнопка»)",
+        "error conflict-marker: комментарий содержит строку-маркер неразрешённого конфликта слияния «<<<<<<<»",
+        "error refused-character: название группы содержит символ U+0002, который нельзя записать в файл проекта",
+        "error duplicate-key: идентификатор есть ещё у строки в группе «Игра / Меню»; игра и импорт увидят "
+        "только один из текстов",
+    }));
+    QCOMPARE(problems[2].element, menu->elements[0]);
+    QCOMPARE(problems[3].language, QStringLiteral("x:y"));
+    QCOMPARE(problems[6].group, bad);
+    QVERIFY(!problems[6].element);
+}
+
+void TestCheck::referenceChosenForTheRun()
+{
+    SSmallProject project(L({"ru", "en", "de"}));
+    project.AddString(QStringLiteral("hp"), {{"ru", "%d ОЗ"}, {"en", "%d HP"}, {"de", "LP"}});
+    CProjectCheck byDefault(project.store);
+    QCOMPARE(byDefault.Reference(), QStringLiteral("ru"));
+    QCOMPARE(Described(byDefault.Run()), L({"error placeholders: нет плейсхолдера %d"}));
+    CProjectCheck chosen(project.store, QStringLiteral("en"));
+    QCOMPARE(chosen.Reference(), QStringLiteral("en"));
+    const ProblemList problems = chosen.Run();
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(problems[0].language, QStringLiteral("de"));
+    QCOMPARE(CProjectCheck(project.store, QStringLiteral("fr")).Reference(), QStringLiteral("ru"));
+}
+
+// An identifier edit changes the duplicate problems of the strings that had
+// the old identifier or have the new one: the check names them all.
+void TestCheck::recheckAfterIdentifierEdit()
+{
+    SSmallProject project(L({"en"}));
+    SElement* a = project.AddString(QStringLiteral("a"), {{"en", "A"}});
+    SElement* b = project.AddString(QStringLiteral("b"), {{"en", "B"}});
+    SElement* c = project.AddString(QStringLiteral("b"), {{"en", "C"}});
+    CProjectCheck check(project.store);
+    QCOMPARE(check.Run().size(), 2);
+
+    c->key = QStringLiteral("a");
+    const CProjectCheck::Places affected = check.ChangeKey(project.store.rootGroup, c, QStringLiteral("b"));
+    QCOMPARE(affected.size(), size_t(2));
+    QCOMPARE(affected[0].second, b);
+    QCOMPARE(affected[1].second, a);
+    QVERIFY(check.CheckString(project.store.rootGroup, b).isEmpty());
+    QCOMPARE(Described(check.CheckString(project.store.rootGroup, a)),
+             L({"error duplicate-key: идентификатор есть ещё у строки в этой же группе; игра и импорт увидят "
+                "только один из текстов"}));
+
+    const CProjectCheck::Places forgotten = check.ForgetString(project.store.rootGroup, c);
+    QCOMPARE(forgotten.size(), size_t(1));
+    QVERIFY(check.CheckString(project.store.rootGroup, a).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCheck)
+#include "tst_check.moc"
