@@ -271,9 +271,8 @@ void TestGitMerge::gitMerge()
     QVERIFY2(SameBytes(got.toUtf8(), expected.toUtf8(), &why), qPrintable(why));
 
     const SRun check = Tool({QStringLiteral("check"), repository.Project()});
+    // Unresolved markers are an error of check, so a CI run stops at them.
     const bool markers = expected.contains(QStringLiteral("<<<<<<< ours"));
-    if (markers)
-        QEXPECT_FAIL("", "check does not report conflict markers yet", Continue);
     QVERIFY2(check.exitCode == (markers ? 1 : 0), qPrintable(check.Shown()));
 }
 

@@ -200,12 +200,12 @@ void CProjectCheck::CheckIdentity()
                            .arg(count, where));
         }
     }
-    findings.clear();
+    textFindings.clear();
     ScanDamage(element->key, &shape);
-    FindTextDamage(shape, QStringLiteral("идентификатор"), &findings);
+    FindTextDamage(shape, QStringLiteral("идентификатор"), &textFindings);
     ScanDamage(element->comment, &shape);
-    FindTextDamage(shape, QStringLiteral("комментарий"), &findings);
-    AddFindings(-1, QString());
+    FindTextDamage(shape, QStringLiteral("комментарий"), &textFindings);
+    AddTextFindings(-1, QString());
 }
 
 // The texts in the order of the language list, the reference first found:
@@ -259,26 +259,26 @@ void CProjectCheck::CheckOneText(const QString& code, const QString& text, int r
             AddProblem(rank, ESeverity::Note, EProblemKind::MissingText, code, QStringLiteral("пустой текст"));
         return;
     }
-    findings.clear();
+    textFindings.clear();
     if (isReference) {
-        FindTextDamage(referenceShape, QStringLiteral("текст"), &findings);
+        FindTextDamage(referenceShape, QStringLiteral("текст"), &textFindings);
     } else {
         if (compared)
             ScanText(text, &shape);
         else
             ScanDamage(text, &shape);
-        FindTextDamage(shape, QStringLiteral("текст"), &findings);
+        FindTextDamage(shape, QStringLiteral("текст"), &textFindings);
         if (compared)
-            CompareWithReference(referenceShape, shape, reference, &findings);
+            CompareWithReference(referenceShape, shape, reference, &textFindings);
     }
-    AddFindings(rank, code);
+    AddTextFindings(rank, code);
 }
 
-void CProjectCheck::AddFindings(int rank, const QString& language)
+void CProjectCheck::AddTextFindings(int rank, const QString& language)
 {
-    for (SFinding& finding : findings)
+    for (STextFinding& finding : textFindings)
         AddProblem(rank, finding.severity, finding.kind, language, finding.message);
-    findings.clear();
+    textFindings.clear();
 }
 
 void CProjectCheck::AddProblem(int rank, ESeverity severity, EProblemKind kind, const QString& language,

@@ -67,7 +67,7 @@ private:
     void CheckMissingText(int rank);
     int RankOf(const QString& code) const;
     void CheckOneText(const QString& code, const QString& text, int rank);
-    void AddFindings(int rank, const QString& language);
+    void AddTextFindings(int rank, const QString& language);
     void AddProblem(int rank, ESeverity severity, EProblemKind kind, const QString& language,
                     const QString& message);
     QString PathOf(const SGroup* group);
@@ -94,6 +94,6 @@ private:
     std::vector<int> ranks;          // the rank of each of them: -1 the string, then by language
     STextShape referenceShape;
     STextShape shape;
-    FindingList findings;
+    TextFindingList textFindings;
     bool referenceHasText = false;
 };

@@ -36,7 +36,7 @@ Pieces Collect(const STextShape& shape, Take take)
     return pieces;
 }
 
-void Add(FindingList* findings, ESeverity severity, EProblemKind kind, const QString& message)
+void Add(TextFindingList* findings, ESeverity severity, EProblemKind kind, const QString& message)
 {
     findings->push_back({severity, kind, message});
 }
@@ -44,7 +44,7 @@ void Add(FindingList* findings, ESeverity severity, EProblemKind kind, const QSt
 // Reports every token that one side has more often than the other, one
 // finding per distinct token: "нет плейсхолдера {0}", "лишний тег <b>".
 void CompareCounts(Pieces reference, Pieces translation, EProblemKind kind, const QString& noun,
-                   const QString& nounMissing, FindingList* findings)
+                   const QString& nounMissing, TextFindingList* findings)
 {
     std::sort(reference.begin(), reference.end());
     std::sort(translation.begin(), translation.end());
@@ -94,7 +94,7 @@ bool HasPositional(const STextShape& shape)
 // printf placeholders: "%1$s" may move; plain ones take their arguments in
 // order, so they must keep their order and types. Where positional ones are
 // used, a plain one is the argument of its place ("%s" first is "%1$s").
-void ComparePrintf(const STextShape& reference, const STextShape& translation, FindingList* findings)
+void ComparePrintf(const STextShape& reference, const STextShape& translation, TextFindingList* findings)
 {
     const bool positional = HasPositional(reference) || HasPositional(translation);
     auto take = [positional](const STextShape& shape) {
@@ -131,7 +131,7 @@ void ComparePrintf(const STextShape& reference, const STextShape& translation, F
 }
 
 void CompareTokensOf(EToken kind, const STextShape& reference, const STextShape& translation,
-                     FindingList* findings)
+                     TextFindingList* findings)
 {
     auto take = [kind](const STextShape& shape) {
         return Collect(shape, [kind](const SToken& token, int&, SPiece* piece) {
@@ -158,7 +158,7 @@ bool HasStrayBrace(const STextShape& shape, QChar* brace)
 }
 
 // A format string with a single brace throws when the game formats it.
-void CompareBraces(const STextShape& reference, const STextShape& translation, FindingList* findings)
+void CompareBraces(const STextShape& reference, const STextShape& translation, TextFindingList* findings)
 {
     CompareTokensOf(EToken::Brace, reference, translation, findings);
     QChar brace;
@@ -196,7 +196,7 @@ bool NestsWell(const STextShape& shape, const std::vector<QStringView>& containe
 
 // The same tags, in a nesting as sound as the reference's. A reference that
 // is nothing but one tag ("<none>") is a word in brackets, not markup.
-void CompareTags(const STextShape& reference, const STextShape& translation, FindingList* findings)
+void CompareTags(const STextShape& reference, const STextShape& translation, TextFindingList* findings)
 {
     const bool wholeTag = reference.tokens.size() == 1 && IsTag(reference.tokens[0])
         && reference.tokens[0].length == reference.text.size() && !reference.text.contains(QLatin1Char('='));
@@ -235,7 +235,7 @@ int CountEscapes(const STextShape& shape, QChar letter)
     return count;
 }
 
-void CompareEscapes(const STextShape& reference, const STextShape& translation, FindingList* findings)
+void CompareEscapes(const STextShape& reference, const STextShape& translation, TextFindingList* findings)
 {
     for (const char letter : {'n', 't', 'r', '\\', '"', '\''}) {
         const int inReference = CountEscapes(reference, QLatin1Char(letter));
@@ -259,7 +259,7 @@ bool HasEscapes(const STextShape& shape)
 QStringView Leading(const STextShape& shape) { return QStringView(shape.text).left(shape.leadingSpace); }
 QStringView Trailing(const STextShape& shape) { return QStringView(shape.text).right(shape.trailingSpace); }
 
-void CompareSpacing(const STextShape& reference, const STextShape& translation, FindingList* findings)
+void CompareSpacing(const STextShape& reference, const STextShape& translation, TextFindingList* findings)
 {
     if (Leading(reference) != Leading(translation))
         Add(findings, ESeverity::Warning, EProblemKind::WhiteSpace,
@@ -279,7 +279,7 @@ void CompareSpacing(const STextShape& reference, const STextShape& translation, 
 } // namespace
 
 void CompareWithReference(const STextShape& reference, const STextShape& translation,
-                          const QString& referenceLanguage, FindingList* findings)
+                          const QString& referenceLanguage, TextFindingList* findings)
 {
     if (!reference.tokens.empty() || !translation.tokens.empty()) {
         ComparePrintf(reference, translation, findings);
@@ -295,7 +295,7 @@ void CompareWithReference(const STextShape& reference, const STextShape& transla
             QStringLiteral("текст совпадает с текстом языка «%1» — похоже, не переведён").arg(referenceLanguage));
 }
 
-void FindTextDamage(const STextShape& text, const QString& what, FindingList* findings)
+void FindTextDamage(const STextShape& text, const QString& what, TextFindingList* findings)
 {
     if (text.refusedCharacter != 0)
         Add(findings, ESeverity::Error, EProblemKind::RefusedCharacter,

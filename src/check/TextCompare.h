@@ -9,22 +9,22 @@
 struct STextShape;
 
 // One thing a translation does differently from its reference text.
-struct SFinding
+struct STextFinding
 {
     ESeverity severity;
     EProblemKind kind;
     QString message;
 };
 
-using FindingList = std::vector<SFinding>;
+using TextFindingList = std::vector<STextFinding>;
 
 // Appends what `translation` does differently from `reference` (both scanned,
 // neither empty): placeholders and tags (errors); white space at the ends,
 // line breaks, escapes, double spaces and an unchanged text (warnings).
 // `referenceLanguage` names the reference in messages.
 void CompareWithReference(const STextShape& reference, const STextShape& translation,
-                          const QString& referenceLanguage, FindingList* findings);
+                          const QString& referenceLanguage, TextFindingList* findings);
 
 // Errors any text or comment can have on its own: a character the project
 // file cannot carry, a merge-conflict line.
-void FindTextDamage(const STextShape& text, const QString& what, FindingList* findings);
+void FindTextDamage(const STextShape& text, const QString& what, TextFindingList* findings);
