@@ -6,6 +6,7 @@
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "ProjectDump.h"
+#include "RecordedProgress.h"
 #include "TestFiles.h"
 #include "XmlWriter.h"
 
@@ -519,6 +520,52 @@ private slots:
             QVERIFY2(SameBytes(reader.readAllStandardOutput(), expected, &why), qPrintable(why));
         }
         QCOMPARE(Entries(local.path()).size(), 2);
+    }
+
+    // Every writer reports its strings as it goes, up to all of them; told to
+    // stop, it stops, the file that was there stays, and nothing reads as a
+    // failure to show (an empty reason).
+    void progressAndStop_data()
+    {
+        QTest::addColumn<EWriter>("writer");
+        QTest::addColumn<bool>("stop");
+        for (bool stop : {false, true}) {
+            const char* when = stop ? "stopped" : "to the end";
+            QTest::addRow("project, %s", when) << EWriter::Project << stop;
+            QTest::addRow("game xml, %s", when) << EWriter::Game << stop;
+            QTest::addRow("workbook, %s", when) << EWriter::Excel << stop;
+        }
+    }
+    void progressAndStop()
+    {
+        QFETCH(EWriter, writer);
+        QFETCH(bool, stop);
+        QTemporaryDir local;
+        const QString path = local.filePath(QStringLiteral("out.xml"));
+        WriteFileBytes(path, kOldBytes);
+        Prepare(5000);
+        CRecordedProgress progress(stop);
+        SFileError error;
+        bool ok = false;
+        {
+            CProgressScope scope(&progress);
+            ok = Write(store, writer, path, &error);
+        }
+        QVERIFY(!progress.reports.isEmpty());
+        if (stop) {
+            QVERIFY(!ok);
+            QVERIFY2(error.reason.isEmpty(), qPrintable(error.reason));
+            QCOMPARE(progress.reports.size(), 1);
+            QCOMPARE(ReadFileBytes(path), kOldBytes);
+            QCOMPARE(Entries(local.path()), QStringList{QStringLiteral("out.xml")});
+            QCOMPARE(StoreState(store), before);
+            return;
+        }
+        QVERIFY2(ok, qPrintable(error.ToText()));
+        for (int i = 1; i < progress.reports.size(); ++i)
+            QVERIFY(progress.reports[i].first > progress.reports[i - 1].first);
+        QVERIFY(progress.reports.last().second >= 5000);
+        QCOMPARE(progress.reports.last().first, progress.reports.last().second);
     }
 
     // A build that refuses part-way (a character XML cannot carry) must not

@@ -5,10 +5,12 @@
 #include "RefusedCharacter.h"
 #include "FileError.h"
 #include "ProjectDump.h"
+#include "RecordedProgress.h"
 #include "ScriptedPrompt.h"
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTextCodec>
 #include <QTemporaryDir>
@@ -139,6 +141,7 @@ private slots:
     void unwritableTargetKeepsOldFile();
     void largeProjectInOrder_data();
     void largeProjectInOrder();
+    void readReportsTheBytesRead();
     void asksForNameWhenThereIsNone_data();
     void asksForNameWhenThereIsNone();
 };
@@ -539,6 +542,32 @@ void TestProjectFile::largeProjectInOrder_data()
     QTest::addColumn<int>("spoilt");
     QTest::newRow("all written") << -1;
     QTest::newRow("refused in a late block") << 9000;
+}
+
+// The reader reports the bytes it has read, chunk by chunk, up to the whole file.
+void TestProjectFile::readReportsTheBytesRead()
+{
+    CDataStorage store;
+    BuildNested(store);
+    for (int i = 0; i < 20000; ++i)
+        AddString(store, store.rootGroup, QStringLiteral("key_%1").arg(i), QString(),
+                  {{QStringLiteral("en"), QStringLiteral("text %1 ").arg(i).repeated(10)}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.zes"));
+    SFileError error;
+    QVERIFY2(store.SaveProject(path, &error), qPrintable(error.ToText()));
+    const qint64 size = QFileInfo(path).size();
+    QVERIFY(size > 2 << 20);
+    CRecordedProgress progress;
+    CDataStorage loaded;
+    {
+        CProgressScope scope(&progress);
+        QVERIFY2(loaded.OpenProject(path, &error), qPrintable(error.ToText()));
+    }
+    QVERIFY(progress.reports.size() >= 3);
+    for (int i = 1; i < progress.reports.size(); ++i)
+        QVERIFY(progress.reports[i].first >= progress.reports[i - 1].first);
+    QCOMPARE(progress.reports.last(), qMakePair(size, size));
 }
 
 void TestProjectFile::largeProjectInOrder()

@@ -1,14 +1,17 @@
 // The store: the single instance, replacing a project, deleting a subtree and
-// the identifier test.
+// the identifier test, freeing a replaced project on a worker thread.
 
 // Tables of identifiers read better as plain literals.
 #undef QT_NO_CAST_FROM_ASCII
 
 #include "CDataStorage.h"
+#include "DeferredFree.h"
 #include "ProjectDump.h"
 #include "TestFiles.h"
 
 #include <QTest>
+
+#include <memory>
 
 class TestStorage : public QObject
 {
@@ -22,6 +25,7 @@ private slots:
     void keyExists();
     void identifierIndexFollowsEveryChange_data();
     void identifierIndexFollowsEveryChange();
+    void replacedProjectFreedInBackground();
 };
 
 void TestStorage::instanceStartsEmptyAndStaysOne()
@@ -145,6 +149,24 @@ void TestStorage::identifierIndexFollowsEveryChange()
         if (store.KeyExists(key))
             found << key;
     QCOMPARE(found, taken);
+}
+
+// What the window hands over after an Open is freed, every string of it, and
+// the strings the caller still holds survive.
+void TestStorage::replacedProjectFreedInBackground()
+{
+    const QString kept = QString::fromUtf8("shared with the replaced project"); // not static data
+    for (int round = 0; round < 3; ++round) {
+        auto replaced = std::make_unique<CDataStorage>();
+        replaced->LoadProject(TestData(QStringLiteral("project/nested.zes")));
+        for (SElement* element : replaced->allElements)
+            element->texts[QStringLiteral("en")] = kept;
+        QVERIFY(!kept.isDetached());
+        FreeInBackground(std::move(replaced));
+    }
+    WaitForBackgroundFrees();
+    QVERIFY(kept.isDetached());
+    QCOMPARE(kept, QStringLiteral("shared with the replaced project"));
 }
 
 QTEST_GUILESS_MAIN(TestStorage)

@@ -6,6 +6,7 @@
 #include "ItemData.h"
 #include "OpenEditor.h"
 #include "OpenFindings.h"
+#include "ProgressDialog.h"
 #include "RowSizer.h"
 #include "StringTableModel.h"
 
@@ -55,7 +56,11 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     FindingList findings;
     // Taken before the read: a change made while reading is then noticed too.
     projectStamp = FileStampOf(startPath);
-    CDataStorage::GetInstance()->LoadProject(startPath, &loadError, &findings);
+    {
+        CProgressDialog progress(nullptr, QStringLiteral("Открытие"), startPath,
+                                 CProgressDialog::EStop::NotOffered);
+        CDataStorage::GetInstance()->LoadProject(startPath, &loadError, &findings);
+    }
     InitWidgets();
 
     connect(groupsTree, SIGNAL(currentItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)), this,

@@ -4,15 +4,19 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
+#include "DeferredFree.h"
 #include "FileError.h"
 #include "FileFormats.h"
 #include "OpenFindings.h"
+#include "ProgressDialog.h"
 #include "Prompt.h"
 #include "SaveQuestions.h"
 #include "UnwritableRepair.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
+
+#include <memory>
 
 namespace {
 
@@ -31,16 +35,26 @@ void MainWindow::Open()
         CPrompt::Current().OpenFileName(nullptr, QStringLiteral("Открыть проект"), projectFilter);
     if (path.isEmpty())
         return;
+    auto opened = std::make_unique<CDataStorage>();
     SFileError error;
     FindingList findings;
     const SFileStamp stamp = FileStampOf(path);
-    if (!CDataStorage::GetInstance()->OpenProject(path, &error, &findings)) {
+    bool read = false;
+    {
+        CProgressDialog progress(this, QStringLiteral("Открытие"), path, CProgressDialog::EStop::NotOffered);
+        read = opened->OpenProject(path, &error, &findings);
+    }
+    if (!read) {
         ShowReadFailure(path, error);
         return;
     }
+    CDataStorage::GetInstance()->Swap(*opened); // `opened` now holds the replaced project
     projectStamp = stamp;
     InitWidgets();
     SetModified(false);
+    // Only now does no widget point into the replaced project; freeing it
+    // takes about as long as reading one, so it is not waited for.
+    FreeInBackground(std::move(opened));
     ShowOpenFindings(this, path, findings);
 }
 
@@ -85,9 +99,14 @@ void MainWindow::ExportTo(const SFileFormat& format)
     if (format.oneLanguage && !AskExportLanguage(&language))
         return;
     SFileError error;
-    if (format.write(*CDataStorage::GetInstance(), path, language, &error))
+    bool written = false;
+    {
+        CProgressDialog progress(this, QStringLiteral("Экспорт"), path, CProgressDialog::EStop::Offered);
+        written = format.write(*CDataStorage::GetInstance(), path, language, &error);
+    }
+    if (written)
         ShowInfo(format.exportDone);
-    else
+    else if (!error.reason.isEmpty()) // an empty reason: the user stopped the export
         ShowFailure(format.exportFailed, path, error);
 }
 
@@ -159,7 +178,12 @@ void MainWindow::WriteProjectTo(const QString& target)
 {
     CDataStorage* storage = CDataStorage::GetInstance();
     SFileError error;
-    if (storage->SaveProject(target, &error)) {
+    bool saved = false;
+    {
+        CProgressDialog progress(this, QStringLiteral("Сохранение"), target, CProgressDialog::EStop::NotOffered);
+        saved = storage->SaveProject(target, &error);
+    }
+    if (saved) {
         projectStamp = FileStampOf(target);
         SetModified(false);
         ShowInfo(QStringLiteral("Файл сохранён!"));

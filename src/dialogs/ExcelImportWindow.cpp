@@ -5,6 +5,7 @@
 #include "FileError.h"
 #include "ImportTexts.h"
 #include "ListSelection.h"
+#include "ProgressDialog.h"
 #include "Prompt.h"
 
 #include <QBoxLayout>

@@ -24,8 +24,12 @@ namespace {
 class CDescriptorDevice : public QIODevice
 {
 public:
-    explicit CDescriptorDevice(int descriptor)
+    // `writeBack`: a file that will be flushed to disk; its pages are sent
+    // to the disk while later ones are still being written, so that the
+    // final flush waits for little.
+    CDescriptorDevice(int descriptor, bool writeBack)
         : descriptor(descriptor)
+        , writeBack(writeBack)
     {
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
@@ -48,11 +52,18 @@ protected:
             done += n;
             written += n;
         }
+        if (writeBack && written - sentToDisk >= kWriteBackStep) {
+            ::sync_file_range(descriptor, sentToDisk, written - sentToDisk, SYNC_FILE_RANGE_WRITE);
+            sentToDisk = written;
+        }
         return size;
     }
 
 private:
+    static constexpr qint64 kWriteBackStep = 8 << 20;
     int descriptor;
+    bool writeBack;
+    qint64 sentToDisk = 0;
     int failure = 0;
     qint64 written = 0;
 };
@@ -184,15 +195,15 @@ struct COutputFile::SState
     bool OpenStream(int descriptor, SFileError* error);
     bool OpenFile(const struct stat* existing, SFileError* error);
     bool OpenInPlace(SFileError* error);
-    void Start(int writeTo);
+    void Start(int writeTo, bool writeBack = false);
     bool WriteFailed(int errorNumber, SFileError* error, bool touched);
     void Close();
 };
 
-void COutputFile::SState::Start(int writeTo)
+void COutputFile::SState::Start(int writeTo, bool writeBack)
 {
     descriptor = writeTo;
-    device = std::make_unique<CDescriptorDevice>(writeTo);
+    device = std::make_unique<CDescriptorDevice>(writeTo, writeBack);
     open = true;
 }
 
@@ -225,7 +236,7 @@ bool COutputFile::SState::OpenFile(const struct stat* existing, SFileError* erro
     } else {
         ::fchmod(made, 0666 & ~CurrentUmask());
     }
-    Start(made);
+    Start(made, true);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "XmlScanner.h"
 
+#include "Progress.h"
 #include "XmlChars.h"
 #include "XmlWriter.h"
 
@@ -101,6 +102,7 @@ bool CXmlScanner::Refill()
     const qint64 read = device->read(buffer.data() + old, chunk);
     buffer.resize(int(old + qMax<qint64>(read, 0)));
     atEnd = read <= 0;
+    CProgress::Report(device->pos(), device->size());
     return !atEnd;
 }
 

@@ -2,6 +2,7 @@
 
 #include "FileError.h"
 #include "OutputFile.h"
+#include "Progress.h"
 
 #include <QBuffer>
 #include <QThread>
@@ -215,21 +216,37 @@ int CXmlWriter::WriteInParallel(int count, const BuildRange& build)
         writer.Finish();
         return piece;
     };
+    // After each block: the report, and whether to go on.
+    auto reported = [this, count](int blocksDone) {
+        cancelled = !CProgress::Report(qMin(count, blocksDone * kBlock), count);
+        return !cancelled;
+    };
+    const int blocks = (count + kBlock - 1) / kBlock;
     const int workers = qMin(AvailableCores(), 4);
-    if (workers < 2 || count == 0)
-        return build(*this, 0, count);
+    if (cancelled)
+        return -1;
+    if (workers < 2 || blocks < 2) {
+        for (int block = 0; block < blocks; ++block) {
+            const int begin = block * kBlock;
+            const int failed = build(*this, begin, qMin(count, begin + kBlock));
+            if (failed >= 0)
+                return failed;
+            if (!reported(block + 1))
+                return -1;
+        }
+        return -1;
+    }
     if (startTagOpen) {
         std::memcpy(Room(2), ">\n", 2);
         used += 2;
         startTagOpen = false;
     }
     lastChildWasText = false;
-    const int blocks = (count + kBlock - 1) / kBlock;
     std::deque<std::future<SPiece>> pending;
     int next = 0;
     for (; next < blocks && next < workers; ++next)
         pending.push_back(std::async(std::launch::async, makePiece, next));
-    while (!pending.empty()) {
+    for (int done = 1; !pending.empty(); ++done) {
         const SPiece piece = pending.front().get();
         pending.pop_front();
         if (piece.failed >= 0)
@@ -239,6 +256,8 @@ int CXmlWriter::WriteInParallel(int count, const BuildRange& build)
         Flush();
         if (!deviceFailed && device->write(piece.bytes) != piece.bytes.size())
             deviceFailed = true;
+        if (!reported(done))
+            return -1;
     }
     return -1;
 }
@@ -347,6 +366,12 @@ bool WriteXmlFile(const QString& path, const BuildXml& build, SFileError* error)
         return false;
     }
     writer.Finish();
+    if (writer.Cancelled()) {
+        file.Cancel();
+        if (error)
+            *error = SFileError{path, 0, 0, QString()};
+        return false;
+    }
     return file.Commit(error);
 }
 

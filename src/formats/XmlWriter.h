@@ -45,8 +45,11 @@ public:
     // on worker threads and written in order, a few blocks in memory at a
     // time. `build` must only read shared data and returns the first child it
     // could not write, or -1. Returns the first failing child, or -1.
+    // Reports the children written to the thread's CProgress; when it asks to
+    // stop, writes no more children and Cancelled() turns true.
     using BuildRange = std::function<int(CXmlWriter& out, int begin, int end)>;
     int WriteInParallel(int count, const BuildRange& build);
+    bool Cancelled() const { return cancelled; }
     // Flushes what is buffered; false when the device refused bytes.
     bool Finish();
 
@@ -68,6 +71,7 @@ private:
     bool startTagOpen = false;
     bool lastChildWasText = false;
     bool deviceFailed = false;
+    bool cancelled = false;
     uint invalidCharacter = 0;
 };
 
@@ -88,8 +92,9 @@ private:
 // Builds a document into the writer; false (with `error` filled) stops the write.
 using BuildXml = std::function<bool(CXmlWriter& out, SFileError* error)>;
 
-// Writes the document atomically: the file at `path` is replaced only when every
-// byte was written and committed; otherwise it stays as it was.
+// Writes the document through COutputFile: the file at `path` is replaced only
+// when every byte was written and committed; otherwise it stays as it was.
+// Stopped through the thread's CProgress, the write fails with an empty reason.
 bool WriteXmlFile(const QString& path, const BuildXml& build, SFileError* error);
 bool WriteXmlToBuffer(QByteArray* out, const BuildXml& build, SFileError* error);
 
