@@ -2,13 +2,18 @@
 // the listing `l10n-tool dump` prints; and the conflict markers it writes.
 
 #include "CDataStorage.h"
+#include "FileError.h"
+#include "GroupWalk.h"
+#include "ProjectDump.h"
 #include "ConflictMarkers.h"
 #include "ListingReader.h"
 #include "ProjectListing.h"
 #include "ProjectMerge.h"
 #include "TestFiles.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -61,6 +66,136 @@ QString Same()
     return Trimmed(QString::fromUtf8(kBase));
 }
 
+
+// Few distinct names and texts, so that random projects repeat them the way
+// real ones do (two groups "Меню", the same text in many strings).
+QString Pick(QRandomGenerator& random, std::initializer_list<const char*> words)
+{
+    return QString::fromUtf8(words.begin()[random.bounded(int(words.size()))]);
+}
+
+QString RandomName(QRandomGenerator& random)
+{
+    return Pick(random, {"Меню", "Диалоги", "Пауза", "Титры", "A", "B"});
+}
+
+QString RandomText(QRandomGenerator& random)
+{
+    return Pick(random, {"", "Start", "Начать", "Line\nbreak", "<b>&amp;</b>", "Exit", "Выход"});
+}
+
+QVector<SGroup*> GroupsOf(CDataStorage& store)
+{
+    QVector<SGroup*> groups;
+    WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) { groups.append(group); });
+    return groups;
+}
+
+void RandomProject(CDataStorage& store, QRandomGenerator& random)
+{
+    store.languages = QStringList{QStringLiteral("en"), QStringLiteral("ru"), QStringLiteral("de")};
+    store.rootGroup = new SGroup;
+    store.rootGroup->name = QStringLiteral("Игра");
+    QVector<SGroup*> groups{store.rootGroup};
+    for (int i = random.bounded(8); i > 0; --i)
+        groups.append(AddGroup(groups[random.bounded(groups.size())], RandomName(random)));
+    for (int i = random.bounded(30); i > 0; --i) {
+        SElement* element = AddString(store, groups[random.bounded(groups.size())],
+                                      QStringLiteral("key%1").arg(random.bounded(40)), RandomText(random));
+        for (const QString& code : store.languages)
+            if (random.bounded(3))
+                element->texts.insert(code, RandomText(random));
+    }
+}
+
+bool IsInside(const SGroup* group, const SGroup* ancestor)
+{
+    for (; group; group = group->parent)
+        if (group == ancestor)
+            return true;
+    return false;
+}
+
+// One random edit of the kinds a branch makes.
+void RandomEdit(CDataStorage& store, QRandomGenerator& random)
+{
+    QVector<SGroup*> groups = GroupsOf(store);
+    SGroup* group = groups[random.bounded(groups.size())];
+    SElement* element = store.allElements.isEmpty() ? nullptr
+                                                    : store.allElements[random.bounded(store.allElements.size())];
+    switch (random.bounded(10)) {
+    case 0:
+        if (element)
+            element->texts[store.languages[random.bounded(store.languages.size())]] = RandomText(random);
+        break;
+    case 1:
+        if (element)
+            element->texts.remove(store.languages[random.bounded(store.languages.size())]);
+        break;
+    case 2:
+        if (element)
+            element->comment = RandomText(random);
+        break;
+    case 3:
+        AddString(store, group, QStringLiteral("key%1").arg(random.bounded(60)), QString(),
+                  {{QStringLiteral("en"), RandomText(random)}});
+        break;
+    case 4:
+        for (SGroup* g : groups)
+            if (g->elements.removeOne(element)) {
+                store.allElements.removeOne(element);
+                delete element;
+                break;
+            }
+        break;
+    case 5:
+        for (SGroup* g : groups)
+            if (element && g->elements.removeOne(element)) {
+                group->elements.insert(random.bounded(group->elements.size() + 1), element);
+                break;
+            }
+        break;
+    case 6:
+        group->name = RandomName(random);
+        break;
+    case 7:
+        AddGroup(group, RandomName(random));
+        break;
+    case 8:
+        if (group->parent && group->children.isEmpty()) {
+            group->parent->children.removeOne(group);
+            for (SElement* doomed : group->elements)
+                store.allElements.removeOne(doomed);
+            store.DeleteGroup(group);
+        }
+        break;
+    case 9: {
+        SGroup* target = groups[random.bounded(groups.size())];
+        if (group->parent && !IsInside(target, group)) {
+            group->parent->children.removeOne(group);
+            target->children.insert(random.bounded(target->children.size() + 1), group);
+            group->parent = target;
+        }
+        break;
+    }
+    }
+}
+
+// A copy through the project file, as a branch gets it.
+bool Copy(CDataStorage& from, CDataStorage& to, const QString& path)
+{
+    SFileError error;
+    return from.SaveProject(path, &error) && to.OpenProject(path, &error);
+}
+
+QByteArray Bytes(CDataStorage& store)
+{
+    QByteArray bytes;
+    SFileError error;
+    store.SerializeProject(&bytes, &error);
+    return bytes;
+}
+
 } // namespace
 
 class TestMerge : public QObject
@@ -70,6 +205,8 @@ class TestMerge : public QObject
 private slots:
     void merge_data();
     void merge();
+    void oneSideChanged_data();
+    void oneSideChanged();
     void markers_data();
     void markers();
 };
@@ -273,6 +410,40 @@ void TestMerge::merge()
         QVERIFY2(!conflict.reason.isEmpty(), qPrintable(conflict.place));
     }
     QCOMPARE(places, conflicts);
+}
+
+void TestMerge::oneSideChanged_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 60; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// Whatever one side did, merging it with an untouched copy, from either side,
+// or with the same work done twice, gives that side byte for byte.
+void TestMerge::oneSideChanged()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    QTemporaryDir dir;
+    CDataStorage original;
+    RandomProject(original, random);
+    CDataStorage base, changed;
+    QVERIFY(Copy(original, base, dir.filePath(QStringLiteral("base.zes"))));
+    QVERIFY(Copy(original, changed, dir.filePath(QStringLiteral("changed.zes"))));
+    for (int i = 1 + random.bounded(12); i > 0; --i)
+        RandomEdit(changed, random);
+    const QByteArray expected = Bytes(changed);
+
+    const CDataStorage* sides[][2] = {{&base, &changed}, {&changed, &base}, {&changed, &changed}};
+    for (const auto& side : sides) {
+        CDataStorage merged;
+        const SMergeReport report = MergeProjects(base, *side[0], *side[1], merged);
+        QString why;
+        QVERIFY2(SameBytes(Bytes(merged), expected, &why),
+                 qPrintable(why + QStringLiteral("\nbase:\n") + DescribeProject(base)));
+        QVERIFY(report.conflicts.isEmpty());
+    }
 }
 
 void TestMerge::markers_data()
