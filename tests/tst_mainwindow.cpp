@@ -125,9 +125,14 @@ void TestMainWindow::menusHoldEveryCommand()
                                 "Excel",
                                 "  Экспорт в Excel... Ctrl+Shift+E",
                                 "  Экспорт в CSV... ",
+                                "  Экспорт в XLIFF... ",
+                                "  Экспорт в PO... ",
+                                "  Экспорт шаблона POT... ",
                                 "  Импорт из Excel... Ctrl+Shift+I",
                                 "  Импорт из игрового формата... Ctrl+Alt+Shift+I",
                                 "  Импорт из CSV... ",
+                                "  Импорт из XLIFF... ",
+                                "  Импорт из PO... ",
                                 "Помощь"}));
 }
 

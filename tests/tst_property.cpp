@@ -1,7 +1,7 @@
 // Nothing a user typed is lost on the road through the files: random projects
 // go save -> load -> export game XML, workbook and every other format that
-// holds all languages -> import every language back from each file, and come
-// out equal.
+// holds all languages, and each language to every format of one language per
+// file -> import every language back from each file, and come out equal.
 //
 // What "equal" means, where a format cannot carry everything by design:
 // - Project file: the whole project (languages, tree, names, keys, comments,
@@ -180,6 +180,31 @@ class TestProperty : public QObject
         QCOMPARE(Describe(blank, false), shape);
     }
 
+    // Every listed language out to a file of its own and back into a copy of
+    // the project without texts: the non-empty texts of that language return.
+    void VerifyOneLanguageRoundTrip(const QString& savedProject, CDataStorage& loaded, const SFileFormat& format,
+                                    const CDataStorage& expected)
+    {
+        for (const QString& code : loaded.languages) {
+            const QString path = dir.filePath(QStringLiteral("one.") + format.extension);
+            SFileError error;
+            QVERIFY2(format.write(loaded, path, code, &error), qPrintable(error.ToText()));
+            CTranslationReader reader;
+            QVERIFY2(reader.Load(path, format, &error), qPrintable(error.ToText()));
+            QCOMPARE(reader.OfferedLanguages(), QStringList{code});
+            QVERIFY(reader.SkippedTexts(code).isEmpty());
+            CDataStorage blank;
+            QVERIFY(blank.OpenProject(savedProject, &error));
+            ClearTexts(blank);
+            int changed = 0;
+            QVERIFY(reader.Merge(blank, code, &changed, &error));
+            const QString got = TextsOf(blank, code);
+            const QString want = TextsOf(expected, code);
+            QVERIFY2(got == want, qPrintable(QStringLiteral("%1, language %2: %3")
+                                                 .arg(format.label, code, FirstDifference(got, want))));
+        }
+    }
+
 private slots:
     void init() { QVERIFY(dir.isValid()); }
 
@@ -242,6 +267,13 @@ private slots:
             QVERIFY2(format.write(loaded, path, QString(), &error), qPrintable(error.ToText()));
             QCOMPARE(Describe(loaded), Describe(original));
             VerifyImportBack(projectPath, path, format, original);
+        }
+        // A format of one language per file goes out and back a language at a time.
+        for (const SFileFormat& format : FileFormats()) {
+            if (format.write && format.read && format.oneLanguage) {
+                VerifyOneLanguageRoundTrip(projectPath, loaded, format, original);
+                QCOMPARE(Describe(loaded), Describe(original));
+            }
         }
     }
 };

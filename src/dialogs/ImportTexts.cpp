@@ -50,6 +50,14 @@ QString SummaryText(const CTranslationReader& reader, const QString& code)
         lines << QStringLiteral("не будут импортированы тексты с символами, которые нельзя записать "
                                 "в файл проекта: %1")
                      .arg(counts.refused);
+    const QVector<SFileError> skipped = reader.SkippedTexts(code);
+    if (!skipped.isEmpty())
+        lines << QStringLiteral("не будут импортированы тексты файла: %1").arg(skipped.size());
+    // The first few say why; the tool lists every one.
+    for (int i = 0; i < qMin(skipped.size(), 5); ++i)
+        lines << QStringLiteral("  ") + skipped[i].reason;
+    if (skipped.size() > 5)
+        lines << QStringLiteral("  и ещё %1").arg(skipped.size() - 5);
     if (!store.languages.contains(code))
         lines << QStringLiteral("Этого языка нет в списке языков проекта: тексты сохранятся в "
                                 "проекте и появятся в таблице, когда язык будет добавлен.");

@@ -8,7 +8,8 @@ QString SFileError::ToText() const
     if (!place.isEmpty())
         text += QStringLiteral(", ") + place;
     else if (line > 0)
-        text += QStringLiteral(", строка %1, столбец %2").arg(line).arg(column);
+        text += column > 0 ? QStringLiteral(", строка %1, столбец %2").arg(line).arg(column)
+                           : QStringLiteral(", строка %1").arg(line);
     return text + QStringLiteral(": ") + reason;
 }
 

@@ -5,7 +5,9 @@
 
 #include "CDataStorage.h"
 #include "CsvFormat.h"
+#include "PoFile.h"
 #include "TranslationImport.h"
+#include "XliffFile.h"
 
 namespace {
 
@@ -87,11 +89,76 @@ SFileFormat Csv()
     return format;
 }
 
+// One language for translators' CAT tools.
+SFileFormat Xliff()
+{
+    SFileFormat format;
+    format.id = QStringLiteral("xliff");
+    format.label = QStringLiteral("XLIFF");
+    format.extension = QStringLiteral("xlf");
+    format.filter = QStringLiteral("*.xlf *.xliff");
+    format.oneLanguage = true;
+    format.write = WriteXliffFile;
+    format.read = ReadXliffTranslations;
+    format.exportMenu = kExchangeMenu;
+    format.exportAction = QStringLiteral("Экспорт в XLIFF...");
+    format.exportCaption = QStringLiteral("Сохранить файл XLIFF 1.2");
+    format.exportDone = QStringLiteral("Данные экспортированы в формат XLIFF!");
+    format.exportFailed = QStringLiteral("Не удалось экспортировать данные в формат XLIFF");
+    format.importAction = QStringLiteral("Импорт из XLIFF...");
+    format.exportSummary = QStringLiteral("записать XLIFF 1.2 одного языка для программ переводчиков");
+    format.writtenWhat = QStringLiteral("файл XLIFF 1.2 языка КОД");
+    format.fileNoun = QStringLiteral("файл XLIFF 1.2 или 2.0");
+    return format;
+}
+
+// One language for translation platforms and PO editors.
+SFileFormat Po()
+{
+    SFileFormat format;
+    format.id = QStringLiteral("po");
+    format.label = QStringLiteral("gettext PO");
+    format.extension = QStringLiteral("po");
+    format.filter = QStringLiteral("*.po");
+    format.oneLanguage = true;
+    format.write = WritePoFile;
+    format.read = ReadPoTranslations;
+    format.exportMenu = kExchangeMenu;
+    format.exportAction = QStringLiteral("Экспорт в PO...");
+    format.exportCaption = QStringLiteral("Сохранить файл gettext PO");
+    format.exportDone = QStringLiteral("Данные экспортированы в формат PO!");
+    format.exportFailed = QStringLiteral("Не удалось экспортировать данные в формат PO");
+    format.importAction = QStringLiteral("Импорт из PO...");
+    format.exportSummary = QStringLiteral("записать файл gettext PO одного языка");
+    format.writtenWhat = QStringLiteral("файл gettext PO языка КОД");
+    format.fileNoun = QStringLiteral("файл gettext PO");
+    return format;
+}
+
+// The PO template: the same entries, nothing translated yet.
+SFileFormat Pot()
+{
+    SFileFormat format;
+    format.id = QStringLiteral("pot");
+    format.label = QStringLiteral("gettext POT");
+    format.extension = QStringLiteral("pot");
+    format.filter = QStringLiteral("*.pot");
+    format.write = WritePotFile;
+    format.exportMenu = kExchangeMenu;
+    format.exportAction = QStringLiteral("Экспорт шаблона POT...");
+    format.exportCaption = QStringLiteral("Сохранить шаблон gettext POT");
+    format.exportDone = QStringLiteral("Шаблон POT сохранён!");
+    format.exportFailed = QStringLiteral("Не удалось сохранить шаблон POT");
+    format.exportSummary = QStringLiteral("записать шаблон gettext POT");
+    format.writtenWhat = QStringLiteral("шаблон gettext POT");
+    return format;
+}
+
 } // namespace
 
 const QVector<SFileFormat>& FileFormats()
 {
-    static const QVector<SFileFormat> formats = {ExcelXml(), GameXml(), Csv()};
+    static const QVector<SFileFormat> formats = {ExcelXml(), GameXml(), Csv(), Xliff(), Po(), Pot()};
     return formats;
 }
 

@@ -21,4 +21,9 @@ public:
     virtual void StartString(std::string_view key) = 0;
     // The text (UTF-8) of the current string in a slot; the first one counts.
     virtual void SetText(int slot, const char* text, size_t size) = 0;
+    // The file gives a text of the current string in a slot that cannot be
+    // imported as it stands (markup without its original text, a translation
+    // marked unfinished): it is left out, and `where` (naming the string) and
+    // `reason` are reported with the import's summary.
+    virtual void SkipText(int slot, const QString& where, const QString& reason) = 0;
 };

@@ -258,6 +258,13 @@ struct SReadContent : CImportSink
     QStringList offered; // by slot: one slot per language that can be imported
     QHash<QString, int> slotOfCode;
     QVector<SFileError> refused;
+    struct SSkipped
+    {
+        int slot;
+        QString where;
+        QString reason;
+    };
+    QVector<SSkipped> skipped;
     CTextArena keyBytes; // apart from the texts, so that sorting the identifiers stays in cache
     CTextArena textBytes;
     std::vector<SSpan> keys;         // one per accepted row or `s`
@@ -307,11 +314,17 @@ struct SReadContent : CImportSink
         texts.push_back(SText{textBytes.Add(text, size), quint32(size), quint32(slot)});
     }
 
+    void SkipText(int slot, const QString& where, const QString& reason) override
+    {
+        skipped.append(SSkipped{slot, where, reason});
+    }
+
     void Clear()
     {
         offered.clear();
         slotOfCode.clear();
         refused.clear();
+        skipped.clear();
         keyBytes.Clear();
         textBytes.Clear();
         keys.clear();
@@ -447,19 +460,20 @@ void ReadGameXml(pugi::xml_node root, CImportSink& out)
     }
 }
 
+// parse_default alone drops text that is only white space, so a cell or a
+// rich-text run holding just " " would come back empty; keeping such text
+// where it is an element's only child costs no node in an indented file.
+// Embedding an element's leading text in the element spares a node for
+// every cell's text: a fifth of the workbook's document.
+constexpr unsigned kSpreadsheetParsing = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
+
 // Parses the source in place; the document owns its bytes from then on.
 bool ParseDocument(pugi::xml_document& document, CImportSource& source, const QString& path,
-                   SFileError* error)
+                   SFileError* error, unsigned options = kSpreadsheetParsing)
 {
-    // parse_default alone drops text that is only white space, so a cell or a
-    // rich-text run holding just " " would come back empty; keeping such text
-    // where it is an element's only child costs no node in an indented file.
-    // Embedding an element's leading text in the element spares a node for
-    // every cell's text: a fifth of the workbook's document.
     const size_t size = source.Size();
-    const pugi::xml_parse_result result = document.load_buffer_inplace_own(
-        source.Release(), size, pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata,
-        pugi::encoding_utf8);
+    const pugi::xml_parse_result result =
+        document.load_buffer_inplace_own(source.Release(), size, options, pugi::encoding_utf8);
     switch (result.status) {
     case pugi::status_ok:
         return true;
@@ -544,6 +558,13 @@ bool ReadGameXmlTranslations(const QString& path, CImportSink& sink, SFileError*
     return true;
 }
 
+bool LoadTranslationDocument(pugi::xml_document& document, const QString& path, SFileError* error,
+                             unsigned options)
+{
+    CImportSource source;
+    return source.Read(path, error) && ParseDocument(document, source, path, error, options);
+}
+
 struct CTranslationReader::SData : SReadContent
 {
 };
@@ -576,6 +597,16 @@ bool CTranslationReader::Load(const QString& path, const SFileFormat& format, SF
 QStringList CTranslationReader::OfferedLanguages() const
 {
     return data->offered;
+}
+
+QVector<SFileError> CTranslationReader::SkippedTexts(const QString& code) const
+{
+    QVector<SFileError> texts;
+    const int slot = data->offered.indexOf(code.trimmed());
+    for (const SReadContent::SSkipped& skipped : data->skipped)
+        if (skipped.slot == slot)
+            texts.append(SFileError{data->path, 0, 0, QStringLiteral("%1: %2").arg(skipped.where, skipped.reason)});
+    return texts;
 }
 
 QVector<SFileError> CTranslationReader::RefusedLanguages() const

@@ -8,6 +8,9 @@
 #include <QVector>
 
 class CImportSink;
+namespace pugi {
+class xml_document;
+}
 struct SFileError;
 struct SFileFormat;
 
@@ -43,6 +46,9 @@ public:
     // One report per header code (or `language` name) that is not a valid
     // language code even when trimmed, in file order, for the caller to show.
     QVector<SFileError> RefusedLanguages() const;
+    // One report per text of `code` that the file gives but that was left
+    // out (see CImportSink::SkipText), in file order, naming its string.
+    QVector<SFileError> SkippedTexts(const QString& code) const;
     // Identifier to text of `code`, each text from its own row or element;
     // identifiers the file gives no text for in that code are absent. A code
     // that is not offered gives an empty map.
@@ -61,6 +67,10 @@ private:
     SData* data;
 };
 
+// Parses an XML translation file, decoded by its declaration, with pugixml's
+// `options` and the import's checks and reports, for every XML reader.
+bool LoadTranslationDocument(pugi::xml_document& document, const QString& path, SFileError* error,
+                             unsigned options);
 // The readers of the two XML formats, for the table of formats.
 bool ReadExcelXmlTranslations(const QString& path, CImportSink& sink, SFileError* error);
 bool ReadGameXmlTranslations(const QString& path, CImportSink& sink, SFileError* error);

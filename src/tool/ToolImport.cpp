@@ -91,6 +91,11 @@ int RunImport(const SToolArguments& arguments)
     if (!store.SaveProject(output, &error))
         return FailWith(error);
     PrintSummary(summary, received);
+    const QVector<SFileError> skipped = reader.SkippedTexts(code);
+    if (!skipped.isEmpty())
+        PrintOut(QStringLiteral("Текстов файла, оставленных без импорта: %1").arg(skipped.size()));
+    for (const SFileError& text : skipped)
+        PrintError(QStringLiteral("Внимание: %1").arg(text.ToText()));
     if (!store.languages.contains(code))
         PrintOut(QStringLiteral("Язык «%1» не входит в список языков проекта: тексты сохранены и "
                                 "появятся в таблице, когда язык будет добавлен.").arg(code));

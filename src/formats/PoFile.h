@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class CDataStorage;
+class CImportSink;
+struct SFileError;
+
+// gettext PO, the file of translation platforms and PO editors: one language
+// per file. msgctxt is the identifier (so two strings with the same source
+// text stay two entries), msgid the text of the project's first language,
+// msgstr the translation, "#." the comment and "#:" the group path.
+bool WritePoFile(CDataStorage& store, const QString& path, const QString& language, SFileError* error);
+// The template (POT): the same entries with every msgstr empty.
+bool WritePotFile(CDataStorage& store, const QString& path, const QString& language, SFileError* error);
+// Reads a PO file with libgettextpo, the parser of gettext's own tools: the
+// msgstr of every entry by its msgctxt, in the language of the header.
+// Fuzzy entries are left out and reported; obsolete ones are ignored.
+bool ReadPoTranslations(const QString& path, CImportSink& sink, SFileError* error);

@@ -1,0 +1,138 @@
+// PO export: a header, then an entry per string with an identifier, in the
+// order of the project file, laid out as gettext's own tools lay it out when
+// they do not wrap lines (msgcat --no-wrap gives back the same bytes).
+
+#include "PoFile.h"
+
+#include "CDataStorage.h"
+#include "GroupWalk.h"
+#include "LanguageCode.h"
+#include "OutputFile.h"
+
+#include <QFileInfo>
+#include <QIODevice>
+
+namespace {
+
+// A C string literal's body as gettext writes it.
+QString Escaped(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out += QLatin1String("\\\""); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\%1").arg(c.unicode(), 3, 8, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+// `keyword "text"`; a text with a line break before its end as gettext
+// splits it: an empty first line, then a line after every break.
+QString Field(const char* keyword, const QString& text)
+{
+    QString out = QString::fromLatin1(keyword) + QLatin1Char(' ');
+    const int firstBreak = text.indexOf(QLatin1Char('\n'));
+    if (firstBreak < 0 || firstBreak == text.size() - 1)
+        return out + QLatin1Char('"') + Escaped(text) + QLatin1String("\"\n");
+    out += QLatin1String("\"\"\n");
+    for (int start = 0; start < text.size();) {
+        const int lineBreak = text.indexOf(QLatin1Char('\n'), start);
+        const int end = lineBreak < 0 ? text.size() : lineBreak + 1;
+        out += QLatin1Char('"') + Escaped(text.mid(start, end - start)) + QLatin1String("\"\n");
+        start = end;
+    }
+    return out;
+}
+
+// A comment line cannot hold a line break of any kind, nor control characters.
+QString OneLine(QString text)
+{
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x85))
+            c = QLatin1Char(' ');
+    return text;
+}
+
+// gettext splits references at white space and drops repeated ones, so the
+// spaces inside group names become no-break spaces and the path one word.
+QString Reference(const SGroup* group)
+{
+    QStringList names;
+    for (; group; group = group->parent)
+        names.prepend(OneLine(group->name).replace(QLatin1Char(' '), QChar(0x00A0)));
+    const QString path = names.join(QLatin1Char('/'));
+    return path.trimmed().isEmpty() ? QString() : QStringLiteral("#: ") + path + QLatin1Char('\n');
+}
+
+QString Header(const CDataStorage& store, const QString& language)
+{
+    const QString fields = QStringLiteral("Project-Id-Version: %1\nLanguage: %2\nMIME-Version: 1.0\n"
+                                          "Content-Type: text/plain; charset=UTF-8\n"
+                                          "Content-Transfer-Encoding: 8bit\n")
+                               .arg(QFileInfo(store.filePath).fileName(), language);
+    return Field("msgid", QString()) + Field("msgstr", fields);
+}
+
+QString Entry(const SGroup* group, const SElement* element, const QString& source, const QString& target)
+{
+    QString out = QStringLiteral("\n");
+    if (!element->comment.isEmpty())
+        for (const QString& line : element->comment.split(QLatin1Char('\n')))
+            out += line.isEmpty() ? QStringLiteral("#.\n") : QStringLiteral("#. ") + OneLine(line) + QLatin1Char('\n');
+    out += Reference(group);
+    out += Field("msgctxt", element->key);
+    out += Field("msgid", element->texts.value(source));
+    out += Field("msgstr", target.isEmpty() ? QString() : element->texts.value(target));
+    return out;
+}
+
+// `target` empty: the template, every msgstr empty.
+bool WriteEntries(CDataStorage& store, const QString& path, const QString& language, const QString& target,
+                  SFileError* error)
+{
+    if (!CheckLanguageCodes(store.languages, error))
+        return false;
+    COutputFile file;
+    if (!file.Open(path, error))
+        return false;
+    const QString source = store.languages.value(0);
+    QByteArray pending = Header(store, language).toUtf8();
+    bool written = true;
+    WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
+        for (const SElement* element : group->elements) {
+            if (!written || element->key.isEmpty())
+                continue;
+            pending += Entry(group, element, source, target).toUtf8();
+            if (pending.size() >= (1 << 20)) {
+                written = file.Device()->write(pending) == pending.size();
+                pending.clear();
+            }
+        }
+    });
+    // A refused write is reported by Commit, with the system's reason.
+    if (written)
+        file.Device()->write(pending);
+    return file.Commit(error);
+}
+
+} // namespace
+
+bool WritePoFile(CDataStorage& store, const QString& path, const QString& language, SFileError* error)
+{
+    return WriteEntries(store, path, language, language, error);
+}
+
+bool WritePotFile(CDataStorage& store, const QString& path, const QString&, SFileError* error)
+{
+    return WriteEntries(store, path, QString(), QString(), error);
+}

@@ -1,0 +1,169 @@
+// XLIFF 1.2 export: the group tree as nested groups, a trans-unit per string
+// with the source text, the target text and the comment as a note.
+
+#include "XliffFile.h"
+
+#include "CDataStorage.h"
+#include "FileError.h"
+#include "LanguageCode.h"
+#include "RefusedCharacter.h"
+#include "XmlWriter.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+namespace {
+
+bool IsNameUnit(QChar c, bool first)
+{
+    const ushort u = c.unicode();
+    const bool letter = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_';
+    return letter || (!first && ((u >= '0' && u <= '9') || u == '-'));
+}
+
+class CXliffWriter
+{
+public:
+    CXliffWriter(CDataStorage& store, CXmlWriter& out, const QString& target)
+        : store(store), out(out), source(store.languages.value(0)), target(target)
+    {
+    }
+
+    bool Write(SFileError* error)
+    {
+        out.Raw(QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
+        out.StartElement(QLatin1String("xliff"));
+        out.Attribute(QLatin1String("version"), QStringLiteral("1.2"));
+        out.Attribute(QLatin1String("xmlns"), QStringLiteral("urn:oasis:names:tc:xliff:document:1.2"));
+        out.StartElement(QLatin1String("file"));
+        out.Attribute(QLatin1String("original"), QFileInfo(store.filePath).fileName());
+        if (!Language(QLatin1String("source-language"), source, error)
+            || !Language(QLatin1String("target-language"), target, error))
+            return false;
+        out.Attribute(QLatin1String("datatype"), QStringLiteral("plaintext"));
+        out.StartElement(QLatin1String("body"));
+        if (!WriteTree(error))
+            return false;
+        out.EndElement();
+        out.EndElement();
+        out.EndElement();
+        return true;
+    }
+
+private:
+    bool Language(QLatin1String name, const QString& code, SFileError* error)
+    {
+        return out.Attribute(name, code) || RefuseLanguageCodeCharacter(error, code, out.InvalidCharacter());
+    }
+
+    // Depth first without recursion: a group element stays open while its
+    // subgroups are written.
+    bool WriteTree(SFileError* error)
+    {
+        struct SLevel
+        {
+            SGroup* group;
+            int next;
+        };
+        std::vector<SLevel> open;
+        if (!OpenGroup(store.rootGroup, error))
+            return false;
+        open.push_back({store.rootGroup, 0});
+        while (!open.empty()) {
+            SLevel& top = open.back();
+            if (top.next == top.group->children.size()) {
+                out.EndElement();
+                open.pop_back();
+                continue;
+            }
+            SGroup* child = top.group->children[top.next++];
+            if (!OpenGroup(child, error))
+                return false;
+            open.push_back({child, 0});
+        }
+        return true;
+    }
+
+    bool OpenGroup(SGroup* group, SFileError* error)
+    {
+        out.StartElement(QLatin1String("group"));
+        if (!out.Attribute(QLatin1String("resname"), group->name))
+            return RefuseGroupNameCharacter(error, group, out.InvalidCharacter());
+        for (const SElement* element : group->elements)
+            if (!element->key.isEmpty() && !WriteUnit(group, element, error))
+                return false;
+        return true;
+    }
+
+    bool WriteUnit(const SGroup* group, const SElement* element, SFileError* error)
+    {
+        const QString sourceText = element->texts.value(source);
+        const QString targetText = element->texts.value(target);
+        out.StartElement(QLatin1String("trans-unit"));
+        out.Attribute(QLatin1String("id"), XliffId(element->key));
+        if (!out.Attribute(QLatin1String("resname"), element->key))
+            return RefuseCharacter(error, group, element, QStringLiteral("ID"), out.InvalidCharacter());
+        // CAT tools may otherwise fold runs of spaces, line breaks and the
+        // spaces at both ends, which the game shows as they are.
+        out.Attribute(QLatin1String("xml:space"), QStringLiteral("preserve"));
+        if (!TextElement(QLatin1String("source"), sourceText, group, element, source, error))
+            return false;
+        if (!targetText.isEmpty()) {
+            out.StartElement(QLatin1String("target"));
+            out.Attribute(QLatin1String("state"), QStringLiteral("translated"));
+            if (!out.Text(targetText))
+                return RefuseCharacter(error, group, element, target, out.InvalidCharacter());
+            out.EndElement();
+        }
+        if (!element->comment.isEmpty()
+            && !TextElement(QLatin1String("note"), element->comment, group, element, QStringLiteral("comment"), error))
+            return false;
+        out.EndElement();
+        return true;
+    }
+
+    bool TextElement(QLatin1String name, const QString& text, const SGroup* group, const SElement* element,
+                     const QString& field, SFileError* error)
+    {
+        out.StartElement(name);
+        if (!text.isEmpty() && !out.Text(text))
+            return RefuseCharacter(error, group, element, field, out.InvalidCharacter());
+        out.EndElement();
+        return true;
+    }
+
+    CDataStorage& store;
+    CXmlWriter& out;
+    const QString source;
+    const QString target;
+};
+
+} // namespace
+
+QString XliffId(const QString& key)
+{
+    QString id;
+    id.reserve(key.size());
+    for (int i = 0; i < key.size(); ++i) {
+        const QChar c = key[i];
+        if (IsNameUnit(c, i == 0)) {
+            id += c;
+            continue;
+        }
+        if (i == 0)
+            id += QLatin1Char('_');
+        id += QStringLiteral(".%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return id;
+}
+
+bool WriteXliffFile(CDataStorage& store, const QString& path, const QString& language, SFileError* error)
+{
+    return WriteXmlFile(
+        path,
+        [&](CXmlWriter& out, SFileError* e) {
+            return CheckLanguageCodes(store.languages, e) && CXliffWriter(store, out, language).Write(e);
+        },
+        error);
+}

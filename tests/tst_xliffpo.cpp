@@ -1,0 +1,380 @@
+// XLIFF and gettext PO, the files of translators' own tools, out and back:
+// checked by gettext's tools and Translate Toolkit, the readers' rules on
+// files such tools write, and hostile files.
+
+// Tables of expected texts read better as plain UTF-8 literals.
+#undef QT_NO_CAST_FROM_ASCII
+
+#include "CDataStorage.h"
+#include "FileError.h"
+#include "FileFormats.h"
+#include "TestFiles.h"
+#include "TranslationImport.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct SRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+SRun Run(const QString& program, const QStringList& arguments, const QByteArray& input = QByteArray())
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    SRun run;
+    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// "key=text" lines of one language's non-empty texts, in project order.
+QStringList TextsOf(const CDataStorage& store, const QString& code)
+{
+    QStringList lines;
+    for (const SElement* element : store.allElements)
+        if (!element->texts.value(code).isEmpty())
+            lines << element->key + "=" + element->texts.value(code);
+    return lines;
+}
+
+// What the import of `path` gives a copy of the fixture without texts.
+QStringList Imported(const QString& path, const SFileFormat& format, const QString& code, QStringList* skipped,
+                     QString* failure)
+{
+    CTranslationReader reader;
+    SFileError error;
+    if (!reader.Load(path, format, &error)) {
+        *failure = error.ToText();
+        return {};
+    }
+    if (!reader.OfferedLanguages().contains(code)) {
+        *failure = "offered: " + reader.OfferedLanguages().join(',');
+        return {};
+    }
+    for (const SFileError& text : reader.SkippedTexts(code))
+        *skipped << text.reason;
+    CDataStorage blank;
+    blank.OpenProject(TestData("xliffpo/awkward.zes"));
+    for (SElement* element : blank.allElements)
+        element->texts.clear();
+    int changed = 0;
+    SFileError merged;
+    if (!reader.Merge(blank, code, &changed, &merged))
+        *failure = merged.ToText();
+    return TextsOf(blank, code);
+}
+
+} // namespace
+
+class TestXliffPo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void gettextAcceptsTheExport_data();
+    void gettextAcceptsTheExport();
+    void translateToolkitReadsTheExport_data();
+    void translateToolkitReadsTheExport();
+    void poEditedByGettextImportsBack();
+    void xliffImport_data();
+    void xliffImport();
+    void poImport_data();
+    void poImport();
+    void refusedFiles_data();
+    void refusedFiles();
+
+private:
+    QString Export(const char* format, const QString& code);
+
+    QTemporaryDir dir;
+    CDataStorage project;
+};
+
+void TestXliffPo::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    SFileError error;
+    QVERIFY2(project.OpenProject(TestData("xliffpo/awkward.zes"), &error), qPrintable(error.ToText()));
+}
+
+QString TestXliffPo::Export(const char* format, const QString& code)
+{
+    const QString path = dir.filePath(QString(format) + "-" + code + "." + Format(format).extension);
+    SFileError error;
+    if (!Format(format).write(project, path, code, &error))
+        return error.ToText();
+    return path;
+}
+
+void TestXliffPo::gettextAcceptsTheExport_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("PO of the source language") << "po" << "ru";
+    QTest::newRow("PO of a translation") << "po" << "en";
+    QTest::newRow("template") << "pot" << "";
+}
+
+// msgfmt --check accepts every export, and gettext lays it out as we do.
+void TestXliffPo::gettextAcceptsTheExport()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, code);
+    if (QStandardPaths::findExecutable("msgfmt").isEmpty())
+        QSKIP("gettext's tools are not installed (Debian: gettext)");
+    const QString path = Export(qPrintable(format), code);
+    const SRun check = Run("msgfmt", {"--check", "-o", "/dev/null", path});
+    QVERIFY2(check.exitCode == 0, check.err.constData());
+    const SRun again = Run("msgcat", {"--no-wrap", path});
+    QCOMPARE(again.exitCode, 0);
+    QString why;
+    QVERIFY2(SameBytes(again.out, ReadFileBytes(path), &why), qPrintable(why));
+}
+
+void TestXliffPo::translateToolkitReadsTheExport_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("XLIFF") << "xliff" << "en";
+    QTest::newRow("PO") << "po" << "en";
+    QTest::newRow("XLIFF of the source language") << "xliff" << "ru";
+}
+
+// Translate Toolkit, which translation platforms build on, finds every
+// identifier with its source and target text.
+void TestXliffPo::translateToolkitReadsTheExport()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, code);
+    const QString python = "/usr/bin/python3";
+    if (Run(python, {"-c", "import translate.storage.xliff"}).exitCode != 0)
+        QSKIP("Translate Toolkit is not installed (Debian: translate-toolkit)");
+    const QString path = Export(qPrintable(format), code);
+    const QString script =
+        "import json, sys\n"
+        "from translate.storage import factory\n"
+        "store = factory.getobject(sys.argv[1])\n"
+        "units = {}\n"
+        "for u in store.units:\n"
+        "    if u.isheader(): continue\n"
+        "    key = u.xmlelement.get('resname') if hasattr(u, 'xmlelement') else u.getcontext()\n"
+        "    units[key] = [u.source, u.target or '']\n"
+        "print(json.dumps(units, ensure_ascii=False))\n";
+    const SRun read = Run(python, {"-c", script, path});
+    QVERIFY2(read.exitCode == 0, read.err.constData());
+    const QJsonObject units = QJsonDocument::fromJson(read.out).object();
+    QStringList got;
+    QStringList sources;
+    for (const SElement* element : project.allElements) {
+        const QJsonValue unit = units.value(element->key);
+        QVERIFY2(unit.isArray(), qPrintable(element->key));
+        sources << unit[0].toString();
+        if (!unit[1].toString().isEmpty())
+            got << element->key + "=" + unit[1].toString();
+    }
+    QCOMPARE(got, TextsOf(project, code));
+    QStringList expectedSources;
+    for (const SElement* element : project.allElements)
+        expectedSources << element->texts.value("ru");
+    QCOMPARE(sources, expectedSources);
+}
+
+// A translator's PO after gettext's tools have been at it: rewrapped by
+// msgcat, merged with a newer template by msgmerge, marked fuzzy by msgattrib.
+void TestXliffPo::poEditedByGettextImportsBack()
+{
+    if (QStandardPaths::findExecutable("msgmerge").isEmpty())
+        QSKIP("gettext's tools are not installed (Debian: gettext)");
+    const QString po = Export("po", "en");
+    const QByteArray title = "The game, now with a title long enough for msgcat to wrap it at the seventy-ninth column";
+    QByteArray edited = ReadFileBytes(po);
+    edited.replace("msgstr \"Game\"", "msgstr \"" + title + "\"");
+    const QString editedPath = dir.filePath("edited.po");
+    const SRun wrapped = Run("msgcat", {"-"}, edited);
+    QCOMPARE(wrapped.exitCode, 0);
+    QVERIFY(wrapped.out.contains("msgstr \"\"\n\"The game"));
+    WriteFileBytes(editedPath, wrapped.out);
+    const SRun merged = Run("msgmerge", {"--quiet", "-o", dir.filePath("merged.po"), editedPath, Export("pot", "")});
+    QVERIFY2(merged.exitCode == 0, merged.err.constData());
+
+    QStringList expected = TextsOf(project, "en");
+    expected.replaceInStrings("title=Game", "title=" + QString::fromUtf8(title));
+    QStringList skipped;
+    QString failure;
+    QCOMPARE(Imported(dir.filePath("merged.po"), Format("po"), "en", &skipped, &failure), expected);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(skipped, QStringList());
+
+    const SRun fuzzy = Run("msgattrib", {"--set-fuzzy", "-o", dir.filePath("fuzzy.po"), dir.filePath("merged.po")});
+    QCOMPARE(fuzzy.exitCode, 0);
+    QCOMPARE(Imported(dir.filePath("fuzzy.po"), Format("po"), "en", &skipped, &failure), QStringList());
+    QCOMPARE(skipped.size(), expected.size());
+    QVERIFY(skipped.first().contains("fuzzy"));
+}
+
+void TestXliffPo::xliffImport_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("skipped");
+    const QByteArray v12 = "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">"
+                           "<file original=\"x\" source-language=\"ru\" target-language=\"en\" datatype=\"plaintext\"><body>";
+    const QByteArray end12 = "</body></file></xliff>";
+    auto unit = [](const char* attributes, const char* target) {
+        return QByteArray("<trans-unit ") + attributes + "><source>s</source><target>" + target + "</target></trans-unit>";
+    };
+    QTest::newRow("resname names the string, nested groups")
+        << v12 + "<group><group>" + unit("id=\"t\" resname=\"title\"", "Game") + "</group></group>" + end12 << "en"
+        << QStringList{"title=Game"} << QStringList();
+    QTest::newRow("id when there is no resname")
+        << v12 + unit("id=\"title\"", "Game") + end12 << "en" << QStringList{"title=Game"} << QStringList();
+    QTest::newRow("white space between codes and at both ends")
+        << v12 + unit("id=\"quote\"", " <ph id=\"1\">&lt;b&gt;</ph> <mrk mtype=\"term\">x</mrk>\n") + end12 << "en"
+        << QStringList{"quote= <b> x\n"} << QStringList();
+    QTest::newRow("paired codes carry their original")
+        << v12 + unit("id=\"quote\"", "<bpt id=\"1\">[b]</bpt>bold<ept id=\"1\">[/b]</ept><it pos=\"open\">&lt;i&gt;</it>")
+               + end12
+        << "en" << QStringList{"quote=[b]bold[/b]<i>"} << QStringList();
+    QTest::newRow("codes without their original are refused, not flattened")
+        << v12 + unit("id=\"quote\"", "<g id=\"1\">bold</g>") + unit("id=\"title\"", "a<x id=\"2\"/>b") + end12 << "en"
+        << QStringList()
+        << QStringList{"trans-unit «quote»: встроенный код <g> не несёт исходного текста",
+                       "trans-unit «title»: встроенный код <x> не несёт исходного текста"};
+    QTest::newRow("a target still to be translated")
+        << v12 + "<trans-unit id=\"title\"><source>s</source><target state=\"needs-translation\">s</target></trans-unit>"
+               + end12
+        << "en" << QStringList() << QStringList{"trans-unit «title»: перевод помечен как ещё не сделанный"};
+    QTest::newRow("an empty target is an empty text")
+        << v12 + unit("id=\"title\"", "") + end12 << "en" << QStringList() << QStringList();
+    QTest::newRow("2.0: segments, ignorable space and original data")
+        << QByteArray("<xliff version=\"2.0\" xmlns=\"urn:oasis:names:tc:xliff:document:2.0\" srcLang=\"ru\" trgLang=\"en\">"
+                      "<file id=\"f\"><unit id=\"u1\" name=\"quote\"><originalData><data id=\"d1\">{0}</data>"
+                      "<data id=\"d2\">&lt;b&gt;</data><data id=\"d3\">&lt;/b&gt;</data></originalData>"
+                      "<segment><source>s</source><target>Hi <ph id=\"1\" dataRef=\"d1\"/>!</target></segment>"
+                      "<ignorable><source> </source><target> </target></ignorable>"
+                      "<segment><source>s</source><target><pc id=\"2\" dataRefStart=\"d2\" dataRefEnd=\"d3\">Bye</pc></target>"
+                      "</segment></unit><unit id=\"title\"><segment><source>s</source><target>Game</target></segment></unit>"
+                      "</file></xliff>")
+        << "en" << QStringList{"title=Game", "quote=Hi {0}! <b>Bye</b>"} << QStringList();
+    QTest::newRow("2.0: a code without original data")
+        << QByteArray("<xliff version=\"2.0\" xmlns=\"urn:oasis:names:tc:xliff:document:2.0\" trgLang=\"en\"><file id=\"f\">"
+                      "<unit id=\"title\"><segment><source>s</source><target>a<ph id=\"1\"/></target></segment></unit>"
+                      "</file></xliff>")
+        << "en" << QStringList() << QStringList{"unit «title»: встроенный код <ph> не несёт исходного текста"};
+    QTest::newRow("an entity of a document type is not expanded")
+        << "<!DOCTYPE xliff [<!ENTITY e \"EXPANDED\">]>" + v12 + unit("id=\"title\"", "&e;") + end12 << "en"
+        << QStringList{"title=&e;"} << QStringList();
+}
+
+void TestXliffPo::xliffImport()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, code);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, skipped);
+    const QString path = dir.filePath("in.xlf");
+    WriteFileBytes(path, xml);
+    QStringList gotSkipped;
+    QString failure;
+    QCOMPARE(Imported(path, Format("xliff"), code, &gotSkipped, &failure), texts);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(gotSkipped, skipped);
+}
+
+void TestXliffPo::poImport_data()
+{
+    QTest::addColumn<QByteArray>("po");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("skipped");
+    const QByteArray header = "msgid \"\"\nmsgstr \"\"\n\"Language: en\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    QTest::newRow("msgstr by msgctxt, whatever msgid says")
+        << header + "msgctxt \"title\"\nmsgid \"other\"\nmsgstr \"Game\"\n" << QStringList{"title=Game"}
+        << QStringList();
+    QTest::newRow("an empty msgstr is not translated yet")
+        << header + "msgctxt \"title\"\nmsgid \"Игра\"\nmsgstr \"\"\n" << QStringList() << QStringList();
+    QTest::newRow("fuzzy is left out and reported, obsolete ignored")
+        << header + "#, fuzzy\nmsgctxt \"title\"\nmsgid \"a\"\nmsgstr \"Guess\"\n\n#~ msgctxt \"1st\"\n#~ msgid \"a\"\n"
+                    "#~ msgstr \"Old\"\n"
+        << QStringList() << QStringList{"msgctxt «title»: перевод помечен как неточный (fuzzy)"};
+    QTest::newRow("an entry without msgctxt names no string")
+        << header + "msgid \"Игра\"\nmsgstr \"Game\"\n" << QStringList()
+        << QStringList{"запись msgid «Игра»: нет msgctxt: неизвестно, к какой строке относится перевод"};
+    QTest::newRow("plural forms")
+        << header + "msgctxt \"title\"\nmsgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"x\"\nmsgstr[1] \"y\"\n"
+        << QStringList() << QStringList{"msgctxt «title»: множественные формы в проекте не хранятся"};
+    QTest::newRow("escapes, split lines and a leading U+FEFF")
+        << header + "msgctxt \"menu start\"\nmsgid \"\"\nmsgstr \"\"\n\"\xEF\xBB\xBFStart\\n\"\n\"\\tgame \\\"x\\\" \\\\\"\n"
+        << QStringList{"menu start=\uFEFFStart\n\tgame \"x\" \\"} << QStringList();
+    QTest::newRow("the header's charset decodes the file")
+        << QByteArray("msgid \"\"\nmsgstr \"\"\n\"Language: en\\n\"\n\"Content-Type: text/plain; charset=windows-1251\\n\"\n\n"
+                      "msgctxt \"title\"\nmsgid \"\"\nmsgstr \"\xC8\xE3\xF0\xE0\"\n")
+        << QStringList{"title=Игра"} << QStringList();
+}
+
+void TestXliffPo::poImport()
+{
+    QFETCH(QByteArray, po);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, skipped);
+    const QString path = dir.filePath("in.po");
+    WriteFileBytes(path, po);
+    QStringList gotSkipped;
+    QString failure;
+    QCOMPARE(Imported(path, Format("po"), "en", &gotSkipped, &failure), texts);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(gotSkipped, skipped);
+}
+
+void TestXliffPo::refusedFiles_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("PO syntax error, with its line")
+        << "po" << QByteArray("msgid \"\"\nmsgstr \"\"\n\nmsgctxt \"a\"\nmsgid \"b\nmsgstr \"c\"\n")
+        << "in, строка 6: ошибка в файле PO: end-of-line within string";
+    QTest::newRow("PO in an encoding nobody knows")
+        << "po" << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=klingon\\n\"\n")
+        << "кодировка «klingon» не поддерживается";
+    QTest::newRow("PO given a pipe") << "po" << QByteArray() << "это не обычный файл";
+    QTest::newRow("XLIFF given a pipe") << "xliff" << QByteArray() << "это не обычный файл";
+    QTest::newRow("XLIFF that is not XML") << "xliff" << QByteArray("<xliff><file>") << "это не XML-файл";
+}
+
+void TestXliffPo::refusedFiles()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString path = dir.filePath("in");
+    QFile::remove(path);
+    if (bytes.isEmpty())
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        WriteFileBytes(path, bytes);
+    CTranslationReader reader;
+    SFileError error;
+    QVERIFY(!reader.Load(path, Format(format), &error));
+    QVERIFY2(error.ToText().contains(reason), qPrintable(error.ToText()));
+}
+
+QTEST_GUILESS_MAIN(TestXliffPo)
+#include "tst_xliffpo.moc"
