@@ -2,7 +2,6 @@
 
 #include "CDataStorage.h"
 #include "Extension.h"
-#include "GroupWalk.h"
 #include "Prompt.h"
 
 #include <QDir>
@@ -11,16 +10,6 @@
 namespace {
 
 const QString saveTitle = QStringLiteral("Сохранить проект");
-
-int CountStringsWithoutKey(CDataStorage& store)
-{
-    int count = 0;
-    WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
-        for (const SElement* element : group->elements)
-            count += element->key.isEmpty() ? 1 : 0;
-    });
-    return count;
-}
 
 } // namespace
 
@@ -43,9 +32,9 @@ QString AskSavePath(QObject* parent, const QString& caption, const QString& filt
     }
 }
 
-bool ConfirmStringsWithoutKey(QObject* parent, CDataStorage& store)
+bool ConfirmStringsWithoutKey(QObject* parent, const CDataStorage& store)
 {
-    const int count = CountStringsWithoutKey(store);
+    const int count = store.CountStringsWithoutKey();
     if (count == 0)
         return true;
     const QString text =

@@ -17,7 +17,7 @@ QString AskSavePath(QObject* parent, const QString& caption, const QString& filt
 
 // Strings without an identifier cannot be written to a project file: when the
 // project holds any, says how many and asks whether to save without them.
-bool ConfirmStringsWithoutKey(QObject* parent, CDataStorage& store);
+bool ConfirmStringsWithoutKey(QObject* parent, const CDataStorage& store);
 
 enum class EChangedOnDisk { Replace, SaveElsewhere, Cancel };
 // The open project file was written by another program since the editor read

@@ -102,6 +102,16 @@ bool CDataStorage::KeyExists(const QString& key) const
     return keyIndex.Contains(key);
 }
 
+int CDataStorage::CountStringsWithoutKey() const
+{
+    int count = 0;
+    WalkGroupsPreOrder(rootGroup, [&](SGroup* group) {
+        for (const SElement* element : group->elements)
+            count += element->key.isEmpty() ? 1 : 0;
+    });
+    return count;
+}
+
 void CDataStorage::GiveEmptyTexts(const QVector<SElement*>& elements)
 {
     for (SElement* element : elements)

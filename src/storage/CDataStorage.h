@@ -70,6 +70,8 @@ public:
     void SetKey(SElement* element, const QString& key);
     // Whether any string of the project has exactly this identifier.
     bool KeyExists(const QString& key) const;
+    // Strings without identifier: a project file cannot hold them, so a save drops them.
+    int CountStringsWithoutKey() const;
     // Gives each of `elements` an empty text in every language it lacks, as
     // showing strings in the table always has (the empty texts are saved).
     void GiveEmptyTexts(const QVector<SElement*>& elements);

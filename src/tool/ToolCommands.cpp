@@ -3,7 +3,6 @@
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "FileFormats.h"
-#include "GroupWalk.h"
 #include "Tool.h"
 
 #include <cstdio>
@@ -16,16 +15,6 @@ void Print(std::FILE* stream, const QString& line)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
-}
-
-int CountUnnamed(CDataStorage& store)
-{
-    int count = 0;
-    WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
-        for (const SElement* element : group->elements)
-            count += element->key.isEmpty() ? 1 : 0;
-    });
-    return count;
 }
 
 // Set when standard output carries a written file.
@@ -105,7 +94,7 @@ int RunSave(const SToolArguments& arguments)
     CDataStorage& store = ToolProject();
     if (!LoadProjectOrReport(store, arguments.files[0]))
         return kExitFailure;
-    const int unnamed = CountUnnamed(store);
+    const int unnamed = store.CountStringsWithoutKey();
     SFileError error;
     if (!store.SaveProject(OutputPath(arguments.files[1]), &error))
         return FailWith(error);
