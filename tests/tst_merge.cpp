@@ -1,11 +1,10 @@
 // The three-way merge of projects, one row per rule, on projects written as
-// the listing `l10n-tool dump` prints; and the conflict markers it writes.
+// the listing `l10n-tool dump` prints.
 
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "GroupWalk.h"
 #include "ProjectDump.h"
-#include "ConflictMarkers.h"
 #include "ListingReader.h"
 #include "ProjectListing.h"
 #include "ProjectMerge.h"
@@ -207,8 +206,6 @@ private slots:
     void merge();
     void oneSideChanged_data();
     void oneSideChanged();
-    void markers_data();
-    void markers();
 };
 
 void TestMerge::merge_data()
@@ -444,25 +441,6 @@ void TestMerge::oneSideChanged()
                  qPrintable(why + QStringLiteral("\nbase:\n") + DescribeProject(base)));
         QVERIFY(report.conflicts.isEmpty());
     }
-}
-
-void TestMerge::markers_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("hasMarkers");
-    QTest::newRow("written by the merge") << ConflictText(QStringLiteral("a"), QStringLiteral("b")) << true;
-    QTest::newRow("empty versions") << ConflictText(QString(), QString()) << true;
-    QTest::newRow("a marker line alone") << QStringLiteral("text\n=======\nmore") << true;
-    QTest::newRow("arrows inside a line") << QStringLiteral("a <<<<<<< b") << false;
-    QTest::newRow("longer rule") << QStringLiteral("========") << false;
-    QTest::newRow("plain text") << QStringLiteral("Start game") << false;
-}
-
-void TestMerge::markers()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, hasMarkers);
-    QCOMPARE(HasConflictMarkers(text), hasMarkers);
 }
 
 QTEST_GUILESS_MAIN(TestMerge)

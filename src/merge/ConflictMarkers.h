@@ -11,7 +11,5 @@
 //   >>>>>>> theirs
 // so the project stays well-formed and the conflict is resolved by editing
 // the text.
+// (`check` reports such lines as errors until the text is resolved.)
 QString ConflictText(const QString& ours, const QString& theirs);
-
-// Whether a text holds a line that begins with one of the three markers.
-bool HasConflictMarkers(const QString& text);

@@ -2,6 +2,8 @@
 
 #include "CDataStorage.h"
 
+#include <QStringList>
+
 CProjectIndex::CProjectIndex(const CDataStorage& project)
 {
     if (!project.rootGroup)
@@ -12,7 +14,6 @@ CProjectIndex::CProjectIndex(const CDataStorage& project)
         const auto [group, parent] = pending.takeLast();
         const int index = groups.size();
         groups.append({group, parent, strings.size(), strings.size(), {}});
-        paths.append(parent < 0 ? group->name : paths[parent] + QStringLiteral(" / ") + group->name);
         if (parent >= 0)
             groups[parent].children.append(index);
         for (const SElement* element : group->elements) {
@@ -35,6 +36,14 @@ CProjectIndex::CProjectIndex(const CDataStorage& project)
         for (int i = group->children.size() - 1; i >= 0; --i)
             pending.append({group->children[i], index});
     }
+}
+
+QString CProjectIndex::PathOf(int group) const
+{
+    QStringList names;
+    for (; group >= 0; group = groups[group].parent)
+        names.prepend(groups[group].group->name);
+    return names.join(QStringLiteral(" / "));
 }
 
 int CProjectIndex::FindString(const QString& key, int occurrence) const

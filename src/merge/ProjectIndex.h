@@ -37,13 +37,13 @@ public:
     const QVector<SStringEntry>& Strings() const { return strings; }
     // The index of the occurrence-th string with `key`, or -1.
     int FindString(const QString& key, int occurrence) const;
-    // "Игра / Меню", computed once per group.
-    const QString& PathOf(int group) const { return paths[group]; }
+    // "Игра / Меню". Built on each call rather than kept for every group: a
+    // tree ten thousand levels deep would hold paths of quadratic length.
+    QString PathOf(int group) const;
 
 private:
     QVector<SGroupEntry> groups;
     QVector<SStringEntry> strings;
-    QVector<QString> paths;
     struct SKeyChain
     {
         int first = -1;

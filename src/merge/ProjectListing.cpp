@@ -3,8 +3,13 @@
 #include "CDataStorage.h"
 #include "ProjectIndex.h"
 
+#include <algorithm>
+
 QString OneLine(const QString& value)
 {
+    const auto special = [](QChar c) { return c == u'\\' || c == u'\n' || c == u'\r' || c == u'\t'; };
+    if (std::none_of(value.cbegin(), value.cend(), special))
+        return value;
     QString line;
     line.reserve(value.size());
     for (const QChar c : value) {
@@ -28,25 +33,36 @@ QString OneLine(const QString& value)
     return line;
 }
 
-QStringList ListProject(const CDataStorage& project)
+void ListProject(const CDataStorage& project, const std::function<void(const QString&)>& line)
 {
     const CProjectIndex index(project);
-    QStringList lines;
-    lines.reserve(1 + index.Groups().size() + index.Strings().size() * (2 + project.languages.size()));
     QStringList codes;
     for (const QString& code : project.languages)
         codes << OneLine(code);
-    lines << QStringLiteral("языки: ") + codes.join(QStringLiteral(", "));
+    line(QStringLiteral("языки: ") + codes.join(QStringLiteral(", ")));
     for (int g = 0; g < index.Groups().size(); ++g)
-        lines << QStringLiteral("группа: ") + OneLine(index.PathOf(g));
+        line(QStringLiteral("группа: ") + OneLine(index.PathOf(g)));
+    // A group's strings are consecutive: its path is built once for all of them.
+    int pathOf = -1;
+    QString path;
     for (const auto& string : index.Strings()) {
         const SElement* element = string.element;
         const QString key = OneLine(element->key);
-        lines << QStringLiteral("строка: %1: %2").arg(OneLine(index.PathOf(string.group)), key);
+        if (string.group != pathOf) {
+            pathOf = string.group;
+            path = OneLine(index.PathOf(pathOf));
+        }
+        line(QStringLiteral("строка: %1: %2").arg(path, key));
         if (!element->comment.isEmpty())
-            lines << key + QStringLiteral(" [комментарий]: ") + OneLine(element->comment);
+            line(key + QStringLiteral(" [комментарий]: ") + OneLine(element->comment));
         for (auto text = element->texts.cbegin(); text != element->texts.cend(); ++text)
-            lines << key + QStringLiteral(" [") + OneLine(text.key()) + QStringLiteral("]: ") + OneLine(*text);
+            line(key + QStringLiteral(" [") + OneLine(text.key()) + QStringLiteral("]: ") + OneLine(*text));
     }
+}
+
+QStringList ListProject(const CDataStorage& project)
+{
+    QStringList lines;
+    ListProject(project, [&](const QString& line) { lines << line; });
     return lines;
 }

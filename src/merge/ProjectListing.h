@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CDataStorage;
 
 // A value on one line of a listing: backslash, line feed, carriage return and
@@ -17,4 +19,7 @@ QString OneLine(const QString& value);
 //   строка: Игра / Меню: menu_start
 //   menu_start [комментарий]: Кнопка главного меню
 //   menu_start [en]: Start
+// Each line goes to `line` as it is made: for a deep tree the listing is far
+// larger than the project.
+void ListProject(const CDataStorage& project, const std::function<void(const QString&)>& line);
 QStringList ListProject(const CDataStorage& project);

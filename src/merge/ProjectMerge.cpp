@@ -149,14 +149,14 @@ private:
             const int baseParent = b >= 0 ? ParentRecord(kBase, b) : -2;
             if (o >= 0 && t >= 0) {
                 const QString& theirsName = GroupOf(kTheirs, r)->name;
-                MergeGroupField(r, baseName, GroupOf(kOurs, r)->name, theirsName, &record.name,
-                                QStringLiteral("название изменено в обеих ветках по-разному (в их ветке — «%1»)")
-                                    .arg(theirsName));
-                const int theirsParent = ParentRecord(kTheirs, t);
-                MergeGroupField(r, baseParent, ParentRecord(kOurs, o), theirsParent, &record.parent,
-                                QStringLiteral("группа перенесена в обеих ветках в разные места (в их ветке — в «%1»)")
-                                    .arg(theirsParent < 0 ? QString()
-                                                          : index[kTheirs].PathOf(groups[theirsParent].side[kTheirs])));
+                MergeGroupField(r, baseName, GroupOf(kOurs, r)->name, theirsName, &record.name, [&] {
+                    return QStringLiteral("название изменено в обеих ветках по-разному (в их ветке — «%1»)")
+                        .arg(theirsName);
+                });
+                MergeGroupField(r, baseParent, ParentRecord(kOurs, o), ParentRecord(kTheirs, t), &record.parent, [&] {
+                    return QStringLiteral("группа перенесена в обеих ветках в разные места (в их ветке — в «%1»)")
+                        .arg(index[kTheirs].PathOf(index[kTheirs].Groups()[t].parent));
+                });
                 record.mustKeep = true;
                 continue;
             }
@@ -186,8 +186,9 @@ private:
         groups[0].parent = -1;
     }
 
-    template <typename T>
-    void MergeGroupField(int r, const T& base, const T& ours, const T& theirs, T* merged, const QString& why)
+    // `why` is asked only on a conflict: messages are built for the few, not for every group.
+    template <typename T, typename Why>
+    void MergeGroupField(int r, const T& base, const T& ours, const T& theirs, T* merged, Why why)
     {
         switch (Pick(base, ours, theirs)) {
         case EPick::Ours:
@@ -198,7 +199,7 @@ private:
             break;
         case EPick::Conflict:
             *merged = ours;
-            conflictsOfGroups.append({r, QString(), why + QStringLiteral("; оставлено как в нашей")});
+            conflictsOfGroups.append({r, QString(), why() + QStringLiteral("; оставлено как в нашей")});
             break;
         }
     }

@@ -13,16 +13,12 @@
 
 namespace {
 
-// Listings run to millions of lines: written in one go, not flushed per line.
-void PrintLines(const QStringList& lines)
+// Listings run to millions of lines: buffered, not flushed per line.
+void PrintLine(const QString& line)
 {
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes += line.toUtf8();
-        bytes += '\n';
-    }
+    const QByteArray bytes = line.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    std::fputc('\n', stdout);
 }
 
 // git hands a merge driver an empty file as the base when both branches
@@ -79,7 +75,9 @@ int RunDiff(const SToolArguments& arguments)
     if (!LoadProjectOrReport(before, arguments.files[0]) || !LoadProjectOrReport(after, arguments.files[1]))
         return kExitFailure;
     const QStringList lines = DiffProjects(before, after);
-    PrintLines(lines);
+    for (const QString& line : lines)
+        PrintLine(line);
+    std::fflush(stdout);
     return lines.isEmpty() ? kExitOk : kExitProblems;
 }
 
@@ -88,6 +86,7 @@ int RunDump(const SToolArguments& arguments)
     CDataStorage& project = ToolProject();
     if (!LoadProjectOrReport(project, arguments.files[0]))
         return kExitFailure;
-    PrintLines(ListProject(project));
+    ListProject(project, PrintLine);
+    std::fflush(stdout);
     return kExitOk;
 }
