@@ -111,6 +111,8 @@ void TestXmlScanner::AddDocuments()
     row("spaces in tags", "<a  x = \"1\"\t\n/ >");
     row("spaces in end tag", "<a></a  >");
     row("text with references", "<a>x &amp; y &#60;</a>");
+    row("references with many leading zeros", "<a v=\"&#" + QByteArray(40, '0') + "65;&#x" + QByteArray(70, '0')
+        + "1F600;\">&#" + QByteArray(50, '0') + "66;&#x" + QByteArray(2000, '0') + "43;</a>");
     row("mismatched tags", "<a><b></a></b>");
     row("duplicate attribute", "<a x=\"1\" x=\"2\"/>");
     row("unknown entity", "<a v=\"&nbsp;\"/>");

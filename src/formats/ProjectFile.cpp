@@ -16,7 +16,11 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextCodec>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,20 +33,30 @@ public:
     QString Get(std::string_view name, bool* added)
     {
         *added = false;
-        for (const auto& code : codes)
-            if (code.first == name)
-                return code.second;
+        // Strings list their codes in the same order, so the code after the
+        // one found last is tried first; a hash finds the others.
+        if (next < codes.size() && codes[next].first == name)
+            return codes[next++].second;
+        const auto found = index.constFind(QByteArray::fromRawData(name.data(), int(name.size())));
+        if (found != index.cend()) {
+            next = size_t(*found) + 1;
+            return codes[size_t(*found)].second;
+        }
         *added = true;
         // Not QString::fromUtf8: it drops a leading U+FEFF, which may begin a
         // code, and the text would move to another language.
         QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-        codes.append({std::string(name),
-                      QTextCodec::codecForMib(106)->toUnicode(name.data(), int(name.size()), &state)});
-        return codes.last().second;
+        codes.push_back({std::string(name),
+                         QTextCodec::codecForMib(106)->toUnicode(name.data(), int(name.size()), &state)});
+        index.insert(QByteArray(name.data(), int(name.size())), int(codes.size() - 1));
+        next = codes.size();
+        return codes.back().second;
     }
 
 private:
-    QVector<QPair<std::string, QString>> codes;
+    std::vector<std::pair<std::string, QString>> codes;
+    QHash<QByteArray, int> index;
+    size_t next = 0;
 };
 
 // A finding at the element the reader has just read.
@@ -65,22 +79,28 @@ class CAttributeNames
 public:
     const QByteArray* Get(const QString& code, SFileError* error)
     {
-        // Codes of a loaded project share their data, so the pointer test
-        // nearly always answers.
-        for (const auto& known : names)
-            if (known.first.constData() == code.constData())
-                return &known.second;
-        for (const auto& known : names)
-            if (known.first == code)
-                return &known.second;
+        // Codes of a loaded project share their data and every string lists
+        // them in the same order, so the pointer test of the code after the
+        // one found last nearly always answers; a hash finds the others.
+        if (next < names.size() && names[next]->first.constData() == code.constData())
+            return &names[next++]->second;
+        const auto found = index.constFind(code);
+        if (found != index.cend()) {
+            next = size_t(*found) + 1;
+            return &names[size_t(*found)]->second;
+        }
         if (!CheckLanguageCode(code, error))
             return nullptr;
-        names.append({code, code.toUtf8()});
-        return &names.last().second;
+        names.push_back(std::make_unique<QPair<QString, QByteArray>>(code, code.toUtf8()));
+        index.insert(code, int(names.size() - 1));
+        next = names.size();
+        return &names.back()->second;
     }
 
 private:
-    QVector<QPair<QString, QByteArray>> names;
+    std::vector<std::unique_ptr<QPair<QString, QByteArray>>> names; // stable addresses for the callers
+    QHash<QString, int> index;
+    size_t next = 0;
 };
 
 struct SStringEntry

@@ -10,8 +10,13 @@ namespace XmlChars {
 
 namespace {
 
-// No reference of a sound document is longer: "&#x10FFFF;" with leading zeros.
-constexpr int kLongestReference = 32;
+// "&quot;" and "&apos;": no other entity reference is longer.
+constexpr int kLongestEntity = 6;
+
+bool IsReferenceDigit(char c, bool hex)
+{
+    return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+}
 
 bool Continuation(uchar c)
 {
@@ -168,22 +173,27 @@ qint64 CountNewlines(const char* begin, const char* end)
 
 int ParseReference(const char* p, int available, uint* character)
 {
-    const int limit = available < kLongestReference ? available : kLongestReference;
+    if (available >= 3 && p[1] == '#') {
+        // A character reference may carry any number of leading zeros.
+        const bool hex = p[2] == 'x';
+        const int digits = hex ? 3 : 2;
+        int end = digits;
+        while (end < available && IsReferenceDigit(p[end], hex))
+            ++end;
+        uint value = 0;
+        if (end == available || p[end] != ';'
+            || !ParseNumber(p + digits, end - digits, hex ? 16 : 10, &value) || !IsXmlCodePoint(value))
+            return 0;
+        *character = value;
+        return end + 1;
+    }
+    const int limit = available < kLongestEntity ? available : kLongestEntity;
     const char* semicolon = static_cast<const char*>(std::memchr(p, ';', size_t(limit)));
     if (!semicolon)
         return 0;
     const int length = int(semicolon - p) + 1;
     const char* name = p + 1;
     const int size = length - 2;
-    if (size >= 1 && name[0] == '#') {
-        const bool hex = size >= 2 && name[1] == 'x';
-        uint value = 0;
-        if (!ParseNumber(name + (hex ? 2 : 1), size - (hex ? 2 : 1), hex ? 16 : 10, &value)
-            || !IsXmlCodePoint(value))
-            return 0;
-        *character = value;
-        return length;
-    }
     static const struct { const char* name; int size; char character; } predefined[] = {
         {"lt", 2, '<'}, {"gt", 2, '>'}, {"amp", 3, '&'}, {"quot", 4, '"'}, {"apos", 4, '\''}};
     for (const auto& entity : predefined) {
@@ -193,6 +203,17 @@ int ParseReference(const char* p, int available, uint* character)
         }
     }
     return 0;
+}
+
+bool CouldBeCutReference(const char* p, int size)
+{
+    if (size < 2 || p[1] != '#')
+        return size < kLongestEntity;
+    const bool hex = size >= 3 && p[2] == 'x';
+    for (int i = hex ? 3 : 2; i < size; ++i)
+        if (!IsReferenceDigit(p[i], hex))
+            return false;
+    return true;
 }
 
 void AppendUtf8(std::string& out, uint c)

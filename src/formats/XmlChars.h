@@ -28,6 +28,9 @@ qint64 CountNewlines(const char* begin, const char* end);
 // Parses the reference that starts with '&' at p[0]: returns its length with
 // the ';' and sets the character, or returns 0 when XML does not allow it.
 int ParseReference(const char* p, int available, uint* character);
+// Whether the `size` bytes at p, starting with '&', may be the start of a
+// reference that the bytes after them complete.
+bool CouldBeCutReference(const char* p, int size);
 void AppendUtf8(std::string& out, uint c);
 
 } // namespace XmlChars

@@ -183,7 +183,14 @@ bool CXmlScanner::SkipText()
         const char* begin = buffer.constData() + pos;
         const int available = buffer.size() - pos;
         const char* lt = static_cast<const char*>(std::memchr(begin, '<', size_t(available)));
-        const int end = lt ? int(lt - begin) : (atEnd ? available : SafeCut(begin, available - kMargin));
+        int end = lt ? int(lt - begin) : (atEnd ? available : SafeCut(begin, available - kMargin));
+        // A reference that runs past what has been read waits for the rest:
+        // leading zeros make a character reference as long as they like.
+        if (!lt && !atEnd) {
+            const char* amp = static_cast<const char*>(memrchr(begin, '&', size_t(end)));
+            if (amp && CouldBeCutReference(amp, available - int(amp - begin)))
+                end = int(amp - begin);
+        }
         if (openStarts.isEmpty()) {
             for (int i = 0; i < end; ++i)
                 if (!IsSpace(begin[i]))
@@ -391,11 +398,8 @@ bool CXmlScanner::ParseAttributes(int i, int end)
             return Fail(QStringLiteral("значение атрибута не в кавычках"), i);
         const char quote = b[i++];
         const int valueEnd = int(static_cast<const char*>(std::memchr(b + i, quote, size_t(end - i))) - b);
-        for (int k = 0; k < attributeCount; ++k) {
-            const SAttribute& other = attributes[k];
-            if (other.nameSize == nameSize && std::memcmp(b + other.name, b + name, size_t(nameSize)) == 0)
-                return Fail(QStringLiteral("атрибут «%1» повторяется").arg(QString::fromUtf8(b + name, nameSize)), name);
-        }
+        if (IsRepeatedName(name, nameSize))
+            return Fail(QStringLiteral("атрибут «%1» повторяется").arg(QString::fromUtf8(b + name, nameSize)), name);
         if (attributeCount == attributes.size())
             attributes.resize(attributeCount + 1);
         SAttribute& attribute = attributes[attributeCount++];
@@ -405,6 +409,30 @@ bool CXmlScanner::ParseAttributes(int i, int end)
             return false;
         i = valueEnd + 1;
     }
+}
+
+// Whether an attribute before the next one of this tag has its name. A few
+// are compared one by one; beyond that a set of the names answers, so that a
+// tag with very many attributes costs no more than their number.
+bool CXmlScanner::IsRepeatedName(int name, int nameSize)
+{
+    constexpr int compared = 16;
+    const char* b = buffer.constData();
+    const std::string_view added(b + name, size_t(nameSize));
+    if (attributeCount < compared) {
+        for (int k = 0; k < attributeCount; ++k) {
+            const SAttribute& other = attributes[k];
+            if (std::string_view(b + other.name, size_t(other.nameSize)) == added)
+                return true;
+        }
+        return false;
+    }
+    if (attributeCount == compared) {
+        attributeNames.clear();
+        for (int k = 0; k < attributeCount; ++k)
+            attributeNames.insert(std::string_view(b + attributes[k].name, size_t(attributes[k].nameSize)));
+    }
+    return !attributeNames.insert(added).second;
 }
 
 // Decodes and checks one attribute value. References are replaced, and as XML

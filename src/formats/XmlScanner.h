@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 class QIODevice;
 class QTextCodec;
@@ -76,6 +77,7 @@ private:
     int FindTagEnd();
     bool ReadName(int& i, const char* what);
     bool ParseAttributes(int i, int end);
+    bool IsRepeatedName(int name, int nameSize);
     bool ReadValue(int from, int to, SAttribute* attribute);
     bool CheckRange(int from, int to);
     bool Refill();
@@ -103,6 +105,7 @@ private:
     int tagName = 0;
     int tagNameSize = 0;
     QVector<SAttribute> attributes;
+    std::unordered_set<std::string_view> attributeNames; // of a tag with many attributes
     int attributeCount = 0;
     std::string openNames;
     QVector<int> openStarts;
