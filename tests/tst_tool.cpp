@@ -1,6 +1,7 @@
 // l10n-tool run as a process, as a build server runs it: every command on
 // fixtures, every kind of failure, the exit statuses and the files it leaves.
 
+#include "ArchiveParts.h"
 #include "CDataStorage.h"
 #include "FileFormats.h"
 #include "GroupWalk.h"
@@ -396,6 +397,17 @@ void TestTool::exportsMatchTheLibrary()
     CDataStorage store;
     QVERIFY(store.OpenProject(project));
     QVERIFY(format.write(store, byLibrary, QString(), nullptr));
+    if (format.extension == QLatin1String("xlsx")) {
+        // An archive holds the time it was written: compared by its parts,
+        // all but the one that records the time.
+        QMap<QString, QByteArray> byToolParts = ArchiveParts(byTool);
+        QMap<QString, QByteArray> byLibraryParts = ArchiveParts(byLibrary);
+        QVERIFY(byToolParts.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+        byToolParts.remove(QStringLiteral("docProps/core.xml"));
+        byLibraryParts.remove(QStringLiteral("docProps/core.xml"));
+        QCOMPARE(byToolParts, byLibraryParts);
+        return;
+    }
     QString why;
     QVERIFY2(SameBytes(ReadFileBytes(byTool), ReadFileBytes(byLibrary), &why), qPrintable(why));
 }

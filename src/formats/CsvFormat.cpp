@@ -4,12 +4,12 @@
 
 #include "CDataStorage.h"
 #include "FileError.h"
+#include "OutputFile.h"
 #include "SheetGrid.h"
 #include "SheetLayout.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -63,10 +63,10 @@ void AppendRecord(QByteArray& out, const QStringList& cells, int width)
 
 bool WriteCsv(const CDataStorage& store, const QString& path, SFileError* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Fail(error, path,
-                    QStringLiteral("не удалось открыть файл для записи (%1)").arg(file.errorString()));
+    COutputFile file;
+    if (!file.Open(path, error))
+        return false;
+    QIODevice* device = file.Device();
     const int width = 2 + store.languages.size();
     QByteArray out(kBom);
     AppendRecord(out, QStringList{kWorkbookMarker}, width);
@@ -75,15 +75,12 @@ bool WriteCsv(const CDataStorage& store, const QString& path, SFileError* error)
         AppendRecord(out, row.element ? StringCells(*row.element, store.languages) : QStringList{row.group->name},
                      width);
         if (out.size() >= (1 << 20)) {
-            file.write(out);
+            device->write(out);
             out.clear();
         }
     }
-    file.write(out);
-    if (!file.commit())
-        return Fail(error, path,
-                    QStringLiteral("не удалось записать файл (%1); прежний файл не изменён").arg(file.errorString()));
-    return true;
+    device->write(out);
+    return file.Commit(error);
 }
 
 namespace {

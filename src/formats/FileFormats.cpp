@@ -8,6 +8,7 @@
 #include "PoFile.h"
 #include "TranslationImport.h"
 #include "XliffFile.h"
+#include "XlsxFormat.h"
 
 namespace {
 
@@ -62,6 +63,29 @@ SFileFormat GameXml()
     format.exportSummary = QStringLiteral("записать игровой XML");
     format.writtenWhat = QStringLiteral("игровой XML проекта");
     format.fileNoun = QStringLiteral("игровой XML");
+    return format;
+}
+
+SFileFormat Xlsx()
+{
+    SFileFormat format;
+    format.id = QStringLiteral("xlsx");
+    format.label = QStringLiteral("Excel .xlsx");
+    format.extension = QStringLiteral("xlsx");
+    format.filter = QStringLiteral("*.xlsx");
+    format.write = [](CDataStorage& store, const QString& path, const QString&, SFileError* error) {
+        return WriteXlsx(store, path, error);
+    };
+    format.read = ReadXlsxTranslations;
+    format.exportMenu = kExchangeMenu;
+    format.exportAction = QStringLiteral("Экспорт в XLSX...");
+    format.exportCaption = QStringLiteral("Сохранить книгу в формате Excel .xlsx");
+    format.exportDone = QStringLiteral("Данные экспортированы в формат .xlsx!");
+    format.exportFailed = QStringLiteral("Не удалось экспортировать данные в формат .xlsx");
+    format.importAction = QStringLiteral("Импорт из XLSX...");
+    format.exportSummary = QStringLiteral("записать книгу .xlsx для переводчиков");
+    format.writtenWhat = QStringLiteral("книгу .xlsx");
+    format.fileNoun = QStringLiteral("книга .xlsx (Excel, LibreOffice, Google Таблицы)");
     return format;
 }
 
@@ -158,7 +182,7 @@ SFileFormat Pot()
 
 const QVector<SFileFormat>& FileFormats()
 {
-    static const QVector<SFileFormat> formats = {ExcelXml(), GameXml(), Csv(), Xliff(), Po(), Pot()};
+    static const QVector<SFileFormat> formats = {ExcelXml(), GameXml(), Xlsx(), Csv(), Xliff(), Po(), Pot()};
     return formats;
 }
 

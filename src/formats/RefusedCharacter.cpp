@@ -78,6 +78,23 @@ int VisitValues(CDataStorage& store, bool repair)
 
 } // namespace
 
+bool FindUnwritableCharacter(const QString& value, uint* character)
+{
+    const int size = value.size();
+    for (int i = 0; i < size; ++i) {
+        const QChar c = value.at(i);
+        if (c.isHighSurrogate() && i + 1 < size && value.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate() || !XmlChars::IsXmlCodePoint(c.unicode())) {
+            *character = c.unicode();
+            return true;
+        }
+    }
+    return false;
+}
+
 int CountUnwritableValues(CDataStorage& store)
 {
     return VisitValues(store, false);

@@ -19,6 +19,11 @@ bool RefuseGroupNameCharacter(SFileError* error, const SGroup* group, uint chara
 // The same for a language code.
 bool RefuseLanguageCodeCharacter(SFileError* error, const QString& code, uint character);
 
+// Whether `value` holds a character XML cannot carry (a control character
+// other than tab, line feed and carriage return, U+FFFE, U+FFFF, an unpaired
+// surrogate); the first one goes to `character`.
+bool FindUnwritableCharacter(const QString& value, uint* character);
+
 // The values (identifiers, comments, texts, group names) that hold a
 // character XML cannot carry, so that a save would be refused.
 int CountUnwritableValues(CDataStorage& store);

@@ -1,0 +1,246 @@
+// The workbook as .xlsx, written by libxlsxwriter in the layout of the Excel
+// XML 2003 export: every cell a string, the marker and header rows frozen.
+
+#include "XlsxFormat.h"
+
+#include "CDataStorage.h"
+#include "FileError.h"
+#include "OutputFile.h"
+#include "RefusedCharacter.h"
+#include "SheetLayout.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// What Excel allows in one sheet and one cell.
+constexpr long long kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+constexpr int kMaxCellText = 32767;
+
+// Spreadsheet programs read "_x0041_" in a cell's XML as the character it
+// names; a text that holds such a sequence keeps it by escaping its "_" as
+// "_x005F_". (libxlsxwriter itself escapes control characters so.)
+QByteArray CellBytes(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (!bytes.contains("_x"))
+        return bytes;
+    QByteArray escaped;
+    for (int i = 0; i < bytes.size(); ++i) {
+        bool names = i + 6 < bytes.size() && bytes[i] == '_' && bytes[i + 1] == 'x' && bytes[i + 6] == '_';
+        for (int j = i + 2; names && j < i + 6; ++j)
+            names = std::isxdigit(uchar(bytes[j]));
+        escaped += names ? QByteArray("_x005F_") : QByteArray(1, bytes[i]);
+    }
+    return escaped;
+}
+
+// Widths in characters, from the longest line of each column, within bounds
+// that keep every column on the screen.
+std::vector<double> ColumnWidths(const CDataStorage& store, const std::vector<SSheetRow>& rows)
+{
+    const int columns = 2 + store.languages.size();
+    std::vector<int> longest(size_t(columns), 0);
+    auto measure = [&](int column, const QString& text) {
+        int line = 0;
+        for (const QChar c : text) {
+            line = c == QLatin1Char('\n') ? 0 : line + 1;
+            longest[size_t(column)] = std::max(longest[size_t(column)], line);
+        }
+    };
+    for (const SSheetRow& row : rows) {
+        if (!row.element)
+            continue;
+        measure(0, row.element->key);
+        measure(1, row.element->comment);
+        for (int i = 0; i < store.languages.size(); ++i)
+            measure(2 + i, row.element->texts.value(store.languages[i]));
+    }
+    std::vector<double> widths;
+    for (int column = 0; column < columns; ++column)
+        widths.push_back(std::clamp(longest[size_t(column)] + 2, 10, column < 2 ? 40 : 60));
+    return widths;
+}
+
+// The check before anything is written: what the sheet cannot hold is
+// refused with the group, string and field it is in.
+bool CheckCells(const CDataStorage& store, const std::vector<SSheetRow>& rows, SFileError* error)
+{
+    if (2 + store.languages.size() > kMaxColumns)
+        return Fail(error, QString(),
+                    QStringLiteral("в листе .xlsx не больше %1 столбцов, а языков в проекте %2")
+                        .arg(kMaxColumns).arg(store.languages.size()));
+    if (2 + static_cast<long long>(rows.size()) > kMaxRows)
+        return Fail(error, QString(),
+                    QStringLiteral("в листе .xlsx не больше %1 строк, а групп и строк в проекте %2")
+                        .arg(kMaxRows).arg(rows.size()));
+    uint character = 0;
+    for (const QString& code : store.languages)
+        if (FindUnwritableCharacter(code, &character))
+            return RefuseLanguageCodeCharacter(error, code, character);
+    for (const SSheetRow& row : rows) {
+        if (!row.element) {
+            if (FindUnwritableCharacter(row.group->name, &character))
+                return RefuseGroupNameCharacter(error, row.group, character);
+            continue;
+        }
+        const QStringList cells = StringCells(*row.element, store.languages);
+        for (int i = 0; i < cells.size(); ++i) {
+            const QString field = i == 0 ? QStringLiteral("key") : i == 1 ? QStringLiteral("comment")
+                                                                          : store.languages[i - 2];
+            if (FindUnwritableCharacter(cells[i], &character))
+                return RefuseCharacter(error, row.group, row.element, field, character);
+            if (cells[i].size() > kMaxCellText)
+                return Fail(error, QString(),
+                            QStringLiteral("группа «%1», строка «%2», поле %3: текст длиной %4 знаков не "
+                                           "помещается в ячейку .xlsx (не больше %5)")
+                                .arg(GroupPath(row.group), row.element->key, field)
+                                .arg(cells[i].size())
+                                .arg(kMaxCellText));
+        }
+    }
+    return true;
+}
+
+class CXlsxBook
+{
+public:
+    explicit CXlsxBook(const QString& path)
+    {
+        lxw_workbook_options options = {LXW_TRUE, nullptr, LXW_FALSE};
+        book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+        if (!book)
+            return;
+        text = workbook_add_format(book);
+        format_set_num_format(text, "@");
+        wrapped = workbook_add_format(book);
+        format_set_num_format(wrapped, "@");
+        format_set_text_wrap(wrapped);
+        format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
+        group = workbook_add_format(book);
+        format_set_num_format(group, "@");
+        format_set_font_name(group, "Calibri");
+        format_set_font_size(group, 14);
+        format_set_font_color(group, 0xFFFFFF);
+        format_set_bold(group);
+        format_set_bg_color(group, 0x8DB4E3);
+        format_set_pattern(group, LXW_PATTERN_SOLID);
+    }
+
+    ~CXlsxBook()
+    {
+        if (book)
+            workbook_close(book);
+    }
+
+    bool Open() const { return book != nullptr; }
+
+    // False when libxlsxwriter could not write the file.
+    bool Write(const CDataStorage& store, const std::vector<SSheetRow>& rows, QString* why)
+    {
+        const QByteArray name = SheetName(store.rootGroup ? store.rootGroup->name : QString()).toUtf8();
+        lxw_worksheet* sheet = workbook_add_worksheet(book, name.constData());
+        if (!sheet)
+            return *why = QStringLiteral("лист не создан"), false;
+        const std::vector<double> widths = ColumnWidths(store, rows);
+        for (size_t column = 0; column < widths.size(); ++column)
+            worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), widths[column], text);
+        worksheet_freeze_panes(sheet, 2, 0);
+        const lxw_col_t last = lxw_col_t(widths.size() - 1);
+        lxw_row_t at = 0;
+        Cell(sheet, at++, 0, kWorkbookMarker);
+        const QStringList header = HeaderCells(store.languages);
+        for (int i = 0; i < header.size(); ++i)
+            Cell(sheet, at, lxw_col_t(i), header[i]);
+        ++at;
+        for (const SSheetRow& row : rows) {
+            if (row.element) {
+                const QStringList cells = StringCells(*row.element, store.languages);
+                for (int i = 0; i < cells.size(); ++i)
+                    Cell(sheet, at, lxw_col_t(i), cells[i]);
+            } else {
+                // A styled row across the table; merged cells cannot be
+                // written row by row, and the name shows across the blanks.
+                Cell(sheet, at, 0, row.group->name, group);
+                for (lxw_col_t column = 1; column <= last; ++column)
+                    worksheet_write_blank(sheet, at, column, group);
+            }
+            ++at;
+        }
+        const lxw_error closed = workbook_close(book);
+        book = nullptr;
+        if (closed != LXW_NO_ERROR)
+            return *why = QString::fromUtf8(lxw_strerror(closed)), false;
+        return true;
+    }
+
+private:
+    void Cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const QString& value,
+              lxw_format* format = nullptr)
+    {
+        if (value.isEmpty())
+            return;
+        if (!format)
+            format = value.contains(QLatin1Char('\n')) ? wrapped : text;
+        worksheet_write_string(sheet, row, column, CellBytes(value).constData(), format);
+    }
+
+    lxw_workbook* book = nullptr;
+    lxw_format* text = nullptr;
+    lxw_format* wrapped = nullptr;
+    lxw_format* group = nullptr;
+};
+
+// libxlsxwriter writes only to a named file: the workbook is made in a
+// temporary file and then copied whole into the target, which the output
+// file replaces only once the copy is complete.
+bool CopyInto(const QString& from, const QString& path, SFileError* error)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return Fail(error, path, QStringLiteral("не удалось прочитать временный файл (%1)").arg(source.errorString()));
+    COutputFile file;
+    if (!file.Open(path, error))
+        return false;
+    QByteArray chunk;
+    while (!(chunk = source.read(1 << 20)).isEmpty())
+        file.Device()->write(chunk);
+    if (source.error() != QFileDevice::NoError) {
+        file.Cancel();
+        return Fail(error, path, QStringLiteral("не удалось прочитать временный файл (%1)").arg(source.errorString()));
+    }
+    return file.Commit(error);
+}
+
+} // namespace
+
+bool WriteXlsx(const CDataStorage& store, const QString& path, SFileError* error)
+{
+    const std::vector<SSheetRow> rows = SheetRows(store.rootGroup);
+    if (!CheckCells(store, rows, error)) {
+        if (error)
+            error->file = path;
+        return false;
+    }
+    QTemporaryFile scratch;
+    if (!scratch.open())
+        return Fail(error, path, QStringLiteral("не удалось создать временный файл (%1)").arg(scratch.errorString()));
+    scratch.close();
+    QString why;
+    {
+        CXlsxBook book(scratch.fileName());
+        if (!book.Open())
+            return Fail(error, path, QStringLiteral("не удалось начать книгу .xlsx"));
+        if (!book.Write(store, rows, &why))
+            return Fail(error, path, QStringLiteral("не удалось записать книгу .xlsx (%1)").arg(why));
+    }
+    return CopyInto(scratch.fileName(), path, error);
+}

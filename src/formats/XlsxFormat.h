@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class CDataStorage;
+class CImportSink;
+struct SFileError;
+
+// The workbook as .xlsx (Office Open XML), one worksheet in the layout of the
+// Excel XML 2003 export: every cell a string (so "007", "=1+1" and "TRUE"
+// stay text), the columns formatted as text, line breaks wrapped, the marker
+// and header rows frozen, group rows styled. Refuses, naming the string, what
+// a sheet cannot hold: a character XML cannot carry, a text over 32,767
+// characters, more rows or columns than a sheet has.
+bool WriteXlsx(const CDataStorage& store, const QString& path, SFileError* error);
+
+// Reads the first worksheet of an .xlsx archive by the workbook layout.
+// Refuses, with the reason, a damaged, truncated or encrypted archive, a part
+// that is not XML, an entry outside the archive's tree and a part that would
+// unpack to more than its bound (a zip bomb); a place in a sheet is named as
+// "лист «X», ячейка B12".
+bool ReadXlsxTranslations(const QString& path, CImportSink& sink, SFileError* error);
