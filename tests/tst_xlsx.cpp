@@ -369,7 +369,7 @@ void TestXlsx::libreOfficeResaveBringsBackTheEdit()
     QCOMPARE(reader.Summarize(store, QStringLiteral("en")).changed, 0);
     for (const QString& code : store.languages) {
         TranslationMap translation = reader.Assemble(code);
-        store.FillTranslateFromExcel(code, translation);
+        store.FillTranslateFromExcel(code, translation, reader.DamageRule());
     }
     QCOMPARE(DescribeProject(store), DescribeProject(expected));
 }

@@ -77,6 +77,7 @@ SFileFormat Xlsx()
         return WriteXlsx(store, path, error);
     };
     format.read = ReadXlsxTranslations;
+    format.spreadsheet = true;
     format.exportMenu = kExchangeMenu;
     format.exportAction = QStringLiteral("Экспорт в XLSX...");
     format.exportCaption = QStringLiteral("Сохранить книгу в формате Excel .xlsx");
