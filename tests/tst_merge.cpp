@@ -183,8 +183,26 @@ void RandomEdit(CDataStorage& store, QRandomGenerator& random)
 // A copy through the project file, as a branch gets it.
 bool Copy(CDataStorage& from, CDataStorage& to, const QString& path)
 {
+    QByteArray bytes;
     SFileError error;
-    return from.SaveProject(path, &error) && to.OpenProject(path, &error);
+    if (!from.SerializeProject(&bytes, &error))
+        return false;
+    WriteFileBytes(path, bytes);
+    return to.OpenProject(path, &error);
+}
+
+// Changes texts of one language only, chosen by position, so that the same
+// seed does the same to any copy of a project.
+void EditLanguage(CDataStorage& store, quint32 seed, const QString& language)
+{
+    QRandomGenerator random(seed);
+    for (int i = random.bounded(6); i >= 0 && !store.allElements.isEmpty(); --i) {
+        SElement* element = store.allElements[random.bounded(store.allElements.size())];
+        if (random.bounded(4))
+            element->texts[language] = RandomText(random) + QString::number(i);
+        else
+            element->texts.remove(language);
+    }
 }
 
 QByteArray Bytes(CDataStorage& store)
@@ -206,6 +224,8 @@ private slots:
     void merge();
     void oneSideChanged_data();
     void oneSideChanged();
+    void eachSideChangedALanguage_data();
+    void eachSideChangedALanguage();
 };
 
 void TestMerge::merge_data()
@@ -439,6 +459,42 @@ void TestMerge::oneSideChanged()
         QString why;
         QVERIFY2(SameBytes(Bytes(merged), expected, &why),
                  qPrintable(why + QStringLiteral("\nbase:\n") + DescribeProject(base)));
+        QVERIFY(report.conflicts.isEmpty());
+    }
+}
+
+void TestMerge::eachSideChangedALanguage_data()
+{
+    oneSideChanged_data();
+}
+
+// Ours translated English, theirs Russian: the merge holds both, from either side.
+void TestMerge::eachSideChangedALanguage()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    QTemporaryDir dir;
+    CDataStorage original;
+    RandomProject(original, random);
+    CDataStorage base, ours, theirs, both;
+    QVERIFY(Copy(original, base, dir.filePath(QStringLiteral("base.zes"))));
+    QVERIFY(Copy(original, ours, dir.filePath(QStringLiteral("ours.zes"))));
+    QVERIFY(Copy(original, theirs, dir.filePath(QStringLiteral("theirs.zes"))));
+    QVERIFY(Copy(original, both, dir.filePath(QStringLiteral("both.zes"))));
+    const QString en = QStringLiteral("en");
+    const QString ru = QStringLiteral("ru");
+    EditLanguage(ours, seed, en);
+    EditLanguage(theirs, seed * 7 + 1, ru);
+    EditLanguage(both, seed, en);
+    EditLanguage(both, seed * 7 + 1, ru);
+    const QByteArray expected = Bytes(both);
+
+    const CDataStorage* sides[][2] = {{&ours, &theirs}, {&theirs, &ours}};
+    for (const auto& side : sides) {
+        CDataStorage merged;
+        const SMergeReport report = MergeProjects(base, *side[0], *side[1], merged);
+        QString why;
+        QVERIFY2(SameBytes(Bytes(merged), expected, &why), qPrintable(why));
         QVERIFY(report.conflicts.isEmpty());
     }
 }
