@@ -234,7 +234,7 @@ void TestMerge::merge_data()
     QTest::addColumn<QString>("ours");
     QTest::addColumn<QString>("theirs");
     QTest::addColumn<QString>("expected");
-    QTest::addColumn<QStringList>("conflicts");
+    QTest::addColumn<QStringList>("conflicts"); // places; " <markers>" where the text holds both versions
     const QString base = Same();
     auto row = [&](const char* name, const QString& ours, const QString& theirs, const QString& expected,
                    std::initializer_list<const char*> conflicts = {}) {
@@ -257,16 +257,16 @@ void TestMerge::merge_data()
     row("a text changed differently on both sides", Edit({{"exit [en]: Exit", "exit [en]: Quit"}}),
         Edit({{"exit [en]: Exit", "exit [en]: Leave"}}),
         Edit({{"exit [en]: Exit", "exit [en]: <<<<<<< ours\\nQuit\\n=======\\nLeave\\n>>>>>>> theirs"}}),
-        {"Игра / Меню: exit [en]"});
+        {"Игра / Меню: exit [en] <markers>"});
     row("a comment changed differently on both sides", Edit({{"hello [en]: Hello", "hello [комментарий]: A\nhello [en]: Hello"}}),
         Edit({{"hello [en]: Hello", "hello [комментарий]: B\nhello [en]: Hello"}}),
         Edit({{"hello [en]: Hello", "hello [комментарий]: <<<<<<< ours\\nA\\n=======\\nB\\n>>>>>>> theirs\nhello [en]: Hello"}}),
-        {"Игра / Диалоги: hello [комментарий]"});
+        {"Игра / Диалоги: hello [комментарий] <markers>"});
     row("a text removed on one side", Edit({{"start [ru]: Начать", ""}}), Same(), Edit({{"start [ru]: Начать", ""}}));
     row("a text removed on one side and changed on the other", Edit({{"start [ru]: Начать", ""}}),
         Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}),
         Edit({{"start [ru]: Начать", "start [ru]: <<<<<<< ours\\n\\n=======\\nПуск\\n>>>>>>> theirs"}}),
-        {"Игра / Меню: start [ru]"});
+        {"Игра / Меню: start [ru] <markers>"});
     row("a string added on one side keeps its place",
         Same(), Edit({{"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: options\noptions [en]: Options"}}),
         Edit({{"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: options\noptions [en]: Options"}}));
@@ -275,7 +275,7 @@ void TestMerge::merge_data()
         Edit({{"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: new\nnew [en]: New\nnew [ru]: Новый"}}),
         Edit({{"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: new\nnew [en]: New\n"
                                   "new [ru]: <<<<<<< ours\\nНовая\\n=======\\nНовый\\n>>>>>>> theirs"}}),
-        {"Игра / Меню: new [ru]"});
+        {"Игра / Меню: new [ru] <markers>"});
     row("the same identifier added into different groups",
         Edit({{"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: new"}}),
         Edit({{"hello [en]: Hello", "hello [en]: Hello\nстрока: Игра / Диалоги: new"}}),
@@ -423,7 +423,7 @@ void TestMerge::merge()
     QCOMPARE(walked, ListProject(merged).filter(QRegularExpression(QStringLiteral("^строка: "))).size());
     QStringList places;
     for (const SMergeConflict& conflict : report.conflicts) {
-        places << conflict.place;
+        places << conflict.place + (conflict.markers ? QStringLiteral(" <markers>") : QString());
         QVERIFY2(!conflict.reason.isEmpty(), qPrintable(conflict.place));
     }
     QCOMPARE(places, conflicts);

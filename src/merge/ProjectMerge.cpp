@@ -56,6 +56,7 @@ struct SPendingConflict
     int record;
     QString field; // empty for the string or group as a whole
     QString reason;
+    bool markers = false;
 };
 
 class CProjectMerge
@@ -350,7 +351,7 @@ private:
         case EPick::Conflict:
             break;
         }
-        conflictsOfStrings.append({r, field, QStringLiteral("изменено в обеих ветках по-разному")});
+        conflictsOfStrings.append({r, field, QStringLiteral("изменено в обеих ветках по-разному"), true});
         return ConflictText(ours, theirs);
     }
 
@@ -400,7 +401,7 @@ private:
                 break;
             case EPick::Conflict:
                 value = ConflictText(o.value_or(QString()), t.value_or(QString()));
-                conflictsOfStrings.append({r, code, QStringLiteral("текст изменён в обеих ветках по-разному")});
+                conflictsOfStrings.append({r, code, QStringLiteral("текст изменён в обеих ветках по-разному"), true});
                 break;
             }
             if (value)
@@ -557,7 +558,8 @@ private:
             report.conflicts.append({GroupPlace(conflictsOfGroups[i].record), conflictsOfGroups[i].reason});
         };
         auto addString = [&](int i) {
-            report.conflicts.append({StringPlace(conflictsOfStrings[i]), conflictsOfStrings[i].reason});
+            const SPendingConflict& conflict = conflictsOfStrings[i];
+            report.conflicts.append({StringPlace(conflict), conflict.reason, conflict.markers});
         };
         auto inOrder = [](QList<int> list) {
             std::sort(list.begin(), list.end());

@@ -10,6 +10,7 @@ struct SMergeConflict
 {
     QString place;  // "Игра / Меню: menu_start [en]", "группа Игра / Меню"
     QString reason; // Russian, for the user
+    bool markers = false; // the merged text holds both versions between conflict markers
 };
 
 struct SMergeReport

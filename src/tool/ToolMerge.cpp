@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -61,9 +62,12 @@ int RunMerge(const SToolArguments& arguments)
         PrintError(QStringLiteral("конфликт: %1: %2").arg(conflict.place, conflict.reason));
     if (report.conflicts.isEmpty())
         return kExitOk;
-    PrintError(QStringLiteral("Конфликтов: %1. Тексты с конфликтом содержат обе версии между строками "
-                              "«<<<<<<< ours», «=======» и «>>>>>>> theirs».")
-                   .arg(report.conflicts.size()));
+    const bool markers = std::any_of(report.conflicts.cbegin(), report.conflicts.cend(),
+                                     [](const SMergeConflict& conflict) { return conflict.markers; });
+    PrintError(QStringLiteral("Конфликтов: %1.").arg(report.conflicts.size())
+               + (markers ? QStringLiteral(" Тексты с конфликтом содержат обе версии между строками "
+                                           "«<<<<<<< ours», «=======» и «>>>>>>> theirs»: оставьте нужную.")
+                          : QString()));
     return kExitProblems;
 }
 
