@@ -415,6 +415,13 @@ void TestImport::refusesWhatItCannotDecode_data()
     QTest::newRow("a byte the declared encoding lacks")
         << QByteArray(book).replace("windows-1251", "ISO-8859-8").replace("\xCF", "\xBF") << "«ISO-8859-8»"
         << qint64(0) << qint64(0);
+    // Large files are checked in blocks on several cores: the place is still
+    // that of the first bad byte, wherever the blocks meet.
+    QByteArray large = "<?xml version=\"1.0\"?>\n<!--" + QByteArray("Привет ").repeated(750000) + "-->\n";
+    QTest::newRow("a bad byte after 9 MB of good ones")
+        << large + Workbook({"ru"}, Row({"A", "", "\xD0\x9F\xD1"})).mid(int(qstrlen("<?xml version=\"1.0\"?>")))
+        << "не в кодировке UTF-8" << qint64(3)
+        << qint64(Workbook({"ru"}, Row({"A", "", "@"})).indexOf('@') - int(qstrlen("<?xml version=\"1.0\"?>")) + 2);
     QTest::newRow("UTF-16 cut off in a character") << EncodedWorkbook("UTF-16", "UTF-16") + "<" << "UTF-16"
                                                    << qint64(0) << qint64(0);
 }

@@ -1,6 +1,7 @@
 #include "ImportSource.h"
 
 #include "FileError.h"
+#include "ParallelBlocks.h"
 #include "XmlEncoding.h"
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -19,56 +21,76 @@ bool Continuation(uchar c)
     return (c & 0xC0) == 0x80;
 }
 
-// The length of the well-formed UTF-8 sequence at p, or 0: what QString::fromUtf8
-// would turn into U+FFFD (overlong forms, surrogates, beyond U+10FFFF, cut off).
-size_t SequenceLength(const uchar* p, size_t available)
-{
-    const uchar c = p[0];
-    if (c < 0x80)
-        return 1;
-    if (c >= 0xC2 && c <= 0xDF)
-        return available >= 2 && Continuation(p[1]) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        if (available < 3 || !Continuation(p[1]) || !Continuation(p[2]))
-            return 0;
-        if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] >= 0xA0))
-            return 0;
-        return 3;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        if (available < 4 || !Continuation(p[1]) || !Continuation(p[2]) || !Continuation(p[3]))
-            return 0;
-        if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90))
-            return 0;
-        return 4;
-    }
-    return 0;
-}
-
 } // namespace
 
+// What QString::fromUtf8 would turn into U+FFFD: a byte that starts no
+// sequence, a sequence cut short, an overlong form, a surrogate, or a code
+// point beyond U+10FFFF. Written for speed: a file is checked whole.
 qint64 FirstInvalidUtf8(const char* text, size_t size)
 {
     const uchar* p = reinterpret_cast<const uchar*>(text);
     size_t i = 0;
     while (i < size) {
-        if (size - i >= 8) {
-            quint64 word;
-            std::memcpy(&word, p + i, 8);
-            if (!(word & 0x8080808080808080ULL)) {
-                i += 8;
+        if (size - i >= 16) {
+            quint64 words[2];
+            std::memcpy(words, p + i, 16);
+            if (!((words[0] | words[1]) & 0x8080808080808080ULL)) {
+                i += 16;
                 continue;
             }
         }
-        const size_t length = SequenceLength(p + i, size - i);
-        if (!length)
-            return qint64(i);
-        i += length;
+        const uchar c = p[i];
+        if (c < 0x80) {
+            ++i;
+        } else if (c < 0xE0) {
+            if (c < 0xC2 || size - i < 2 || !Continuation(p[i + 1]))
+                return qint64(i);
+            i += 2;
+        } else if (c < 0xF0) {
+            if (size - i < 3 || !Continuation(p[i + 1]) || !Continuation(p[i + 2])
+                || (c == 0xE0 && p[i + 1] < 0xA0) || (c == 0xED && p[i + 1] >= 0xA0))
+                return qint64(i);
+            i += 3;
+        } else {
+            if (c > 0xF4 || size - i < 4 || !Continuation(p[i + 1]) || !Continuation(p[i + 2])
+                || !Continuation(p[i + 3]) || (c == 0xF0 && p[i + 1] < 0x90) || (c == 0xF4 && p[i + 1] >= 0x90))
+                return qint64(i);
+            i += 4;
+        }
     }
     return -1;
 }
 
 namespace {
+
+// The start of the character that the byte at `at` belongs to (at most three
+// continuation bytes back).
+size_t CharacterStart(const char* text, size_t at)
+{
+    const size_t lowest = at >= 3 ? at - 3 : 0;
+    while (at > lowest && Continuation(uchar(text[at])))
+        --at;
+    return at;
+}
+
+// FirstInvalidUtf8 on several cores: a file of a few hundred megabytes is
+// checked in the time of reading it.
+qint64 FirstInvalidUtf8InBlocks(const char* text, size_t size)
+{
+    constexpr size_t minimumBlock = 4 << 20;
+    constexpr int threads = 8;
+    std::vector<qint64> found(BlockCount(size, minimumBlock, threads), -1);
+    RunInBlocks(size, minimumBlock, threads, [&](size_t block, size_t begin, size_t end) {
+        begin = CharacterStart(text, begin);
+        end = block + 1 == found.size() ? size : CharacterStart(text, end);
+        const qint64 invalid = FirstInvalidUtf8(text + begin, end - begin);
+        found[block] = invalid < 0 ? -1 : qint64(begin) + invalid;
+    });
+    for (const qint64 invalid : found)
+        if (invalid >= 0)
+            return invalid;
+    return -1;
+}
 
 char* Allocate(size_t size)
 {
@@ -120,7 +142,7 @@ bool CImportSource::Read(const QString& filePath, SFileError* error)
 
     const QByteArray name = XmlEncodingOf(QByteArray::fromRawData(bytes, int(qMin<size_t>(size, 1024))));
     if (IsUtf8Encoding(name)) {
-        const qint64 invalid = FirstInvalidUtf8(bytes, size);
+        const qint64 invalid = FirstInvalidUtf8InBlocks(bytes, size);
         if (invalid < 0)
             return true;
         qint64 line = 0, column = 0;

@@ -8,6 +8,7 @@
 #include "ImportSink.h"
 #include "ImportSource.h"
 #include "LanguageCode.h"
+#include "ParallelBlocks.h"
 
 #include <QHash>
 
@@ -620,21 +621,24 @@ TranslationMap CTranslationReader::Assemble(const QString& code) const
     const int slot = data->slotOfCode.value(code.trimmed(), -1);
     if (slot < 0)
         return translation;
-    // Converted in file order, the texts are read from memory in sequence.
+    // Converted in file order, the texts are read from memory in sequence;
+    // blocks of rows on several cores.
     const size_t rowCount = data->keys.size();
     std::vector<QString> texts(rowCount);
-    std::vector<bool> given(rowCount);
-    for (size_t row = 0; row < rowCount; ++row) {
-        const size_t end = row + 1 < rowCount ? data->firstText[row + 1] : data->texts.size();
-        for (size_t i = data->firstText[row]; i < end; ++i) {
-            const SReadContent::SText& text = data->texts[i];
-            if (text.slot == quint32(slot)) {
-                given[row] = true;
-                texts[row] = TextFromUtf8(text.text, text.size);
-                break;
+    std::vector<char> given(rowCount);
+    RunInBlocks(rowCount, 16384, 4, [&](size_t, size_t begin, size_t end) {
+        for (size_t row = begin; row < end; ++row) {
+            const size_t last = row + 1 < rowCount ? data->firstText[row + 1] : data->texts.size();
+            for (size_t i = data->firstText[row]; i < last; ++i) {
+                const SReadContent::SText& text = data->texts[i];
+                if (text.slot == quint32(slot)) {
+                    given[row] = true;
+                    texts[row] = TextFromUtf8(text.text, text.size);
+                    break;
+                }
             }
         }
-    }
+    });
     const std::vector<size_t> rows = RowsByIdentifier(data->keys);
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string_view key = View(data->keys[rows[i]]);

@@ -5,6 +5,7 @@
 
 #include "GroupWalk.h"
 #include "LanguageCode.h"
+#include "ParallelBlocks.h"
 #include "XmlChars.h"
 
 #include <algorithm>
@@ -131,18 +132,35 @@ void ForEachImportedText(SGroup* root, const QString& language, const Translatio
     // in sequence instead of at random.
     std::sort(elements.begin(), elements.end(), std::less<SElement*>());
     const CKeyIndex index(translation);
-    for (SElement* element : elements) {
-        if (element->key.isEmpty())
-            continue;
-        const QByteArray utf8 = element->key.toUtf8();
-        const auto found = index.Find(std::string_view(utf8.constData(), size_t(utf8.size())));
-        if (found == translation.cend())
-            continue;
-        const QString imported = UpToNul(found->second);
-        const auto current = element->texts.constFind(language);
-        const QString* currentText = current == element->texts.cend() ? nullptr : &current.value();
-        visit(element, found, imported, DecideImportedText(currentText, imported, rule));
-    }
+    struct SDecision
+    {
+        SElement* element;
+        TranslationMap::const_iterator found;
+        QString imported;
+        EImportOutcome outcome;
+    };
+    // Deciding only reads the project and the map, so blocks of strings are
+    // decided on several cores; the visits follow in order on this thread.
+    std::vector<std::vector<SDecision>> decided(BlockCount(elements.size(), 8192, 4));
+    RunInBlocks(elements.size(), 8192, 4, [&](size_t block, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            SElement* element = elements[i];
+            if (element->key.isEmpty())
+                continue;
+            const QByteArray utf8 = element->key.toUtf8();
+            const auto found = index.Find(std::string_view(utf8.constData(), size_t(utf8.size())));
+            if (found == translation.cend())
+                continue;
+            QString imported = UpToNul(found->second);
+            const auto current = element->texts.constFind(language);
+            const QString* currentText = current == element->texts.cend() ? nullptr : &current.value();
+            const EImportOutcome outcome = DecideImportedText(currentText, imported, rule);
+            decided[block].push_back(SDecision{element, found, std::move(imported), outcome});
+        }
+    });
+    for (const std::vector<SDecision>& block : decided)
+        for (const SDecision& decision : block)
+            visit(decision.element, decision.found, decision.imported, decision.outcome);
 }
 
 bool IsSpreadsheetDamage(const QString& current, const QString& imported)

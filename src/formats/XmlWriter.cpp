@@ -2,14 +2,10 @@
 
 #include "FileError.h"
 #include "OutputFile.h"
+#include "ParallelBlocks.h"
 #include "Progress.h"
 
 #include <QBuffer>
-#include <QThread>
-
-#ifdef Q_OS_LINUX
-#include <sched.h>
-#endif
 
 #include <deque>
 #include <future>
@@ -61,18 +57,6 @@ bool CopyPlainAscii(const ushort* units, char* out)
     return true;
 }
 #endif
-
-// The cores this process may run on, which a container or taskset may limit
-// below what the machine has.
-int AvailableCores()
-{
-#ifdef Q_OS_LINUX
-    cpu_set_t cores;
-    if (sched_getaffinity(0, sizeof(cores), &cores) == 0)
-        return CPU_COUNT(&cores);
-#endif
-    return QThread::idealThreadCount();
-}
 
 bool IsXmlCharacter(uint c)
 {
