@@ -282,6 +282,8 @@ void TestMainWindow::rowsComingIntoViewAreFitted()
     QVERIFY2(top >= 0 && bottom > top + 3, qPrintable(QStringLiteral("%1..%2").arg(top).arg(bottom)));
     if (action != "insert")
         QCOMPARE(table->rowHeight(window.stringsModel->RowOf(farDown)), unfitted);
+    else   // the rows above the new one grew when fitted, and it is still in sight
+        QCOMPARE(bottom, 300);
     QList<int> lazy;
     for (int row = top; row <= bottom; ++row)
         lazy << table->rowHeight(row);

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
 
 CRowSizer::CRowSizer(QTableView* table)
     : QObject(table)
@@ -43,21 +44,46 @@ void CRowSizer::FitVisibleRows()
         ForgetAll();
     if (rows == 0 || !table->isVisible())
         return;
+    const QModelIndex current = table->currentIndex();
+    const bool currentInView = current.isValid() && InView(current.row());
+    if (!FitScreenful() || !currentInView || InView(current.row()))
+        return;
+    // Rows above the current cell grew and pushed it out of view (an Insert
+    // scrolls to the new row by the heights before they were fitted): bring
+    // it back once this paint is over.
+    QTimer::singleShot(0, this, [this] {
+        if (table->currentIndex().isValid())
+            table->scrollTo(table->currentIndex());
+    });
+}
+
+// Measuring a row can shrink it and bring further rows into view: goes on
+// until the screenful is measured. Returns whether any row was measured.
+bool CRowSizer::FitScreenful()
+{
     int row = table->rowAt(0);
     // No row at the top: the scroll offset lies past the rows until the view
     // lays itself out again, which ends in another paint.
     if (row < 0)
-        return;
+        return false;
+    const int rows = table->model()->rowCount();
     const int height = table->viewport()->height();
-    // Measuring a row can shrink it and bring further rows into view: go on
-    // until the screenful is measured.
+    bool measured = false;
     for (int y = table->rowViewportPosition(row); row < rows && y < height; ++row) {
         if (!sized[row]) {
             sized[row] = 1;
             table->resizeRowToContents(row);
+            measured = true;
         }
         y += table->rowHeight(row);
     }
+    return measured;
+}
+
+bool CRowSizer::InView(int row) const
+{
+    const int top = table->rowViewportPosition(row);
+    return top >= 0 && top + table->rowHeight(row) <= table->viewport()->height();
 }
 
 void CRowSizer::ForgetAll()

@@ -12,7 +12,7 @@ class QTableView;
 // the same measure resizeRowsToContents() uses, so what is visible looks the
 // same. Whatever brings rows into view (scrolling, a delete, a refill, a wider
 // window) ends in a paint, so no row is shown unfitted and none off screen is
-// measured.
+// measured. Fitting never pushes the current cell out of view.
 class CRowSizer : public QObject
 {
     Q_OBJECT
@@ -29,6 +29,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool FitScreenful();
+    bool InView(int row) const;
     void ForgetAll();
     void Forget(int first, int last);
     void onRowsInserted(const QModelIndex& parent, int first, int last);
