@@ -218,6 +218,32 @@ void TestMainWindow::choosingGroupFillsItsRows()
     QVERIFY(!window.currentGroup);
 }
 
+namespace {
+
+QList<int> RowsOnScreen(const QTableView* table)
+{
+    QList<int> rows{table->rowAt(0)};
+    const int bottom = table->rowAt(table->viewport()->height() - 1);
+    for (int row = rows.first(); row >= 0 && row <= bottom; ++row)
+        rows << table->rowHeight(row);
+    return rows;
+}
+
+// Lays the table out and paints it, frame after frame, until a frame changes
+// nothing on screen: fitting rows can make the view scroll and paint again.
+void PaintUntilSettled(QTableView* table)
+{
+    QList<int> before;
+    for (int frame = 0; frame < 50 && RowsOnScreen(table) != before; ++frame) {
+        before = RowsOnScreen(table);
+        QCoreApplication::processEvents();
+        table->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
 // Only rows on screen are measured; whatever brings rows into view, they must
 // look as if every row had been fitted to its contents, and rows far off
 // screen are never measured.
@@ -251,7 +277,7 @@ void TestMainWindow::rowsComingIntoViewAreFitted()
     }
     window.SelectGroup(root);
     QTableView* table = window.stringsTable;
-    QTest::qWait(20);
+    PaintUntilSettled(table);
     QVERIFY(table->rowHeight(0) > 2 * table->rowHeight(1));
     SElement* farDown = FindString(QStringLiteral("key297"));   // a long comment
     const int unfitted = table->verticalHeader()->defaultSectionSize();
@@ -259,7 +285,7 @@ void TestMainWindow::rowsComingIntoViewAreFitted()
     if (action == "scroll" || action == "refill")
         table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() / 2);
     if (action == "refill") {
-        QTest::qWait(20);
+        PaintUntilSettled(table);
         window.SelectGroup(root);
     } else if (action == "delete") {
         for (int i = 0; i < 4; ++i) {
@@ -275,7 +301,7 @@ void TestMainWindow::rowsComingIntoViewAreFitted()
         QTest::keyClick(&window, Qt::Key_Insert);
         QCOMPARE(table->model()->rowCount(), 301);
     }
-    QTest::qWait(20);
+    PaintUntilSettled(table);
 
     const int top = table->rowAt(0);
     const int bottom = table->rowAt(table->viewport()->height() - 1);
