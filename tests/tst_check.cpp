@@ -255,7 +255,7 @@ void TestCheck::recheckAfterIdentifierEdit()
     QCOMPARE(check.Run().size(), 2);
 
     c->key = QStringLiteral("a");
-    const CProjectCheck::Places affected = check.ChangeKey(project.store.rootGroup, c, QStringLiteral("b"));
+    const CProjectCheck::Places affected = check.KeyChanged(project.store.rootGroup, c);
     QCOMPARE(affected.size(), size_t(2));
     QCOMPARE(affected[0].second, b);
     QCOMPARE(affected[1].second, a);

@@ -121,7 +121,7 @@ void TestMainWindow::menusHoldEveryCommand()
                                 "  -",
                                 "  Экспорт в игровую XML... Ctrl+E",
                                 "Редактировать",
-                                "  Языки... Ctrl+L",
+                                "  Языки... Ctrl+L", "  Проверить проект F7",
                                 "Excel",
                                 "  Экспорт в Excel... Ctrl+Shift+E",
                                 "  Экспорт в XLSX... ",

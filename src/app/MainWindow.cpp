@@ -6,6 +6,7 @@
 #include "ItemData.h"
 #include "OpenEditor.h"
 #include "OpenFindings.h"
+#include "ProblemsDock.h"
 #include "ProgressDialog.h"
 #include "RowSizer.h"
 #include "StringTableModel.h"
@@ -52,6 +53,11 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     bodyLayout->addLayout(leftLayout);
     bodyLayout->addWidget(stringsTable);
 
+    problemsDock = new CProblemsDock(CDataStorage::GetInstance(), this);
+    addDockWidget(Qt::BottomDockWidgetArea, problemsDock);
+    problemsDock->hide();
+    stringsModel->SetCellProblems(&problemsDock->CellProblems());
+
     SFileError loadError;
     FindingList findings;
     // Taken before the read: a change made while reading is then noticed too.
@@ -66,6 +72,8 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     connect(groupsTree, SIGNAL(currentItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)), this,
             SLOT(onGroupClicked(QTreeWidgetItem*,QTreeWidgetItem*)));
     connect(stringsModel, &CStringTableModel::cellEdited, this, &MainWindow::onCellEdited);
+    connect(problemsDock, &CProblemsDock::problemActivated, this, &MainWindow::ShowProblem);
+    connect(problemsDock, &CProblemsDock::cellProblemsChanged, stringsModel, &CStringTableModel::RefreshElement);
     connect(stringsModel, &CStringTableModel::duplicateKeyRefused, this,
             &MainWindow::onDuplicateKeyRefused);
     connect(stringsTable, SIGNAL(customContextMenuRequested(const QPoint&)), this,
@@ -113,6 +121,9 @@ void MainWindow::CreateMenus()
 
     QAction* languages = editMenu->addAction(QStringLiteral("Языки..."));
     languages->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_L));
+    QAction* check = editMenu->addAction(QStringLiteral("Проверить проект"));
+    check->setShortcut(QKeySequence(Qt::Key_F7));
+    connect(check, &QAction::triggered, this, &MainWindow::CheckProject);
 
     connect(save, SIGNAL(triggered()), this, SLOT(Save()));
     connect(saveAs, SIGNAL(triggered()), this, SLOT(SaveAs()));

@@ -18,6 +18,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class CRowSizer;
 class CStringTableModel;
+class CProblemsDock;
 struct SElement;
 struct SFileError;
 struct SFileFormat;
@@ -40,6 +41,7 @@ public:
     QTreeWidget* groupsTree = nullptr;
     QTableView* stringsTable = nullptr;
     CStringTableModel* stringsModel = nullptr;
+    CProblemsDock* problemsDock = nullptr;
     QMap<int, QString> languageByColumn;
     SGroup* currentGroup = nullptr;
     bool modified = false;
@@ -54,6 +56,10 @@ public slots:
     void Save();
     void SaveAs();
     void ShowLanguagesWindow();
+    // "Проверить проект" (F7): the "Проблемы" panel with a fresh check.
+    void CheckProject();
+    // Shows the group of a problem and opens the editor on its cell.
+    void ShowProblem(const SGroup* group, const SElement* element, const QString& language);
     // The commands of the formats of FileFormats(), as the menus run them.
     void ExportTo(const SFileFormat& format);
     void ImportFrom(const SFileFormat& format);

@@ -7,6 +7,7 @@
 #include "Extension.h"
 #include "FileFormats.h"
 #include "LanguagesWindow.h"
+#include "ProblemsDock.h"
 #include "Prompt.h"
 
 namespace {
@@ -38,8 +39,10 @@ void MainWindow::ShowLanguagesWindow()
     }
     RebuildColumns();
     SelectGroup(currentGroup);
-    if (CDataStorage::GetInstance()->languages != before)
+    if (CDataStorage::GetInstance()->languages != before) {
+        problemsDock->ProjectChanged();
         SetModified(true);
+    }
 }
 
 void MainWindow::ImportFrom(const SFileFormat& format)
@@ -49,8 +52,10 @@ void MainWindow::ImportFrom(const SFileFormat& format)
     if (changed < 0)
         return;
     SelectGroup(currentGroup);
-    if (changed > 0)
+    if (changed > 0) {
+        problemsDock->ProjectChanged();
         SetModified(true);
+    }
 }
 
 void MainWindow::ImportExcel()

@@ -4,6 +4,7 @@
 
 #include "CDataStorage.h"
 #include "ItemData.h"
+#include "ProblemsDock.h"
 #include "Prompt.h"
 #include "StringTableModel.h"
 
@@ -94,6 +95,7 @@ void MainWindow::RemoveGroup(QTreeWidgetItem* item, SGroup* group)
     // No row may point into the subtree while it is freed.
     stringsModel->ShowGroup(nullptr);
     CDataStorage::GetInstance()->DeleteGroup(group);
+    problemsDock->ProjectChanged();
     SelectGroup(parent);
     SetModified(true);
 }
@@ -118,6 +120,7 @@ void MainWindow::ShowTableMenu(const QPoint& position)
     if (stringsModel->RowOf(row.element) < 0)
         return;
     stringsModel->RemoveElement(row.element);
+    problemsDock->StringRemoved(row.group, row.element);
     CDataStorage::GetInstance()->DetachElement(row.group, row.element);
     delete row.element;
     SetModified(true);

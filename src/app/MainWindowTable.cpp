@@ -6,6 +6,7 @@
 #include "CDataStorage.h"
 #include "ItemData.h"
 #include "Prompt.h"
+#include "ProblemsDock.h"
 #include "RowSizer.h"
 #include "StringTableModel.h"
 
@@ -13,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <utility>
 
@@ -44,6 +46,8 @@ void MainWindow::InitWidgets()
     const QSignalBlocker treeBlocker(groupsTree);
     stringsModel->ShowGroup(nullptr);
     groupsTree->clear();
+    // The problems of the replaced project point into it.
+    problemsDock->ProjectChanged();
 
     CDataStorage* storage = CDataStorage::GetInstance();
     RebuildColumns();
@@ -118,6 +122,8 @@ void MainWindow::onCellEdited(const QModelIndex& index)
         if (wanted > stringsTable->columnWidth(0))
             stringsTable->setColumnWidth(0, wanted);
     }
+    const SStringRow row = stringsModel->Row(index.row());
+    problemsDock->RecheckString(row.group, row.element, index.column() == 0);
     SetModified(true);
 }
 
@@ -144,4 +150,40 @@ void MainWindow::AddString()
     stringsTable->setFocus(Qt::OtherFocusReason);
     stringsTable->setCurrentIndex(stringsModel->index(stringsModel->rowCount() - 1, 0));
     SetModified(true);
+}
+
+void MainWindow::CheckProject()
+{
+    CommitCellEdit();
+    problemsDock->show();
+    problemsDock->raise();
+    problemsDock->RunCheck();
+}
+
+void MainWindow::ShowProblem(const SGroup* group, const SElement* element, const QString& language)
+{
+    for (QTreeWidgetItemIterator item(groupsTree); *item; ++item) {
+        if (GroupOf((*item)->data(0, Qt::UserRole)) == group) {
+            groupsTree->setCurrentItem(*item);
+            groupsTree->scrollToItem(*item);
+            break;
+        }
+    }
+    if (currentGroup != group)
+        return;
+    const int row = element ? stringsModel->RowOf(element) : -1;
+    if (row < 0)
+        return;
+    int column = 0;
+    for (int c = 0; c < stringsModel->columnCount() && !language.isEmpty(); ++c) {
+        if (stringsModel->FieldOf(c) == CStringTableModel::Field::Text && stringsModel->LanguageOf(c) == language) {
+            column = c;
+            break;
+        }
+    }
+    const QModelIndex cell = stringsModel->index(row, column);
+    stringsTable->setFocus(Qt::OtherFocusReason);
+    stringsTable->setCurrentIndex(cell);
+    stringsTable->scrollTo(cell);
+    stringsTable->edit(cell);
 }

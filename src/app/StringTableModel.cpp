@@ -1,8 +1,12 @@
 #include "StringTableModel.h"
 
 #include "CDataStorage.h"
+#include "CellProblems.h"
 #include "ItemData.h"
 #include "RefusedCharacter.h"
+
+#include <QBrush>
+#include <QColor>
 
 #include <algorithm>
 
@@ -98,6 +102,47 @@ void CStringTableModel::RefreshAll()
         emit dataChanged(index(0, 0), index(rows.size() - 1, columnCount() - 1));
 }
 
+void CStringTableModel::SetCellProblems(const CCellProblems* problems)
+{
+    cellProblems = problems;
+}
+
+void CStringTableModel::RefreshElement(const SElement* element)
+{
+    if (!element) {
+        RefreshAll();
+        return;
+    }
+    const int row = RowOf(element);
+    if (row >= 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
+}
+
+// A string's own problems mark its identifier cell, a text's its language's cell.
+QVariant CStringTableModel::ProblemMark(const SStringRow& row, int column, int role) const
+{
+    const Field field = FieldOf(column);
+    if (!cellProblems || (field != Field::Key && field != Field::Text))
+        return QVariant();
+    const QString language = field == Field::Text ? LanguageOf(column) : QString();
+    if (role == Qt::ToolTipRole) {
+        const QString text = cellProblems->Describe(row.element, language);
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+    ESeverity worst;
+    if (!cellProblems->Worst(row.element, language, &worst))
+        return QVariant();
+    switch (worst) {
+    case ESeverity::Error:
+        return QBrush(QColor(0xff, 0xd6, 0xd6));
+    case ESeverity::Warning:
+        return QBrush(QColor(0xff, 0xef, 0xc4));
+    case ESeverity::Note:
+        break;
+    }
+    return QBrush(QColor(0xe4, 0xee, 0xff));
+}
+
 SStringRow CStringTableModel::Row(int row) const
 {
     return rows.value(row);
@@ -163,8 +208,13 @@ QVariant CStringTableModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole: {
         // The whole text where the table shows it folded into one line.
         const QString text = CellText(row, index.column());
-        return OneLine(text) == text ? QVariant() : QVariant(text);
+        const QVariant problems = ProblemMark(row, index.column(), role);
+        if (OneLine(text) == text)
+            return problems;
+        return problems.isValid() ? QVariant(problems.toString() + QStringLiteral("\n\n") + text) : QVariant(text);
     }
+    case Qt::BackgroundRole:
+        return ProblemMark(row, index.column(), role);
     case Qt::UserRole:
         return QVariant::fromValue<SElementStar>(row.element);
     case GroupRole:

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVector>
 
+class CCellProblems;
 class CDataStorage;
 struct SElement;
 struct SGroup;
@@ -43,6 +44,11 @@ public:
     void RemoveElement(const SElement* element);
     // Every shown cell may have changed in the store (an import).
     void RefreshAll();
+    // Cells with a problem of the last check are marked and name it in their
+    // tooltip; `problems` outlives the model.
+    void SetCellProblems(const CCellProblems* problems);
+    // The problems of `element`'s cells changed; null: of every cell.
+    void RefreshElement(const SElement* element);
 
     SStringRow Row(int row) const;
     int RowOf(const SElement* element) const;
@@ -68,7 +74,10 @@ private:
     // The one place where an edit of a cell reaches the store.
     void WriteCell(const QModelIndex& index, const QString& text);
 
+    QVariant ProblemMark(const SStringRow& row, int column, int role) const;
+
     CDataStorage* store;
+    const CCellProblems* cellProblems = nullptr;
     QStringList languages;
     QVector<SStringRow> rows;
     bool groupColumn = false;

@@ -65,6 +65,7 @@ ProblemList CProjectCheck::Run()
     placesByKey.clear();
     placesByKey.reserve(store.allElements.size());
     repeatedKeys.clear();
+    indexedKeys.clear();
     pathCache.clear();
     WalkGroupsPreOrder(store.rootGroup, [this](SGroup* group) {
         for (const SElement* element : group->elements) {
@@ -313,9 +314,18 @@ void CProjectCheck::UpdateRepeated(const QString& key)
         repeatedKeys.remove(key);
 }
 
-CProjectCheck::Places CProjectCheck::ChangeKey(const SGroup* changedGroup, const SElement* changed,
-                                               const QString& oldKey)
+QString CProjectCheck::IndexedKey(const SElement* element)
 {
+    if (indexedKeys.isEmpty())
+        for (auto place = placesByKey.cbegin(); place != placesByKey.cend(); ++place)
+            indexedKeys.insert(place->element, place.key());
+    return indexedKeys.value(element);
+}
+
+CProjectCheck::Places CProjectCheck::KeyChanged(const SGroup* changedGroup, const SElement* changed)
+{
+    const QString oldKey = IndexedKey(changed);
+    indexedKeys.insert(changed, changed->key);
     placesByKey.remove(oldKey, {changedGroup, changed});
     if (!changed->key.isEmpty())
         placesByKey.insert(changed->key, {changedGroup, changed});
@@ -331,7 +341,9 @@ CProjectCheck::Places CProjectCheck::ChangeKey(const SGroup* changedGroup, const
 
 CProjectCheck::Places CProjectCheck::ForgetString(const SGroup* forgottenGroup, const SElement* forgotten)
 {
-    placesByKey.remove(forgotten->key, {forgottenGroup, forgotten});
-    UpdateRepeated(forgotten->key);
-    return PlacesOf(forgotten->key, forgotten);
+    const QString key = IndexedKey(forgotten);
+    indexedKeys.remove(forgotten);
+    placesByKey.remove(key, {forgottenGroup, forgotten});
+    UpdateRepeated(key);
+    return PlacesOf(key, forgotten);
 }

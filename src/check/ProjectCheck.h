@@ -41,10 +41,10 @@ public:
 
     // The problems of one string now, after an edit; Run() must have been called.
     ProblemList CheckString(const SGroup* group, const SElement* element);
-    // Keeps the identifier index in step after `element` changed its identifier
-    // from `oldKey`; returns the other strings whose duplicate problems changed.
+    // Keeps the identifier index in step after `element` changed its identifier;
+    // returns the other strings whose duplicate problems changed with it.
     using Places = std::vector<std::pair<const SGroup*, const SElement*>>;
-    Places ChangeKey(const SGroup* group, const SElement* element, const QString& oldKey);
+    Places KeyChanged(const SGroup* group, const SElement* element);
     // Forgets a string that is about to be deleted; returns the strings whose
     // duplicate problems change with it.
     Places ForgetString(const SGroup* group, const SElement* element);
@@ -73,6 +73,7 @@ private:
     QString PathOf(const SGroup* group);
     Places PlacesOf(const QString& key, const SElement* except) const;
     void UpdateRepeated(const QString& key);
+    QString IndexedKey(const SElement* element);
 
     const CDataStorage& store;
     FindingList readFindings;
@@ -84,6 +85,8 @@ private:
     std::vector<std::pair<int, QMap<QString, QString>::const_iterator>> textsByRank;
     QMultiHash<QString, SPlace> placesByKey;
     QSet<QString> repeatedKeys; // identifiers of more than one string
+    // The identifier each string is indexed under, built at the first edit.
+    QHash<const SElement*, QString> indexedKeys;
     QHash<const SGroup*, QString> pathCache; // only groups named by duplicate messages
 
     // The string being checked.

@@ -1,0 +1,178 @@
+#include "ProblemListModel.h"
+
+#include "CDataStorage.h"
+#include "CheckReport.h"
+#include "GroupPath.h"
+#include "GroupWalk.h"
+
+#include <QBrush>
+#include <QColor>
+
+#include <algorithm>
+
+CProblemListModel::CProblemListModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void CProblemListModel::SetProblems(const CDataStorage& store, ProblemList problems)
+{
+    beginResetModel();
+    all = std::move(problems);
+    paths.clear();
+    groupOrder.clear();
+    WalkGroupsPreOrder(store.rootGroup, [this](SGroup* group) { groupOrder.insert(group, groupOrder.size()); });
+    RebuildShown();
+    endResetModel();
+}
+
+void CProblemListModel::Clear()
+{
+    beginResetModel();
+    all.clear();
+    shown.clear();
+    paths.clear();
+    groupOrder.clear();
+    endResetModel();
+}
+
+void CProblemListModel::SetFilter(const ESeverity* wanted, const QString& wantedLanguage)
+{
+    beginResetModel();
+    filterSeverity = wanted != nullptr;
+    if (wanted)
+        severity = *wanted;
+    language = wantedLanguage;
+    RebuildShown();
+    endResetModel();
+}
+
+bool CProblemListModel::Passes(const SProblem& problem) const
+{
+    return (!filterSeverity || problem.severity == severity) && (language.isEmpty() || problem.language == language);
+}
+
+void CProblemListModel::RebuildShown()
+{
+    shown.clear();
+    for (int i = 0; i < all.size(); ++i)
+        if (Passes(all[i]))
+            shown.append(i);
+}
+
+// Where the problems of a string that had none go: after those of every string
+// that comes before it in the walk. Problems of the language list and of the
+// reader (no group) stay first.
+int CProblemListModel::InsertionPoint(const SGroup* group, const SElement* element) const
+{
+    const int order = groupOrder.value(group, -1);
+    const int place = group->elements.indexOf(const_cast<SElement*>(element));
+    QHash<const SElement*, int> placeInGroup;
+    for (int i = 0; i < group->elements.size(); ++i)
+        placeInGroup.insert(group->elements[i], i);
+    auto before = [&](const SProblem& problem) {
+        if (!problem.group)
+            return true;
+        const int problemOrder = groupOrder.value(problem.group, -1);
+        if (problemOrder != order)
+            return problemOrder < order;
+        return !problem.element || placeInGroup.value(problem.element, -1) < place;
+    };
+    return int(std::partition_point(all.cbegin(), all.cend(), before) - all.cbegin());
+}
+
+void CProblemListModel::ReplaceStringProblems(const SGroup* group, const SElement* element, const ProblemList& fresh)
+{
+    auto first = std::find_if(all.cbegin(), all.cend(), [element](const SProblem& p) { return p.element == element; });
+    int start = int(first - all.cbegin());
+    int end = start;
+    while (end < all.size() && all[end].element == element)
+        ++end;
+    if (start == all.size())
+        start = end = InsertionPoint(group, element);
+
+    // Rows of the old problems out, the fresh ones in, the rows after shifted.
+    const int firstRow = int(std::lower_bound(shown.cbegin(), shown.cend(), start) - shown.cbegin());
+    const int endRow = int(std::lower_bound(shown.cbegin(), shown.cend(), end) - shown.cbegin());
+    if (endRow > firstRow) {
+        beginRemoveRows(QModelIndex(), firstRow, endRow - 1);
+        shown.remove(firstRow, endRow - firstRow);
+        endRemoveRows();
+    }
+    all.remove(start, end - start);
+    for (int i = 0; i < fresh.size(); ++i)
+        all.insert(start + i, fresh[i]);
+    const int shift = fresh.size() - (end - start);
+    for (int row = firstRow; row < shown.size(); ++row)
+        shown[row] += shift;
+    QVector<int> added;
+    for (int i = 0; i < fresh.size(); ++i)
+        if (Passes(fresh[i]))
+            added.append(start + i);
+    if (!added.isEmpty()) {
+        beginInsertRows(QModelIndex(), firstRow, firstRow + added.size() - 1);
+        for (int i = 0; i < added.size(); ++i)
+            shown.insert(firstRow + i, added[i]);
+        endInsertRows();
+    }
+}
+
+const SProblem* CProblemListModel::ProblemAt(int row) const
+{
+    return row >= 0 && row < shown.size() ? &all[shown[row]] : nullptr;
+}
+
+int CProblemListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : shown.size();
+}
+
+int CProblemListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+const QString& CProblemListModel::PathOf(const SGroup* group) const
+{
+    auto path = paths.find(group);
+    if (path == paths.end())
+        path = paths.insert(group, GroupPath(group));
+    return *path;
+}
+
+QVariant CProblemListModel::data(const QModelIndex& index, int role) const
+{
+    const SProblem* problem = ProblemAt(index.row());
+    if (!problem || index.parent().isValid())
+        return QVariant();
+    if (role == Qt::ForegroundRole && index.column() == SeverityColumn)
+        return problem->severity == ESeverity::Error     ? QBrush(QColor(0xb0, 0x00, 0x20))
+             : problem->severity == ESeverity::Warning ? QBrush(QColor(0x9a, 0x60, 0x00))
+                                                         : QVariant();
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return QVariant();
+    switch (index.column()) {
+    case SeverityColumn:
+        return SeverityName(problem->severity);
+    case GroupColumn:
+        if (problem->kind == EProblemKind::ReadFinding)
+            return CProblemReport().Place(*problem);
+        return problem->group ? PathOf(problem->group) : QStringLiteral("список языков");
+    case KeyColumn:
+        return problem->element ? ShownKey(problem->element) : QString();
+    case LanguageColumn:
+        return problem->language;
+    case MessageColumn:
+        return problem->message;
+    default:
+        return QVariant();
+    }
+}
+
+QVariant CProblemListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char* const titles[] = {"Важность", "Группа", "Идентификатор", "Язык", "Сообщение"};
+    return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
+}

@@ -1,0 +1,184 @@
+#include "ProblemsDock.h"
+
+#include "CDataStorage.h"
+#include "CheckReport.h"
+#include "ProblemListModel.h"
+#include "ProjectCheck.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+CProblemsDock::CProblemsDock(CDataStorage* store, QWidget* parent)
+    : QDockWidget(QStringLiteral("Проблемы"), parent)
+    , store(store)
+{
+    setObjectName(QStringLiteral("problemsDock"));
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    auto* bar = new QHBoxLayout;
+    reference = new QComboBox;
+    reference->setToolTip(QStringLiteral("Язык, с текстами которого сверяются остальные"));
+    severity = new QComboBox;
+    severity->addItem(QStringLiteral("Все"), -1);
+    severity->addItem(QStringLiteral("Ошибки"), int(ESeverity::Error));
+    severity->addItem(QStringLiteral("Предупреждения"), int(ESeverity::Warning));
+    severity->addItem(QStringLiteral("Замечания"), int(ESeverity::Note));
+    language = new QComboBox;
+    auto* run = new QPushButton(QStringLiteral("Проверить"));
+    summary = new QLabel;
+    bar->addWidget(new QLabel(QStringLiteral("Исходный язык:")));
+    bar->addWidget(reference);
+    bar->addWidget(new QLabel(QStringLiteral("Показать:")));
+    bar->addWidget(severity);
+    bar->addWidget(language);
+    bar->addWidget(run);
+    bar->addWidget(summary, 1);
+    layout->addLayout(bar);
+
+    model = new CProblemListModel(this);
+    view = new QTableView;
+    view->setModel(model);
+    // One line a problem at a fixed height: no row is ever measured, so
+    // 100,000 problems scroll as fast as ten.
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->verticalHeader()->hide();
+    view->setWordWrap(false);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setColumnWidth(CProblemListModel::SeverityColumn, 110);
+    view->setColumnWidth(CProblemListModel::GroupColumn, 220);
+    view->setColumnWidth(CProblemListModel::KeyColumn, 160);
+    view->setColumnWidth(CProblemListModel::LanguageColumn, 50);
+    layout->addWidget(view);
+    setWidget(body);
+
+    connect(run, &QPushButton::clicked, this, &CProblemsDock::RunCheck);
+    connect(reference, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+        if (check)
+            RunCheck();
+    });
+    connect(severity, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CProblemsDock::ApplyFilter);
+    connect(language, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CProblemsDock::ApplyFilter);
+    // A double click, or Enter, as the platform activates an item.
+    connect(view, &QTableView::activated, this, &CProblemsDock::onActivated);
+    FillLanguageChoices();
+    ShowSummary();
+}
+
+CProblemsDock::~CProblemsDock() = default;
+
+// Both lists follow the project's languages; a choice that is still there stays.
+void CProblemsDock::FillLanguageChoices()
+{
+    const QString chosenReference = reference->currentText();
+    const QString chosenLanguage = language->currentData().toString();
+    QStringList codes;
+    for (const QString& code : qAsConst(store->languages))
+        if (!codes.contains(code))
+            codes << code;
+    const QSignalBlocker referenceBlocker(reference);
+    const QSignalBlocker languageBlocker(language);
+    reference->clear();
+    reference->addItems(codes);
+    reference->setCurrentIndex(std::max(0, codes.indexOf(chosenReference)));
+    language->clear();
+    language->addItem(QStringLiteral("Все языки"), QString());
+    for (const QString& code : qAsConst(codes))
+        language->addItem(code, code);
+    language->setCurrentIndex(std::max(0, language->findData(chosenLanguage)));
+}
+
+void CProblemsDock::RunCheck()
+{
+    FillLanguageChoices();
+    check = std::make_unique<CProjectCheck>(*store, reference->currentText());
+    ProblemList problems = check->Run();
+    cells.Set(problems);
+    model->SetProblems(*store, std::move(problems));
+    ApplyFilter();
+    emit cellProblemsChanged(nullptr);
+}
+
+void CProblemsDock::ApplyFilter()
+{
+    const int wanted = severity->currentData().toInt();
+    const ESeverity chosen = ESeverity(wanted < 0 ? 0 : wanted);
+    model->SetFilter(wanted < 0 ? nullptr : &chosen, language->currentData().toString());
+    ShowSummary();
+}
+
+void CProblemsDock::ShowSummary()
+{
+    if (!check) {
+        summary->setText(QStringLiteral("Проверка не запускалась (F7)"));
+        return;
+    }
+    SProblemCounts counts;
+    for (const SProblem& problem : model->Problems())
+        counts.Add(problem.severity);
+    QString text = CProblemReport::Summary(counts);
+    if (model->rowCount() != counts.Total())
+        text += QStringLiteral(" Показано: %1.").arg(model->rowCount());
+    summary->setText(text);
+}
+
+void CProblemsDock::ReplaceProblemsOf(const SGroup* group, const SElement* element)
+{
+    const ProblemList fresh = check->CheckString(group, element);
+    model->ReplaceStringProblems(group, element, fresh);
+    cells.Replace(element, fresh);
+    emit cellProblemsChanged(element);
+}
+
+void CProblemsDock::RecheckString(const SGroup* group, const SElement* element, bool keyChanged)
+{
+    if (!check)
+        return;
+    const CProjectCheck::Places others = keyChanged ? check->KeyChanged(group, element) : CProjectCheck::Places();
+    ReplaceProblemsOf(group, element);
+    for (const auto& other : others)
+        ReplaceProblemsOf(other.first, other.second);
+    ShowSummary();
+}
+
+void CProblemsDock::StringRemoved(const SGroup* group, const SElement* element)
+{
+    if (!check)
+        return;
+    const CProjectCheck::Places others = check->ForgetString(group, element);
+    model->ReplaceStringProblems(group, element, ProblemList());
+    cells.Replace(element, ProblemList());
+    for (const auto& other : others)
+        ReplaceProblemsOf(other.first, other.second);
+    ShowSummary();
+}
+
+void CProblemsDock::ProjectChanged()
+{
+    if (!check)
+        return;
+    if (isVisible()) {
+        RunCheck();
+        return;
+    }
+    check.reset();
+    cells.Clear();
+    model->Clear();
+    FillLanguageChoices();
+    ShowSummary();
+    emit cellProblemsChanged(nullptr);
+}
+
+void CProblemsDock::onActivated(const QModelIndex& index)
+{
+    const SProblem* problem = model->ProblemAt(index.row());
+    if (problem && problem->group)
+        emit problemActivated(problem->group, problem->element, problem->language);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "CellProblems.h"
+
+#include <QDockWidget>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QTableView;
+class CDataStorage;
+class CProblemListModel;
+class CProjectCheck;
+struct SElement;
+struct SGroup;
+
+// The "Проблемы" panel: every problem of the last check, filtered by severity
+// and language, with the reference language of the run to choose. It keeps
+// the check, so that after an edit only the edited string is checked again.
+// The list holds pointers into the project: whoever changes the project's
+// shape (open, delete, languages, import) calls ProjectChanged() first.
+class CProblemsDock : public QDockWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CProblemsDock(CDataStorage* store, QWidget* parent = nullptr);
+    ~CProblemsDock() override;
+
+    // Checks the whole project against the chosen reference language.
+    void RunCheck();
+    // One string changed (its identifier too when `keyChanged`): it, and the
+    // strings that share the old or new identifier, are checked again.
+    void RecheckString(const SGroup* group, const SElement* element, bool keyChanged);
+    // A string is about to be deleted: its problems go, and the strings that
+    // shared its identifier are checked again.
+    void StringRemoved(const SGroup* group, const SElement* element);
+    // Groups, strings or languages were added or removed: a shown list is
+    // checked again, a hidden one dropped.
+    void ProjectChanged();
+
+    const CCellProblems& CellProblems() const { return cells; }
+    CProblemListModel* Model() const { return model; }
+    QTableView* View() const { return view; }
+    QComboBox* ReferenceChoice() const { return reference; }
+    QComboBox* SeverityChoice() const { return severity; }
+    QComboBox* LanguageChoice() const { return language; }
+
+signals:
+    // The user asked to go to a problem's cell (an empty language: the identifier).
+    void problemActivated(const SGroup* group, const SElement* element, const QString& language);
+    // The problems of `element`'s cells changed; null: of every cell.
+    void cellProblemsChanged(const SElement* element);
+
+private:
+    void FillLanguageChoices();
+    void ApplyFilter();
+    void ShowSummary();
+    void ReplaceProblemsOf(const SGroup* group, const SElement* element);
+    void onActivated(const QModelIndex& index);
+
+    CDataStorage* store;
+    std::unique_ptr<CProjectCheck> check;
+    CCellProblems cells;
+    CProblemListModel* model = nullptr;
+    QTableView* view = nullptr;
+    QComboBox* reference = nullptr;
+    QComboBox* severity = nullptr;
+    QComboBox* language = nullptr;
+    QLabel* summary = nullptr;
+};
