@@ -256,6 +256,9 @@ void TestTool::commands_data()
         "она показана в корневой группе и будет сохранена в ней\n"
         "ошибка: Игра / Диалоги: tab [en]: текст содержит символ U+000B, который нельзя записать в файл проекта\n"
         "Ошибок: 1, предупреждений: 1, замечаний: 0.\n");
+    row("save: what the reader found goes to standard error", {"save", "@data/findings.zes", "@tmp/x.zes"}, 2, {},
+        {"Замечание: ", "findings.zes, строка 13, столбец 49: строка «lost» относится к группе номер 7",
+         "Ошибка: ", "строка «tab» группы «Игра / Диалоги» содержит в поле «en» символ U+000B"}, "");
     row("check: a text under a code no save can write", {"check", "@data/unwritable-code.zes"}, 2, {},
         {"unwritable-code.zes, строка 11, столбец 63", "под кодом «zh:Hant», который нельзя записать"}, "");
     row("check: an empty identifier alone fails", {"check", "@data/messy.zes"}, 1,

@@ -39,6 +39,7 @@ int FailWith(const QString& message);
 // would take seconds.
 CDataStorage& ToolProject();
 // Reads the project at `path`; on failure prints the reason and returns false.
+// What the reader found goes to `findings`, or without it to standard error.
 bool LoadProjectOrReport(CDataStorage& store, const QString& path, FindingList* findings = nullptr);
 // The name of an output file as the library takes it: "-" is standard output,
 // which then carries the file, so that the messages go to standard error.

@@ -67,8 +67,18 @@ QString OutputPath(const QString& name)
 bool LoadProjectOrReport(CDataStorage& store, const QString& path, FindingList* findings)
 {
     SFileError error;
-    if (store.OpenProject(path, &error, findings))
+    FindingList found;
+    if (store.OpenProject(path, &error, &found)) {
+        // The commands that do not list them themselves still say what the
+        // reader found, so that a save that moves a string is never silent.
+        if (findings)
+            *findings = found;
+        for (const SFinding& finding : findings ? FindingList() : found)
+            PrintError((finding.severity == SFinding::ESeverity::Error ? QStringLiteral("Ошибка: ")
+                                                                        : QStringLiteral("Замечание: "))
+                       + finding.ToText());
         return true;
+    }
     if (error.reason.isEmpty())
         error = SFileError{path, 0, 0, QStringLiteral("файл не найден")};
     FailWith(error);
