@@ -430,7 +430,7 @@ private:
             if (groups[r].deletedOn >= 0 && !groups[r].mustKeep && groups[r].holds)
                 conflictsOfGroups.append({r, QString(),
                                           QStringLiteral("группа удалена в %1 ветке, но в другой в ней есть "
-                                                         "изменённые или новые строки; она оставлена")
+                                                         "изменённые или новые строки или группы; она оставлена")
                                               .arg(kDeletedWhere[groups[r].deletedOn])});
     }
 
