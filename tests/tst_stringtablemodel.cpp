@@ -149,7 +149,7 @@ void TestStringTableModel::rowsFromManyGroupsShowTheirPath()
 {
     CStringTableModel model(&store);
     model.ShowRows({{menu, menu->elements[1]}, {dialogs, dialogs->elements[0]}}, true);
-    QCOMPARE(model.headerData(4, Qt::Horizontal).toString(), "group");
+    QCOMPARE(model.headerData(4, Qt::Horizontal).toString(), "Группа");
     QCOMPARE(model.index(0, 4).data().toString(), "Игра / Меню");
     QCOMPARE(model.index(1, 4).data().toString(), "Игра / Диалоги");
     QCOMPARE(model.index(1, 0).data().toString(), "hello");

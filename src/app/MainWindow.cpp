@@ -3,13 +3,16 @@
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "FileFormats.h"
+#include "FindBar.h"
 #include "ItemData.h"
 #include "OpenEditor.h"
 #include "OpenFindings.h"
 #include "ProblemsDock.h"
 #include "ProgressDialog.h"
 #include "RowSizer.h"
+#include "StringFinder.h"
 #include "StringTableModel.h"
+#include "TranslationStatus.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -17,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -51,7 +55,19 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     leftLayout->setSizeConstraint(QLayout::SetFixedSize);
     leftLayout->setAlignment(Qt::AlignTop);
     bodyLayout->addLayout(leftLayout);
-    bodyLayout->addWidget(stringsTable);
+    findBar = new CFindBar;
+    auto* tableLayout = new QVBoxLayout;
+    tableLayout->addWidget(findBar);
+    tableLayout->addWidget(stringsTable);
+    bodyLayout->addLayout(tableLayout);
+    finder = new CStringFinder(findBar, stringsModel, stringsTable, [this] { return currentGroup; }, this);
+    connect(finder, &CStringFinder::groupViewWanted, this, [this] { SelectGroup(currentGroup); });
+    translationStatus = new CTranslationStatus;
+    statusBar()->addPermanentWidget(translationStatus);
+    connect(stringsModel, &CStringTableModel::aboutToEditCell, this,
+            [this](const QModelIndex& index) { translationStatus->Forget(*stringsModel->Row(index.row()).element); });
+    connect(stringsModel, &CStringTableModel::cellEdited, this,
+            [this](const QModelIndex& index) { translationStatus->Count(*stringsModel->Row(index.row()).element); });
 
     problemsDock = new CProblemsDock(CDataStorage::GetInstance(), this);
     addDockWidget(Qt::BottomDockWidgetArea, problemsDock);
@@ -124,6 +140,7 @@ void MainWindow::CreateMenus()
     QAction* check = editMenu->addAction(QStringLiteral("Проверить проект"));
     check->setShortcut(QKeySequence(Qt::Key_F7));
     connect(check, &QAction::triggered, this, &MainWindow::CheckProject);
+    CreateFindActions(editMenu);
 
     connect(save, SIGNAL(triggered()), this, SLOT(Save()));
     connect(saveAs, SIGNAL(triggered()), this, SLOT(SaveAs()));

@@ -16,9 +16,12 @@ class QModelIndex;
 class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
+class CFindBar;
 class CRowSizer;
+class CStringFinder;
 class CStringTableModel;
 class CProblemsDock;
+class CTranslationStatus;
 struct SElement;
 struct SFileError;
 struct SFileFormat;
@@ -42,6 +45,8 @@ public:
     QTableView* stringsTable = nullptr;
     CStringTableModel* stringsModel = nullptr;
     CProblemsDock* problemsDock = nullptr;
+    CFindBar* findBar = nullptr;
+    CTranslationStatus* translationStatus = nullptr;
     QMap<int, QString> languageByColumn;
     SGroup* currentGroup = nullptr;
     bool modified = false;
@@ -68,6 +73,11 @@ public slots:
     void ExportExcel();
     void ImportExcel();
     void ImportGame();
+    // The find bar (Ctrl+F) and the jumps to the next or previous string
+    // without a translation (Ctrl+J, Ctrl+Shift+J).
+    void Find();
+    void NextUntranslated();
+    void PreviousUntranslated();
 
 protected:
     void keyPressEvent(QKeyEvent*) override;
@@ -99,8 +109,15 @@ private:
     void RenameGroup(QTreeWidgetItem* item, SGroup* group);
     void RemoveGroup(QTreeWidgetItem* item, SGroup* group);
     void onCellEdited(const QModelIndex& index);
+    // Shows again what the table shows (the group, or what the find bar
+    // found) after strings were added, removed or changed behind it.
+    void RefreshTable();
+    void CreateFindActions(QMenu* editMenu);
+    void JumpToUntranslated(bool forward);
+    void ShowCell(SGroup* group, SElement* element, int column);
     void onDuplicateKeyRefused();
 
     CRowSizer* rowSizer = nullptr;
+    CStringFinder* finder = nullptr;
     SFileStamp projectStamp; // of the project file as last read or written
 };

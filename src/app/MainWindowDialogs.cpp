@@ -9,6 +9,7 @@
 #include "LanguagesWindow.h"
 #include "ProblemsDock.h"
 #include "Prompt.h"
+#include "TranslationStatus.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void MainWindow::ShowLanguagesWindow()
         dialog.exec();
     }
     RebuildColumns();
-    SelectGroup(currentGroup);
+    RefreshTable();
     if (CDataStorage::GetInstance()->languages != before) {
         problemsDock->ProjectChanged();
         SetModified(true);
@@ -51,7 +52,8 @@ void MainWindow::ImportFrom(const SFileFormat& format)
     const int changed = RunImportDialog(format);
     if (changed < 0)
         return;
-    SelectGroup(currentGroup);
+    translationStatus->Recount(*CDataStorage::GetInstance());
+    RefreshTable();
     if (changed > 0) {
         problemsDock->ProjectChanged();
         SetModified(true);

@@ -7,6 +7,7 @@
 #include "ProblemsDock.h"
 #include "Prompt.h"
 #include "StringTableModel.h"
+#include "TranslationStatus.h"
 
 #include <QMenu>
 #include <QSignalBlocker>
@@ -96,7 +97,9 @@ void MainWindow::RemoveGroup(QTreeWidgetItem* item, SGroup* group)
     stringsModel->ShowGroup(nullptr);
     CDataStorage::GetInstance()->DeleteGroup(group);
     problemsDock->ProjectChanged();
-    SelectGroup(parent);
+    translationStatus->Recount(*CDataStorage::GetInstance());
+    currentGroup = parent;
+    RefreshTable();
     SetModified(true);
 }
 
@@ -121,6 +124,7 @@ void MainWindow::ShowTableMenu(const QPoint& position)
         return;
     stringsModel->RemoveElement(row.element);
     problemsDock->StringRemoved(row.group, row.element);
+    translationStatus->Forget(*row.element);
     CDataStorage::GetInstance()->DetachElement(row.group, row.element);
     delete row.element;
     SetModified(true);

@@ -4,11 +4,14 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
+#include "FindBar.h"
 #include "ItemData.h"
 #include "Prompt.h"
 #include "ProblemsDock.h"
 #include "RowSizer.h"
+#include "StringFinder.h"
 #include "StringTableModel.h"
+#include "TranslationStatus.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>
@@ -39,11 +42,15 @@ void MainWindow::RebuildColumns()
     for (int i = 0; i < languages.size(); ++i)
         languageByColumn.insert(i + 2, languages[i]);
     stringsModel->RebuildColumns();
+    findBar->SetLanguages(languages);
+    translationStatus->Recount(*CDataStorage::GetInstance());
 }
 
 void MainWindow::InitWidgets()
 {
     const QSignalBlocker treeBlocker(groupsTree);
+    // A query of the project this one replaces would find nothing it meant.
+    finder->Forget();
     stringsModel->ShowGroup(nullptr);
     groupsTree->clear();
     // The problems of the replaced project point into it.
@@ -108,9 +115,18 @@ void MainWindow::SelectGroup(SGroup* group)
     rowSizer->FitVisibleRows();
 }
 
+// A group chosen while the table shows what was found ends a search of the
+// whole project, and moves a search of the chosen group to the new one.
 void MainWindow::onGroupClicked(QTreeWidgetItem* current, QTreeWidgetItem*)
 {
-    SelectGroup(current ? GroupOf(current->data(0, Qt::UserRole)) : nullptr);
+    SGroup* group = current ? GroupOf(current->data(0, Qt::UserRole)) : nullptr;
+    if (finder->IsShowing() && !findBar->WholeProject()) {
+        currentGroup = group;
+        finder->Rerun();
+        return;
+    }
+    finder->Forget();
+    SelectGroup(group);
 }
 
 // An identifier may have grown past its column; the column never shrinks

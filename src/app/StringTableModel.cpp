@@ -214,7 +214,14 @@ QVariant CStringTableModel::data(const QModelIndex& index, int role) const
         return problems.isValid() ? QVariant(problems.toString() + QStringLiteral("\n\n") + text) : QVariant(text);
     }
     case Qt::BackgroundRole:
-        return ProblemMark(row, index.column(), role);
+    {
+        const QVariant problem = ProblemMark(row, index.column(), role);
+        // A gap in a translation is seen at a glance.
+        if (!problem.isValid() && FieldOf(index.column()) == Field::Text
+            && row.element->texts.value(LanguageOf(index.column())).isEmpty())
+            return QBrush(QColor(255, 236, 204));
+        return problem;
+    }
     case Qt::UserRole:
         return QVariant::fromValue<SElementStar>(row.element);
     case GroupRole:
@@ -236,7 +243,7 @@ QVariant CStringTableModel::headerData(int section, Qt::Orientation orientation,
     case Field::Text:
         return LanguageOf(section);
     case Field::GroupPath:
-        return QStringLiteral("group");
+        return QStringLiteral("Группа");
     }
     return QVariant();
 }
@@ -270,6 +277,7 @@ bool CStringTableModel::setData(const QModelIndex& index, const QVariant& value,
 void CStringTableModel::WriteCell(const QModelIndex& index, const QString& text)
 {
     SElement* element = rows[index.row()].element;
+    emit aboutToEditCell(index);
     switch (FieldOf(index.column())) {
     case Field::Key:
         store->SetKey(element, text);

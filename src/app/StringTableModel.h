@@ -64,6 +64,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 signals:
+    // A cell's text is about to reach the store; its string is still as it was.
+    void aboutToEditCell(const QModelIndex& index);
     // A cell's text reached the store.
     void cellEdited(const QModelIndex& index);
     // An identifier edit was refused: another string has that identifier.

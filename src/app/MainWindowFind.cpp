@@ -1,0 +1,98 @@
+// The window's side of finding: the find bar's commands, the jumps to strings
+// without a translation, and refilling the table whatever it shows.
+
+#include "MainWindow.h"
+
+#include "CDataStorage.h"
+#include "FindBar.h"
+#include "ItemData.h"
+#include "StringFinder.h"
+#include "StringTableModel.h"
+#include "UntranslatedJump.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+void MainWindow::CreateFindActions(QMenu* editMenu)
+{
+    editMenu->addSeparator();
+    QAction* find = editMenu->addAction(QStringLiteral("Найти..."));
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, &MainWindow::Find);
+    QAction* next = editMenu->addAction(QStringLiteral("Следующая строка без перевода"));
+    next->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_J));
+    connect(next, &QAction::triggered, this, &MainWindow::NextUntranslated);
+    QAction* previous = editMenu->addAction(QStringLiteral("Предыдущая строка без перевода"));
+    previous->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_J));
+    connect(previous, &QAction::triggered, this, &MainWindow::PreviousUntranslated);
+}
+
+void MainWindow::Find()
+{
+    findBar->Focus();
+}
+
+void MainWindow::NextUntranslated()
+{
+    JumpToUntranslated(true);
+}
+
+void MainWindow::PreviousUntranslated()
+{
+    JumpToUntranslated(false);
+}
+
+void MainWindow::RefreshTable()
+{
+    if (finder->IsShowing())
+        finder->Rerun();
+    else
+        SelectGroup(currentGroup);
+}
+
+// From the current row on, in the order of the project file, to the first
+// string that lacks a text in a listed language (or in the language the find
+// bar filters by), with the cell editor on that text.
+void MainWindow::JumpToUntranslated(bool forward)
+{
+    CommitCellEdit();
+    CDataStorage* store = CDataStorage::GetInstance();
+    const QModelIndex current = stringsTable->currentIndex();
+    const SElement* from = current.isValid() ? stringsModel->Row(current.row()).element : nullptr;
+    QString language;
+    const SFoundString found = FindUntranslated(store->rootGroup, store->languages, from, forward,
+                                                findBar->Query().untranslatedIn, &language);
+    if (!found.element) {
+        statusBar()->showMessage(QStringLiteral("Строк без перевода нет"), 5000);
+        return;
+    }
+    const int column = store->languages.indexOf(language) + 2;
+    ShowCell(found.group, found.element, column);
+}
+
+// Shows the string in the table: in what the find bar found when it is
+// there, otherwise in its group, chosen in the tree.
+void MainWindow::ShowCell(SGroup* group, SElement* element, int column)
+{
+    if (!finder->IsShowing() || stringsModel->RowOf(element) < 0) {
+        finder->Forget();
+        for (QTreeWidgetItemIterator it(groupsTree); *it; ++it) {
+            if (GroupOf((*it)->data(0, Qt::UserRole)) == group) {
+                groupsTree->setCurrentItem(*it);
+                groupsTree->scrollToItem(*it);
+                break;
+            }
+        }
+        if (currentGroup != group)
+            SelectGroup(group);
+    }
+    const QModelIndex cell = stringsModel->index(stringsModel->RowOf(element), column);
+    stringsTable->setFocus(Qt::OtherFocusReason);
+    stringsTable->setCurrentIndex(cell);
+    stringsTable->scrollTo(cell);
+    stringsTable->edit(cell);
+}
