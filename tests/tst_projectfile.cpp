@@ -2,19 +2,23 @@
 // reader's tolerance, and every way reading or writing can fail.
 
 #include "CDataStorage.h"
-#include "RefusedCharacter.h"
 #include "FileError.h"
 #include "ProjectDump.h"
 #include "RecordedProgress.h"
+#include "RefusedCharacter.h"
 #include "ScriptedPrompt.h"
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTextCodec>
+#include <QTextStream>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -103,6 +107,37 @@ QByteArray Encoded(const char* codec, const char* declared, const QByteArray& ma
     const QByteArray utf8 = StoredProject(group, string,
                                           QByteArray("<?xml version=\"1.0\" encoding=\"") + declared + "\"?>\n");
     return mark + QTextCodec::codecForName(codec)->fromUnicode(QString::fromUtf8(utf8));
+}
+
+// The project as Qt's DOM wrote it (the earlier writer of project files):
+// one string holding `text`, saved in the encoding the declaration names.
+QByteArray DomWritten(const QString& encoding, const QString& text)
+{
+    QDomDocument document;
+    document.appendChild(document.createProcessingInstruction(
+        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"%1\"").arg(encoding)));
+    QDomElement project = document.createElement(QStringLiteral("project"));
+    document.appendChild(project);
+    QDomElement languages = document.createElement(QStringLiteral("languages"));
+    QDomElement language = document.createElement(QStringLiteral("language"));
+    language.setAttribute(QStringLiteral("name"), QStringLiteral("en"));
+    languages.appendChild(language);
+    project.appendChild(document.createElement(QStringLiteral("settings"))).appendChild(languages);
+    QDomElement group = document.createElement(QStringLiteral("group"));
+    group.setAttribute(QStringLiteral("id"), 0);
+    group.setAttribute(QStringLiteral("name"), QStringLiteral("Корень"));
+    project.appendChild(document.createElement(QStringLiteral("groups"))).appendChild(group);
+    QDomElement string = document.createElement(QStringLiteral("s"));
+    string.setAttribute(QStringLiteral("key"), QStringLiteral("title"));
+    string.setAttribute(QStringLiteral("group"), 0);
+    string.setAttribute(QStringLiteral("comment"), QString());
+    string.setAttribute(QStringLiteral("en"), text);
+    project.appendChild(document.createElement(QStringLiteral("strings"))).appendChild(string);
+    QByteArray bytes;
+    QTextStream stream(&bytes);
+    document.save(stream, 1, QDomNode::EncodingFromDocument);
+    stream.flush();
+    return bytes;
 }
 
 QByteArray Serialized(CDataStorage& store)
@@ -308,6 +343,17 @@ void TestProjectFile::keepsOpeningStoredFiles_data()
     QTest::newRow("ISO-8859-1")
         << Encoded("ISO-8859-1", "ISO-8859-1", QByteArray(), "Root", "<s key=\"t\" group=\"0\" comment=\"\" en=\"café\"/>")
         << dump("Root", "\"t\" \"\" en=\"café\"") << Pieces({"кодировке «ISO-8859-1»"});
+    const QString typed = QStringLiteral("Привет,\u000bмир\tи \"кавычки\" <&>\nконец");
+    const char* typedDump = "\"title\" \"\" en=\"Привет,\x0bмир\\tи \"кавычки\" <&>\\nконец\"";
+    QTest::newRow("Qt's DOM writer, UTF-8")
+        << DomWritten(QStringLiteral("UTF-8"), typed) << dump("Корень", typedDump)
+        << Pieces({"строка «title» группы «Корень» содержит в поле «en» символ U+000B"});
+    QTest::newRow("Qt's DOM writer, windows-1251")
+        << DomWritten(QStringLiteral("windows-1251"), typed) << dump("Корень", typedDump)
+        << Pieces({"кодировке «windows-1251»", "поле «en» символ U+000B"});
+    QTest::newRow("Qt's DOM writer, UTF-16")
+        << DomWritten(QStringLiteral("UTF-16"), typed) << dump("Корень", typedDump)
+        << Pieces({"кодировке «UTF-16LE»", "поле «en» символ U+000B"});
 }
 
 void TestProjectFile::keepsOpeningStoredFiles()
@@ -331,11 +377,13 @@ void TestProjectFile::keepsOpeningStoredFiles()
     // A character XML cannot carry is refused by the save, naming the string,
     // until it is removed; everything else saves in UTF-8 and reads back alike.
     QByteArray saved;
-    const bool unwritable = found.first().severity == SFinding::ESeverity::Error;
-    QCOMPARE(store.SerializeProject(&saved, &error), !unwritable);
-    if (unwritable) {
+    const int unwritable = int(std::count_if(found.begin(), found.end(), [](const SFinding& finding) {
+        return finding.severity == SFinding::ESeverity::Error;
+    }));
+    QCOMPARE(store.SerializeProject(&saved, &error), unwritable == 0);
+    if (unwritable > 0) {
         QVERIFY2(error.reason.contains(QStringLiteral("нельзя записать в XML")), qPrintable(error.reason));
-        QCOMPARE(RemoveUnwritableCharacters(store), findings.size());
+        QCOMPARE(RemoveUnwritableCharacters(store), unwritable);
         QVERIFY2(store.SerializeProject(&saved, &error), qPrintable(error.ToText()));
         return;
     }
