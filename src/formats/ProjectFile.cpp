@@ -66,6 +66,29 @@ void AddFinding(FindingList& findings, const CXmlScanner& reader, SFinding::ESev
     findings.append({severity, QString(), reader.LineNumber(), reader.ColumnNumber(), QString(), text});
 }
 
+// The fields of the string just read that hold a character XML cannot carry.
+void AddRefusedCharacters(FindingList& findings, const CXmlScanner& reader, const SGroup* group,
+                          const SElement* element, const QVector<QPair<QString, uint>>& refused)
+{
+    for (const auto& field : refused) {
+        SFileError refusal;
+        RefuseCharacter(&refusal, group, element, field.first, field.second);
+        AddFinding(findings, reader, SFinding::ESeverity::Error, refusal.reason);
+        findings.last().refusedCharacter = true;
+    }
+}
+
+// A text under a code that no save could write: the user could never save
+// the project again, so it is not opened.
+bool RefuseUnwritableCode(SFileError* error, const CXmlScanner& reader, const QString& key, const QString& code)
+{
+    return Fail(error, QString(),
+                QStringLiteral("текст строки «%1» стоит под кодом «%2», который нельзя записать в файл проекта, "
+                               "так что проект нельзя было бы сохранить. Переименуйте этот атрибут в файле. %3")
+                    .arg(key, code, LanguageCodeRule()),
+                reader.LineNumber(), reader.ColumnNumber());
+}
+
 // After a child has been read: skips its later siblings up to the parent's end.
 void SkipRestOfElement(CXmlScanner& reader)
 {
@@ -422,15 +445,13 @@ void CDataStorage::ReadChildGroups(CXmlScanner& reader, SGroup* group, FindingLi
                        [&] { current = current->parent; });
 }
 
-// False, with `error` filled, at a text under a code that no save could
-// write: the user could never save the project again.
+// False, with `error` filled, at a text under a code that no save could write.
 bool CDataStorage::ReadStrings(CXmlScanner& reader, FindingList& findings, SFileError* error)
 {
     CCodeCache codes;
     while (reader.NextStartElement()) {
         auto* element = new SElement;
         int groupId = 0;
-        bool hasGroup = false;
         QVector<QPair<QString, uint>> refused;
         for (int i = 0; i < reader.AttributeCount(); ++i) {
             QString field;
@@ -438,7 +459,7 @@ bool CDataStorage::ReadStrings(CXmlScanner& reader, FindingList& findings, SFile
                 element->key = reader.AttributeValue(i);
                 field = QStringLiteral("key");
             } else if (reader.AttributeNameIs(i, "group")) {
-                groupId = reader.AttributeValue(i).toInt(&hasGroup);
+                groupId = reader.AttributeValue(i).toInt();
             } else if (reader.AttributeNameIs(i, "comment")) {
                 element->comment = reader.AttributeValue(i);
                 field = QStringLiteral("comment");
@@ -446,12 +467,7 @@ bool CDataStorage::ReadStrings(CXmlScanner& reader, FindingList& findings, SFile
                 bool added = false;
                 field = codes.Get(reader.AttributeName(i), &added);
                 if (added && !IsValidLanguageCode(field)) {
-                    Fail(error, QString(),
-                         QStringLiteral("текст строки «%1» стоит под кодом «%2», который нельзя записать в "
-                                        "файл проекта, так что проект нельзя было бы сохранить. Переименуйте "
-                                        "этот атрибут в файле. %3")
-                             .arg(element->key, field, LanguageCodeRule()),
-                         reader.LineNumber(), reader.ColumnNumber());
+                    RefuseUnwritableCode(error, reader, element->key, field);
                     delete element;
                     return false;
                 }
@@ -468,13 +484,8 @@ bool CDataStorage::ReadStrings(CXmlScanner& reader, FindingList& findings, SFile
                 AddFinding(findings, reader, SFinding::ESeverity::Warning,
                            QStringLiteral("строка «%1» относится к группе номер %2, которой в файле нет; она "
                                           "показана в корневой группе и будет сохранена в ней")
-                               .arg(element->key, hasGroup ? QString::number(groupId) : QStringLiteral("0")));
-            for (const auto& field : refused) {
-                SFileError refusal;
-                RefuseCharacter(&refusal, owner, element, field.first, field.second);
-                AddFinding(findings, reader, SFinding::ESeverity::Error, refusal.reason);
-                findings.last().refusedCharacter = true;
-            }
+                               .arg(element->key).arg(groupId));
+            AddRefusedCharacters(findings, reader, owner, element, refused);
             owner->elements.append(element);
             allElements.append(element);
         } else {
