@@ -27,9 +27,13 @@ void ShowOpenFindings(QObject* parent, const QString& path, const FindingList& f
     QStringList text{QStringLiteral("Проект %1 открыт, но в нём найдено то, о чём нужно знать:")
                          .arg(QDir::toNativeSeparators(path)),
                      FindingsText(findings, kShownFindings)};
-    if (Any(findings, SFinding::ESeverity::Error))
+    const bool characters = std::any_of(findings.begin(), findings.end(),
+                                        [](const SFinding& finding) { return finding.refusedCharacter; });
+    if (characters)
         text << QStringLiteral("Проект не сохранится, пока символы, которые нельзя записать в XML, не удалены: "
                                "при сохранении будет предложено удалить их.");
+    else if (Any(findings, SFinding::ESeverity::Error))
+        text << QStringLiteral("Проект не сохранится, пока это не исправлено.");
     if (Any(findings, SFinding::ESeverity::Warning))
         text << QStringLiteral("При сохранении проект будет записан иначе, чем он записан в файле сейчас.");
     CPrompt::Current().Message(parent, CPrompt::Kind::Information, QStringLiteral("Проект открыт с замечаниями"),
