@@ -14,10 +14,6 @@ namespace {
 
 const int fixedColumns = 2;   // identifier and comment
 
-} // namespace
-
-namespace {
-
 bool IsLineBreak(QChar c)
 {
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
