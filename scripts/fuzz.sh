@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh clang-14 libclang-rt-14-dev
 build=${L10N_FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${L10N_FUZZ_SECONDS:-60}
-harnesses=(fuzz_project fuzz_import_excel fuzz_import_game fuzz_import_xliff fuzz_import_po fuzz_merge)
+harnesses=(fuzz_project fuzz_import_excel fuzz_import_game fuzz_import_xliff fuzz_import_po fuzz_merge
+           fuzz_import_csv fuzz_import_xlsx fuzz_import_xlsx_sheet)
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DL10N_FUZZ=ON >/dev/null
@@ -18,7 +19,7 @@ work="$build/fuzz-work"
 rm -rf "$work"
 mkdir -p "$work/seeds"
 # Every fixture seeds every harness: a file of the wrong kind is an input too.
-find tests/data -type f \( -name '*.zes' -o -name '*.xml' -o -name '*.xlf' -o -name '*.po' \) -size -1000k \
+find tests/data -type f \( -name '*.zes' -o -name '*.xml' -o -name '*.xlf' -o -name '*.po' -o -name '*.csv' -o -name '*.xlsx' \) -size -1000k \
     -exec cp --backup=numbered -t "$work/seeds" {} +
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1

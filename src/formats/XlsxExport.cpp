@@ -45,7 +45,24 @@ QByteArray CellBytes(const QString& text)
 
 // Widths in characters, from the longest line of each column, within bounds
 // that keep every column on the screen.
-std::vector<double> ColumnWidths(const CDataStorage& store, const std::vector<SSheetRow>& rows)
+// The rows below the header with their cells, looked up once.
+struct SSheetTable
+{
+    std::vector<SSheetRow> rows;
+    std::vector<QStringList> cells; // a string row's cells; a group row's name
+};
+
+SSheetTable SheetTable(const CDataStorage& store)
+{
+    SSheetTable table;
+    table.rows = SheetRows(store.rootGroup);
+    table.cells.reserve(table.rows.size());
+    for (const SSheetRow& row : table.rows)
+        table.cells.push_back(row.element ? StringCells(*row.element, store.languages) : QStringList{row.group->name});
+    return table;
+}
+
+std::vector<double> ColumnWidths(const CDataStorage& store, const SSheetTable& table)
 {
     const int columns = 2 + store.languages.size();
     std::vector<int> longest(size_t(columns), 0);
@@ -56,14 +73,10 @@ std::vector<double> ColumnWidths(const CDataStorage& store, const std::vector<SS
             longest[size_t(column)] = std::max(longest[size_t(column)], line);
         }
     };
-    for (const SSheetRow& row : rows) {
-        if (!row.element)
-            continue;
-        measure(0, row.element->key);
-        measure(1, row.element->comment);
-        for (int i = 0; i < store.languages.size(); ++i)
-            measure(2 + i, row.element->texts.value(store.languages[i]));
-    }
+    for (size_t i = 0; i < table.rows.size(); ++i)
+        if (table.rows[i].element)
+            for (int column = 0; column < columns; ++column)
+                measure(column, table.cells[i][column]);
     std::vector<double> widths;
     for (int column = 0; column < columns; ++column)
         widths.push_back(std::clamp(longest[size_t(column)] + 2, 10, column < 2 ? 40 : 60));
@@ -72,8 +85,9 @@ std::vector<double> ColumnWidths(const CDataStorage& store, const std::vector<SS
 
 // The check before anything is written: what the sheet cannot hold is
 // refused with the group, string and field it is in.
-bool CheckCells(const CDataStorage& store, const std::vector<SSheetRow>& rows, SFileError* error)
+bool CheckCells(const CDataStorage& store, const SSheetTable& table, SFileError* error)
 {
+    const std::vector<SSheetRow>& rows = table.rows;
     if (2 + store.languages.size() > kMaxColumns)
         return Fail(error, QString(),
                     QStringLiteral("в листе .xlsx не больше %1 столбцов, а языков в проекте %2")
@@ -86,13 +100,14 @@ bool CheckCells(const CDataStorage& store, const std::vector<SSheetRow>& rows, S
     for (const QString& code : store.languages)
         if (FindUnwritableCharacter(code, &character))
             return RefuseLanguageCodeCharacter(error, code, character);
-    for (const SSheetRow& row : rows) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const SSheetRow& row = rows[r];
         if (!row.element) {
             if (FindUnwritableCharacter(row.group->name, &character))
                 return RefuseGroupNameCharacter(error, row.group, character);
             continue;
         }
-        const QStringList cells = StringCells(*row.element, store.languages);
+        const QStringList& cells = table.cells[r];
         for (int i = 0; i < cells.size(); ++i) {
             const QString field = i == 0 ? QStringLiteral("key") : i == 1 ? QStringLiteral("comment")
                                                                           : store.languages[i - 2];
@@ -144,13 +159,13 @@ public:
     bool Open() const { return book != nullptr; }
 
     // False when libxlsxwriter could not write the file.
-    bool Write(const CDataStorage& store, const std::vector<SSheetRow>& rows, QString* why)
+    bool Write(const CDataStorage& store, const SSheetTable& table, QString* why)
     {
         const QByteArray name = SheetName(store.rootGroup ? store.rootGroup->name : QString()).toUtf8();
         lxw_worksheet* sheet = workbook_add_worksheet(book, name.constData());
         if (!sheet)
             return *why = QStringLiteral("лист не создан"), false;
-        const std::vector<double> widths = ColumnWidths(store, rows);
+        const std::vector<double> widths = ColumnWidths(store, table);
         for (size_t column = 0; column < widths.size(); ++column)
             worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), widths[column], text);
         worksheet_freeze_panes(sheet, 2, 0);
@@ -161,9 +176,10 @@ public:
         for (int i = 0; i < header.size(); ++i)
             Cell(sheet, at, lxw_col_t(i), header[i]);
         ++at;
-        for (const SSheetRow& row : rows) {
+        for (size_t r = 0; r < table.rows.size(); ++r) {
+            const SSheetRow& row = table.rows[r];
             if (row.element) {
-                const QStringList cells = StringCells(*row.element, store.languages);
+                const QStringList& cells = table.cells[r];
                 for (int i = 0; i < cells.size(); ++i)
                     Cell(sheet, at, lxw_col_t(i), cells[i]);
             } else {
@@ -224,8 +240,8 @@ bool CopyInto(const QString& from, const QString& path, SFileError* error)
 
 bool WriteXlsx(const CDataStorage& store, const QString& path, SFileError* error)
 {
-    const std::vector<SSheetRow> rows = SheetRows(store.rootGroup);
-    if (!CheckCells(store, rows, error)) {
+    const SSheetTable table = SheetTable(store);
+    if (!CheckCells(store, table, error)) {
         if (error)
             error->file = path;
         return false;
@@ -239,7 +255,7 @@ bool WriteXlsx(const CDataStorage& store, const QString& path, SFileError* error
         CXlsxBook book(scratch.fileName());
         if (!book.Open())
             return Fail(error, path, QStringLiteral("не удалось начать книгу .xlsx"));
-        if (!book.Write(store, rows, &why))
+        if (!book.Write(store, table, &why))
             return Fail(error, path, QStringLiteral("не удалось записать книгу .xlsx (%1)").arg(why));
     }
     return CopyInto(scratch.fileName(), path, error);

@@ -1,0 +1,11 @@
+// The .xlsx import reader on any bytes (the archive itself: its directory, its
+// entries, its compressed data), then every offered language merged into a
+// small project that must still save and read back.
+
+#include "FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzImport(data, size, "xlsx");
+    return 0;
+}
