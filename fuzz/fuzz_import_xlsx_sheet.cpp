@@ -1,7 +1,8 @@
 // The .xlsx import reader past the archive: the input is a worksheet part,
-// optionally followed by "\n@@\n" and a shared-strings part, packed into a
-// valid archive with a fixed workbook, so that every input reaches the XML
-// walkers (mutated compressed bytes mostly stop at the archive's checks).
+// optionally followed by "\n@@\n" and a shared-strings part (else an empty
+// one), packed into a valid archive with a fixed workbook, so that every
+// input reaches the XML walkers (mutated compressed bytes mostly stop at the
+// archive's checks).
 
 #include "FuzzSupport.h"
 
@@ -47,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Add(zip, "xl/workbook.xml", kWorkbook);
     Add(zip, "xl/_rels/workbook.xml.rels", kWorkbookRels);
     Add(zip, "xl/worksheets/sheet1.xml", split < 0 ? input : input.left(split));
-    if (split >= 0)
-        Add(zip, "xl/sharedStrings.xml", input.mid(split + 4));
+    Add(zip, "xl/sharedStrings.xml", split < 0 ? QByteArray("<sst/>") : input.mid(split + 4));
     zipClose(zip, nullptr);
     QFile archive(path);
     if (!archive.open(QIODevice::ReadOnly))

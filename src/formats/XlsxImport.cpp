@@ -147,7 +147,8 @@ public:
         if (!FindWorkbook(&workbook.name) || !Load(workbook)
             || !FindSheet(workbook, &sheetPart, &sharedPart))
             return false;
-        if (!sharedPart.isEmpty() && !ReadSharedStrings(sharedPart))
+        // A missing shared-strings part only matters to a cell that refers to it.
+        if (archive.Contains(sharedPart) && !ReadSharedStrings(sharedPart))
             return false;
         SPart sheet;
         sheet.name = sheetPart;
