@@ -16,8 +16,11 @@ CRowSizer::CRowSizer(QTableView* table)
     connect(model, &QAbstractItemModel::rowsInserted, this, &CRowSizer::onRowsInserted);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &CRowSizer::onRowsRemoved);
     connect(model, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                Forget(topLeft.row(), bottomRight.row());
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QVector<int>& roles) {
+                // A new tint or tooltip leaves the text, and so the height, as it was.
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::FontRole))
+                    Forget(topLeft.row(), bottomRight.row());
             });
     // Wrapped text takes another height in a column of another width.
     connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, &CRowSizer::ForgetAll);
