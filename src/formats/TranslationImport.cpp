@@ -210,7 +210,9 @@ public:
     {
         if (size > left) {
             const size_t block = size > blockSize ? size : blockSize;
-            blocks.emplace_back(new char[block]);
+            // Owned before the list grows, which may throw.
+            std::unique_ptr<char[]> added(new char[block]);
+            blocks.push_back(std::move(added));
             next = blocks.back().get();
             left = block;
         }
