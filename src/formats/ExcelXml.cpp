@@ -7,6 +7,8 @@
 #include "SheetLayout.h"
 #include "XmlWriter.h"
 
+#include <mutex>
+
 namespace {
 
 void TextElement(CXmlWriter& out, QLatin1String name, QLatin1String text)
@@ -96,60 +98,60 @@ bool WriteGroupRow(CXmlWriter& out, const SExcelRow& row, int languageCount)
     return CellData(out, row.groupName);
 }
 
+// A cell written empty for a language that the string holds no text for.
+struct SMissingText
+{
+    SElement* element;
+    int language;
+};
+using MissingTexts = QVector<SMissingText>;
+
 // Line feeds of translations become "&#10;" in the cell; identifiers and
 // comments keep theirs raw, which reads back the same.
-bool WriteStringRow(CXmlWriter& out, const SElement& element, const QStringList& languages,
-                    const QString* const* texts, QString* failedField)
+bool WriteStringRow(CXmlWriter& out, SElement* element, const QStringList& languages, MissingTexts* missing,
+                    QString* failedField)
 {
-    if (!Cell(out, element.key))
+    if (!Cell(out, element->key))
         return *failedField = QStringLiteral("key"), false;
-    if (!Cell(out, element.comment))
+    if (!Cell(out, element->comment))
         return *failedField = QStringLiteral("comment"), false;
-    for (int i = 0; i < languages.size(); ++i)
-        if (!Cell(out, *texts[i], true))
+    const QMap<QString, QString>& texts = element->texts;
+    for (int i = 0; i < languages.size(); ++i) {
+        const auto found = texts.constFind(languages[i]);
+        if (found == texts.cend())
+            missing->append({element, i});
+        if (!Cell(out, found == texts.cend() ? QString() : found.value(), true))
             return *failedField = languages[i], false;
+    }
     return true;
 }
 
 // One row below the header; false with `field` set (on string rows) when a
 // text holds a character XML cannot carry.
-bool WriteRow(CXmlWriter& out, const CDataStorage& store, int i, const QString* const* rowTexts,
-              QString* field)
+bool WriteRow(CXmlWriter& out, const CDataStorage& store, int i, MissingTexts* missing, QString* field)
 {
     const SExcelRow& row = store.excelRows[i];
     out.StartElement(QLatin1String("Row"));
     const bool ok = row.isGroup ? WriteGroupRow(out, row, store.languages.size())
-                                : WriteStringRow(out, *row.element, store.languages, rowTexts, field);
+                                : WriteStringRow(out, row.element, store.languages, missing, field);
     out.EndElement();
     return ok;
 }
 
-// Where the cell texts of each row start in the list of all cell texts.
-QVector<int> TextOffsets(const QVector<SExcelRow>& rows, int languageCount)
-{
-    QVector<int> offsets(rows.size());
-    int offset = 0;
-    for (int i = 0; i < rows.size(); ++i) {
-        offsets[i] = offset;
-        if (!rows[i].isGroup)
-            offset += languageCount;
-    }
-    return offsets;
-}
-
 // The rows are many and independent: they are built on worker threads, which
-// only read the project, and written in order.
-bool WriteRows(CXmlWriter& out, const CDataStorage& store, const QVector<const QString*>& texts,
-               SFileError* error)
+// only read the project (and list the texts it lacks), and written in order.
+bool WriteRows(CXmlWriter& out, const CDataStorage& store, MissingTexts* missing, SFileError* error)
 {
     const QVector<SExcelRow>& rows = store.excelRows;
-    const QVector<int> offsets = TextOffsets(rows, store.languages.size());
-    const QString* const* allTexts = texts.constData();
+    std::mutex listing;
     const int failed = out.WriteInParallel(rows.size(), [&](CXmlWriter& piece, int begin, int end) {
         QString field;
+        MissingTexts found;
         for (int i = begin; i < end; ++i)
-            if (!WriteRow(piece, store, i, allTexts + offsets[i], &field))
+            if (!WriteRow(piece, store, i, &found, &field))
                 return i;
+        const std::lock_guard<std::mutex> lock(listing);
+        *missing += found;
         return -1;
     });
     if (failed < 0)
@@ -158,7 +160,8 @@ bool WriteRows(CXmlWriter& out, const CDataStorage& store, const QVector<const Q
     CScratchXmlWriter scratch;
     CXmlWriter& again = scratch.Writer();
     QString field;
-    WriteRow(again, store, failed, allTexts + offsets[failed], &field);
+    MissingTexts ignored;
+    WriteRow(again, store, failed, &ignored, &field);
     SGroup* group = GroupOfRow(store.rootGroup, rows, failed);
     if (rows[failed].isGroup)
         return RefuseGroupNameCharacter(error, group, again.InvalidCharacter());
@@ -190,15 +193,14 @@ void WriteWorksheetOptions(CXmlWriter& out)
     out.EndElement();
 }
 
-bool WriteWorksheet(CXmlWriter& out, const CDataStorage& store,
-                    const QVector<const QString*>& texts, SFileError* error)
+bool WriteWorksheet(CXmlWriter& out, const CDataStorage& store, MissingTexts* missing, SFileError* error)
 {
     out.StartElement(QLatin1String("Worksheet"));
     const QString rootName = store.rootGroup ? store.rootGroup->name : QString();
     if (!out.Attribute(QLatin1String("ss:Name"), SheetName(rootName)))
         return RefuseGroupNameCharacter(error, store.rootGroup, out.InvalidCharacter());
     out.StartElement(QLatin1String("Table"));
-    if (!WriteHeaderRows(out, store.languages, error) || !WriteRows(out, store, texts, error))
+    if (!WriteHeaderRows(out, store.languages, error) || !WriteRows(out, store, missing, error))
         return false;
     out.EndElement();
     WriteWorksheetOptions(out);
@@ -208,8 +210,7 @@ bool WriteWorksheet(CXmlWriter& out, const CDataStorage& store,
 
 // Spreadsheet programs need the "ss" prefix declared to recognise the file;
 // the default namespace stays for readers that match names literally.
-bool WriteWorkbook(CXmlWriter& out, const CDataStorage& store,
-                   const QVector<const QString*>& texts, SFileError* error)
+bool WriteWorkbook(CXmlWriter& out, const CDataStorage& store, MissingTexts* missing, SFileError* error)
 {
     const QString spreadsheet = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
     out.Raw(QLatin1String("<?xml version=\"1.0\"?>"));
@@ -217,46 +218,10 @@ bool WriteWorkbook(CXmlWriter& out, const CDataStorage& store,
     out.Attribute(QLatin1String("xmlns"), spreadsheet);
     out.Attribute(QLatin1String("xmlns:ss"), spreadsheet);
     WriteStyles(out);
-    if (!WriteWorksheet(out, store, texts, error))
+    if (!WriteWorksheet(out, store, missing, error))
         return false;
     out.EndElement();
     return true;
-}
-
-// A cell of a language that the string holds no text for.
-const QString kNoText;
-
-// The text of every cell, row by row in list order, looked up once for the
-// writer; a language that a string holds no text for reads as kNoText.
-QVector<const QString*> CellTexts(const QVector<SExcelRow>& rows, const QStringList& languages)
-{
-    QVector<const QString*> texts;
-    texts.reserve(rows.size() * languages.size());
-    for (const SExcelRow& row : rows) {
-        if (row.isGroup)
-            continue;
-        const QMap<QString, QString>& map = row.element->texts;
-        for (const QString& code : languages) {
-            const auto found = map.constFind(code);
-            texts.append(found == map.cend() ? &kNoText : &found.value());
-        }
-    }
-    return texts;
-}
-
-// Every exported string then holds a text, empty if need be, for every listed
-// language, as the translator's workbook shows it.
-void AddMissingTexts(const QVector<SExcelRow>& rows, const QStringList& languages,
-                     const QVector<const QString*>& texts)
-{
-    const QString* const* text = texts.constData();
-    for (const SExcelRow& row : rows) {
-        if (row.isGroup)
-            continue;
-        for (const QString& code : languages)
-            if (*text++ == &kNoText)
-                row.element->texts.insert(code, QString());
-    }
 }
 
 } // namespace
@@ -265,14 +230,17 @@ bool CDataStorage::WriteExcelXML(const QString& path, SFileError* error)
 {
     excelRows.clear();
     FillExcelRows(rootGroup);
-    const QVector<const QString*> texts = CellTexts(excelRows, languages);
+    MissingTexts missing;
     const bool written = WriteXmlFile(
         path,
-        [this, &texts](CXmlWriter& out, SFileError* e) { return WriteWorkbook(out, *this, texts, e); },
+        [this, &missing](CXmlWriter& out, SFileError* e) { return WriteWorkbook(out, *this, &missing, e); },
         error);
-    // Only a written workbook changes the project: a failed export leaves it as it was.
+    // Only a written workbook changes the project: a failed export leaves it
+    // as it was. Every exported string then holds a text, empty if need be,
+    // for every listed language, as the translator's workbook shows it.
     if (written)
-        AddMissingTexts(excelRows, languages, texts);
+        for (const SMissingText& text : missing)
+            text.element->texts.insert(languages[text.language], QString());
     return written;
 }
 

@@ -206,7 +206,7 @@ int CXmlWriter::WriteInParallel(int count, const BuildRange& build)
         return !cancelled;
     };
     const int blocks = (count + kBlock - 1) / kBlock;
-    const int workers = qMin(AvailableCores(), 4);
+    const int workers = qMin(AvailableCores(), 8);
     if (cancelled)
         return -1;
     if (workers < 2 || blocks < 2) {
