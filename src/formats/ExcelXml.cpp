@@ -234,7 +234,8 @@ bool CDataStorage::WriteExcelXML(const QString& path, SFileError* error)
     const bool written = WriteXmlFile(
         path,
         [this, &missing](CXmlWriter& out, SFileError* e) { return WriteWorkbook(out, *this, &missing, e); },
-        error);
+        // Written again from the project at any time: no wait for the disk.
+        error, COutputFile::EFlush::Lazily);
     // Only a written workbook changes the project: a failed export leaves it
     // as it was. Every exported string then holds a text, empty if need be,
     // for every listed language, as the translator's workbook shows it.

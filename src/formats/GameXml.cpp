@@ -21,5 +21,6 @@ bool CDataStorage::WriteGameXML(const QString& path, SFileError* error)
             out.EndElement();
             return true;
         },
-        error);
+        // Written again from the project at any time: no wait for the disk.
+        error, COutputFile::EFlush::Lazily);
 }

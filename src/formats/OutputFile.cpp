@@ -155,7 +155,7 @@ int Reserve(int descriptor, off_t size)
 }
 
 // Copies the first `size` bytes of `from` over `to`; 0 or the system's reason.
-int CopyContent(int from, int to, off_t size)
+int CopyContent(int from, int to, off_t size, bool flush)
 {
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (off_t offset = 0; offset < size;) {
@@ -174,7 +174,7 @@ int CopyContent(int from, int to, off_t size)
         }
         offset += got;
     }
-    return ::ftruncate(to, size) == 0 && ::fsync(to) == 0 ? 0 : errno;
+    return ::ftruncate(to, size) == 0 && (!flush || ::fsync(to) == 0) ? 0 : errno;
 }
 
 } // namespace
@@ -185,6 +185,7 @@ struct COutputFile::SState
 
     QString path;
     EMode mode = EMode::Replace;
+    bool flush = true;
     QByteArray target;    // the file that receives the content, links resolved
     QByteArray temporary; // Replace: the file beside it that is renamed over it
     int descriptor = -1;  // what the device writes to
@@ -236,7 +237,7 @@ bool COutputFile::SState::OpenFile(const struct stat* existing, SFileError* erro
     } else {
         ::fchmod(made, 0666 & ~CurrentUmask());
     }
-    Start(made, true);
+    Start(made, flush);
     return true;
 }
 
@@ -292,12 +293,13 @@ COutputFile::~COutputFile()
     Cancel();
 }
 
-bool COutputFile::Open(const QString& path, SFileError* error)
+bool COutputFile::Open(const QString& path, SFileError* error, EFlush flush)
 {
     Cancel();
     SState& s = *state;
     s = SState();
     s.path = path;
+    s.flush = flush == EFlush::ToDisk;
     if (!EncodeName(path, &s.target, error))
         return false;
     const int inherited = InheritedDescriptor(s.target);
@@ -349,7 +351,7 @@ bool COutputFile::Commit(SFileError* error)
     case SState::EMode::Stream:
         break;
     case SState::EMode::Replace:
-        if (::fsync(s.descriptor) != 0 || ::close(std::exchange(s.descriptor, -1)) != 0
+        if ((s.flush && ::fsync(s.descriptor) != 0) || ::close(std::exchange(s.descriptor, -1)) != 0
             || ::rename(s.temporary.constData(), s.target.constData()) != 0)
             return s.WriteFailed(errno, error, false);
         s.temporary.clear();
@@ -358,7 +360,7 @@ bool COutputFile::Commit(SFileError* error)
         const off_t size = off_t(s.device->Written());
         if (const int why = Reserve(s.targetDescriptor, size))
             return s.WriteFailed(why, error, false);
-        if (const int why = CopyContent(s.descriptor, s.targetDescriptor, size))
+        if (const int why = CopyContent(s.descriptor, s.targetDescriptor, size, s.flush))
             return s.WriteFailed(why, error, true);
         break;
     }

@@ -28,12 +28,19 @@ struct SFileError;
 class COutputFile
 {
 public:
+    // Whether the new content is on the disk before it replaces the old
+    // file. A project file is; a file that can be written again from the
+    // project at any time (an export) may skip the wait: it still replaces the
+    // old one only when complete, but a power cut soon after may leave it
+    // empty on some file systems.
+    enum class EFlush { ToDisk, Lazily };
+
     COutputFile();
     ~COutputFile(); // an uncommitted write is abandoned
     COutputFile(const COutputFile&) = delete;
     COutputFile& operator=(const COutputFile&) = delete;
 
-    bool Open(const QString& path, SFileError* error);
+    bool Open(const QString& path, SFileError* error, EFlush flush = EFlush::ToDisk);
     QIODevice* Device() const;
     // Makes the written bytes the file's content; false with the reason
     // (naming `path`) when they could not be.

@@ -337,10 +337,10 @@ bool CXmlWriter::EscapedPiece(const QString& value, int start, int end, Escape m
     return true;
 }
 
-bool WriteXmlFile(const QString& path, const BuildXml& build, SFileError* error)
+bool WriteXmlFile(const QString& path, const BuildXml& build, SFileError* error, COutputFile::EFlush flush)
 {
     COutputFile file;
-    if (!file.Open(path, error))
+    if (!file.Open(path, error, flush))
         return false;
     CXmlWriter writer(file.Device());
     if (!build(writer, error)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OutputFile.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QLatin1String>
@@ -95,7 +97,8 @@ using BuildXml = std::function<bool(CXmlWriter& out, SFileError* error)>;
 // Writes the document through COutputFile: the file at `path` is replaced only
 // when every byte was written and committed; otherwise it stays as it was.
 // Stopped through the thread's CProgress, the write fails with an empty reason.
-bool WriteXmlFile(const QString& path, const BuildXml& build, SFileError* error);
+bool WriteXmlFile(const QString& path, const BuildXml& build, SFileError* error,
+                  COutputFile::EFlush flush = COutputFile::EFlush::ToDisk);
 bool WriteXmlToBuffer(QByteArray* out, const BuildXml& build, SFileError* error);
 
 // "U+0001" for messages about refused characters.
