@@ -13,7 +13,7 @@
 # the checkout. On two cores: taskset -c 0,1 bench/tool.sh ...
 set -eu
 
-repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
+repo=$(cd "$(dirname "$0")/.." && pwd)
 build=build-bench
 generator=${L10N_PROJECT_GENERATOR:-$repo/../shared/bench/make_project.py}
 runs=5
@@ -49,13 +49,14 @@ seconds() {
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo "Machine: $(nproc) CPUs available, $(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo)," \
-     "$(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -1); commit $(git -C "$repo" rev-parse --short HEAD);" \
+     "$(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -1); commit $(git -C "$repo" rev-parse --short HEAD 2>/dev/null);" \
      "median of $runs runs"
 echo
 echo "| strings x 10 languages | command | command, s | anchor, s | ratio (median of pairs) | target | result |"
 echo "|---|---|---:|---:|---:|---|---|"
 for strings in $sizes; do
-    project=$out/core-$strings.zes
+    # The projects bench/run.sh generates, under the same names.
+    case $strings in 1000000) project=$out/million.zes ;; *) project=$out/core-$strings.zes ;; esac
     if [ ! -s "$project" ]; then
         [ -f "$generator" ] || { echo "no project generator at $generator: give -g PATH" >&2; exit 2; }
         python3 "$generator" --strings "$strings" --languages 10 --format zes >"$project"
