@@ -12,6 +12,7 @@
 #include "CDataStorage.h"
 #include "CheckReport.h"
 #include "GroupWalk.h"
+#include "ProblemListModel.h"
 #include "ProjectCheck.h"
 
 #include <QCoreApplication>
@@ -113,6 +114,40 @@ void RecheckOneString(const CDataStorage& store)
     std::printf("| target: within 1 ms | %s |\n", worst <= 1e-3 ? "pass" : "**FAIL**");
 }
 
+// The editor's panel over the whole check: filling its list, a filter change,
+// the update of one string's problems after an edit (the list is one of
+// problems, not of widgets, so none of this depends on what is on screen).
+void PanelList(const CDataStorage& store, int runs)
+{
+    CProjectCheck check(store);
+    const ProblemList problems = check.Run();
+    check.IndexForEdits();
+    CProblemListModel model;
+    const double fill = Median(runs, [&] { model.SetProblems(store, problems); });
+    const ESeverity notes = ESeverity::Note;
+    const double filter = Median(runs, [&] {
+        model.SetFilter(&notes, QStringLiteral("de"));
+        model.SetFilter(nullptr, QString());
+    }) / 2;
+    std::vector<std::pair<const SGroup*, const SElement*>> strings;
+    WalkGroupsPreOrder(store.rootGroup, [&strings](SGroup* group) {
+        for (const SElement* element : group->elements)
+            strings.emplace_back(group, element);
+    });
+    std::vector<double> times;
+    const size_t step = std::max<size_t>(1, strings.size() / 1000);
+    for (size_t i = 0; i < strings.size(); i += step)
+        times.push_back(Seconds([&] {
+            const ProblemList fresh = check.CheckString(strings[i].first, strings[i].second);
+            model.ReplaceStringProblems(strings[i].first, strings[i].second, fresh);
+        }));
+    std::sort(times.begin(), times.end());
+    std::printf("\n| the panel's list of %d problems | ms |\n|---|---:|\n", problems.size());
+    std::printf("| fill | %.1f |\n| filter change | %.1f |\n", fill * 1e3, filter * 1e3);
+    std::printf("| edit: one string checked again and its rows replaced, median / slowest of %zu | %.3f / %.3f |\n",
+                times.size(), times[times.size() / 2] * 1e3, times.back() * 1e3);
+}
+
 // 20,000 strings, 5 in each of 4,000 groups: one chain of groups 4,000 deep,
 // or 4,000 groups side by side. The first string of every group lacks its
 // placeholder, so that the report names every group once.
@@ -210,6 +245,7 @@ int main(int argc, char* argv[])
                 runs);
     WholeCheck(store, runs);
     RecheckOneString(store);
+    PanelList(store, runs);
     Depth(runs);
     return 0;
 }

@@ -253,6 +253,7 @@ void TestCheck::recheckAfterIdentifierEdit()
     SElement* c = project.AddString(QStringLiteral("b"), {{"en", "C"}});
     CProjectCheck check(project.store);
     QCOMPARE(check.Run().size(), 2);
+    check.IndexForEdits();
 
     c->key = QStringLiteral("a");
     const CProjectCheck::Places affected = check.KeyChanged(project.store.rootGroup, c);

@@ -14,6 +14,7 @@
 #include "StringTableModel.h"
 #include "WindowFixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QSignalSpy>
@@ -95,6 +96,8 @@ struct SCheckedWindow
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_F7);
+        // Every change of the list below is checked against the model rules.
+        new QAbstractItemModelTester(Model(), QAbstractItemModelTester::FailureReportingMode::QtTest, window);
     }
     ~SCheckedWindow() { delete window; }
 
@@ -194,6 +197,7 @@ void TestProblemsDock::editsUpdateTheListInPlace_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("rowsAfter");
     QTest::newRow("a fix removes its problem") << "Игра" << "score" << 3 << "Score: %d" << 3;
+    QTest::newRow("a problem for another") << "Меню" << "options" << 3 << "Options</b>" << 4;
     QTest::newRow("a new problem comes in its place") << "Меню" << "start" << 3 << "Start " << 5;
     QTest::newRow("a string without problems gets one") << "Диалоги" << "hello" << 2 << "Привет {0}" << 5;
     QTest::newRow("an identifier shared makes two errors") << "Меню" << "start" << 0 << "hello" << 6;

@@ -60,16 +60,17 @@ void CProblemListModel::RebuildShown()
             shown.append(i);
 }
 
-// Where the problems of a string that had none go: after those of every string
-// that comes before it in the walk. Problems of the language list and of the
-// reader (no group) stay first.
+// Where the problems of a string stand, or would stand: after those of every
+// string that comes before it in the walk, found by bisection. Problems of the
+// language list and of the reader (no group) stay first.
 int CProblemListModel::InsertionPoint(const SGroup* group, const SElement* element) const
 {
     const int order = groupOrder.value(group, -1);
-    const int place = group->elements.indexOf(const_cast<SElement*>(element));
     QHash<const SElement*, int> placeInGroup;
+    placeInGroup.reserve(group->elements.size());
     for (int i = 0; i < group->elements.size(); ++i)
         placeInGroup.insert(group->elements[i], i);
+    const int place = placeInGroup.value(element, -1);
     auto before = [&](const SProblem& problem) {
         if (!problem.group)
             return true;
@@ -83,36 +84,50 @@ int CProblemListModel::InsertionPoint(const SGroup* group, const SElement* eleme
 
 void CProblemListModel::ReplaceStringProblems(const SGroup* group, const SElement* element, const ProblemList& fresh)
 {
-    auto first = std::find_if(all.cbegin(), all.cend(), [element](const SProblem& p) { return p.element == element; });
-    int start = int(first - all.cbegin());
+    const int start = InsertionPoint(group, element);
     int end = start;
     while (end < all.size() && all[end].element == element)
         ++end;
-    if (start == all.size())
-        start = end = InsertionPoint(group, element);
-
-    // Rows of the old problems out, the fresh ones in, the rows after shifted.
     const int firstRow = int(std::lower_bound(shown.cbegin(), shown.cend(), start) - shown.cbegin());
     const int endRow = int(std::lower_bound(shown.cbegin(), shown.cend(), end) - shown.cbegin());
+
+    // The common edit keeps the number of problems: their rows change in place.
+    if (fresh.size() == end - start) {
+        bool sameRows = true;
+        for (int i = 0; i < fresh.size() && sameRows; ++i)
+            sameRows = Passes(fresh[i]) == Passes(all[start + i]);
+        if (sameRows) {
+            std::copy(fresh.cbegin(), fresh.cend(), all.begin() + start);
+            if (endRow > firstRow)
+                emit dataChanged(index(firstRow, 0), index(endRow - 1, ColumnCount - 1));
+            return;
+        }
+    }
+
+    // Otherwise the rows of the old problems out, the fresh ones in, the rows after shifted.
     if (endRow > firstRow) {
         beginRemoveRows(QModelIndex(), firstRow, endRow - 1);
         shown.remove(firstRow, endRow - firstRow);
         endRemoveRows();
     }
-    all.remove(start, end - start);
-    for (int i = 0; i < fresh.size(); ++i)
-        all.insert(start + i, fresh[i]);
+    // One move of the problems after them, whichever way the count changed.
     const int shift = fresh.size() - (end - start);
-    for (int row = firstRow; row < shown.size(); ++row)
-        shown[row] += shift;
+    if (shift > 0)
+        all.insert(end, shift, SProblem());
+    else if (shift < 0)
+        all.remove(start + fresh.size(), -shift);
+    std::copy(fresh.cbegin(), fresh.cend(), all.begin() + start);
+    if (shift != 0)
+        for (int row = firstRow; row < shown.size(); ++row)
+            shown[row] += shift;
     QVector<int> added;
     for (int i = 0; i < fresh.size(); ++i)
         if (Passes(fresh[i]))
             added.append(start + i);
     if (!added.isEmpty()) {
         beginInsertRows(QModelIndex(), firstRow, firstRow + added.size() - 1);
-        for (int i = 0; i < added.size(); ++i)
-            shown.insert(firstRow + i, added[i]);
+        shown.insert(firstRow, added.size(), 0);
+        std::copy(added.cbegin(), added.cend(), shown.begin() + firstRow);
         endInsertRows();
     }
 }

@@ -100,6 +100,7 @@ void CProblemsDock::RunCheck()
     FillLanguageChoices();
     check = std::make_unique<CProjectCheck>(*store, reference->currentText());
     ProblemList problems = check->Run();
+    check->IndexForEdits();
     cells.Set(problems);
     model->SetProblems(*store, std::move(problems));
     ApplyFilter();

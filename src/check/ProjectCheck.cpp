@@ -59,31 +59,111 @@ int CProjectCheck::RankOf(const QString& code) const
     }
 }
 
+// One walk checks every string; repeated identifiers are found from the
+// hashes taken on the way and their errors put in afterwards, so that each
+// identifier is read while it is in the cache anyway.
 ProblemList CProjectCheck::Run()
 {
     ProblemList problems;
+    std::vector<SPlace> places;
+    places.reserve(size_t(store.allElements.size()));
+    WalkGroupsPreOrder(store.rootGroup, [&places](SGroup* group) {
+        places.push_back({group, nullptr});
+        for (const SElement* element : group->elements)
+            places.push_back({group, element});
+    });
     placesByKey.clear();
-    placesByKey.reserve(store.allElements.size());
     repeatedKeys.clear();
     indexedKeys.clear();
-    pathCache.clear();
-    WalkGroupsPreOrder(store.rootGroup, [this](SGroup* group) {
-        for (const SElement* element : group->elements) {
-            if (element->key.isEmpty())
-                continue;
-            if (placesByKey.contains(element->key))
-                repeatedKeys.insert(element->key);
-            placesByKey.insert(element->key, {group, element});
-        }
-    });
+    fullIndex = false;
     ListReadFindings(&problems);
     CheckLanguageList(&problems);
-    WalkGroupsPreOrder(store.rootGroup, [this, &problems](SGroup* group) {
-        CheckGroupName(group, &problems);
-        for (const SElement* element : group->elements)
-            CheckStringInto(group, element, &problems);
-    });
+    std::vector<std::pair<uint, int>> hashes;
+    hashes.reserve(places.size());
+    std::vector<int> firstProblems(places.size());
+    for (size_t i = 0; i < places.size(); ++i) {
+        const SPlace& place = places[i];
+        firstProblems[i] = problems.size();
+        if (!place.element) {
+            CheckGroupName(place.group, &problems);
+            continue;
+        }
+        if (!place.element->key.isEmpty())
+            hashes.emplace_back(qHash(place.element->key), int(i));
+        CheckStringInto(place.group, place.element, &problems);
+    }
+    FindRepeatedKeys(places, &hashes);
+    if (!repeatedKeys.isEmpty())
+        InsertDuplicateProblems(places, firstProblems, &problems);
     return problems;
+}
+
+// Identifiers sorted by their hash stand side by side when equal: no
+// allocation per string, where a hash of every identifier would cost one.
+// Only repeated identifiers are indexed; the whole index is built at the
+// editor's request (IndexForEdits).
+void CProjectCheck::FindRepeatedKeys(const std::vector<SPlace>& places, std::vector<std::pair<uint, int>>* hashes)
+{
+    std::sort(hashes->begin(), hashes->end());
+    for (size_t run = 0; run < hashes->size();) {
+        size_t end = run + 1;
+        while (end < hashes->size() && (*hashes)[end].first == (*hashes)[run].first)
+            ++end;
+        for (size_t a = run; a < end; ++a) {
+            const SPlace& place = places[size_t((*hashes)[a].second)];
+            for (size_t b = run; b < end; ++b) {
+                if (a != b && places[size_t((*hashes)[b].second)].element->key == place.element->key) {
+                    repeatedKeys.insert(place.element->key);
+                    placesByKey.insert(place.element->key, place);
+                    break;
+                }
+            }
+        }
+        run = end;
+    }
+}
+
+// Each repeated identifier's error goes first among its string's problems,
+// where a check of that string alone puts it.
+void CProjectCheck::InsertDuplicateProblems(const std::vector<SPlace>& places, const std::vector<int>& firstProblems,
+                                            ProblemList* problems)
+{
+    ProblemList merged;
+    merged.reserve(problems->size() + placesByKey.size());
+    ProblemList duplicate;
+    int copied = 0;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const SPlace& place = places[i];
+        if (!place.element || !repeatedKeys.contains(place.element->key))
+            continue;
+        for (; copied < firstProblems[i]; ++copied)
+            merged.append(std::move((*problems)[copied]));
+        duplicate.clear();
+        group = place.group;
+        element = place.element;
+        output = &duplicate;
+        ranks.clear();
+        CheckDuplicate();
+        merged += duplicate;
+    }
+    for (; copied < problems->size(); ++copied)
+        merged.append(std::move((*problems)[copied]));
+    problems->swap(merged);
+}
+
+void CProjectCheck::IndexForEdits()
+{
+    if (fullIndex)
+        return;
+    fullIndex = true;
+    placesByKey.clear();
+    WalkGroupsPreOrder(store.rootGroup, [this](SGroup* group) {
+        for (const SElement* element : group->elements)
+            if (!element->key.isEmpty()) {
+                placesByKey.insert(element->key, {group, element});
+                indexedKeys.insert(element, element->key);
+            }
+    });
 }
 
 ProblemList CProjectCheck::CheckString(const SGroup* group, const SElement* element)
@@ -179,6 +259,23 @@ void CProjectCheck::SortByRank()
     }
 }
 
+void CProjectCheck::CheckDuplicate()
+{
+    if (repeatedKeys.isEmpty() || !repeatedKeys.contains(element->key))
+        return;
+    const auto others = PlacesOf(element->key, element);
+    if (others.empty())
+        return;
+    const SGroup* other = others.back().first;
+    const QString where =
+        other == group ? QStringLiteral("в этой же группе") : QStringLiteral("в группе «%1»").arg(PathOf(other));
+    const QString count = others.size() == 1
+        ? QStringLiteral("есть ещё у строки")
+        : QStringLiteral("есть ещё у %1 строк, например у строки").arg(others.size());
+    AddProblem(-1, ESeverity::Error, EProblemKind::DuplicateKey, QString(),
+               QStringLiteral("идентификатор %1 %2; игра и импорт увидят только один из текстов").arg(count, where));
+}
+
 void CProjectCheck::CheckIdentity()
 {
     if (element->key.isEmpty()) {
@@ -187,19 +284,8 @@ void CProjectCheck::CheckIdentity()
                        ? QStringLiteral("будет удалена при следующем сохранении")
                        : QStringLiteral("будет удалена при следующем сохранении (комментарий «%1»)")
                              .arg(element->comment));
-    } else if (!repeatedKeys.isEmpty() && repeatedKeys.contains(element->key)) {
-        const auto others = PlacesOf(element->key, element);
-        if (!others.empty()) {
-            const SGroup* other = others.back().first;
-            const QString where = other == group ? QStringLiteral("в этой же группе")
-                                                 : QStringLiteral("в группе «%1»").arg(PathOf(other));
-            const QString count = others.size() == 1 ? QStringLiteral("есть ещё у строки")
-                                                     : QStringLiteral("есть ещё у %1 строк, например у строки")
-                                                           .arg(others.size());
-            AddProblem(-1, ESeverity::Error, EProblemKind::DuplicateKey, QString(),
-                       QStringLiteral("идентификатор %1 %2; игра и импорт увидят только один из текстов")
-                           .arg(count, where));
-        }
+    } else {
+        CheckDuplicate();
     }
     textFindings.clear();
     ScanDamage(element->key, &shape);
@@ -314,17 +400,10 @@ void CProjectCheck::UpdateRepeated(const QString& key)
         repeatedKeys.remove(key);
 }
 
-QString CProjectCheck::IndexedKey(const SElement* element)
-{
-    if (indexedKeys.isEmpty())
-        for (auto place = placesByKey.cbegin(); place != placesByKey.cend(); ++place)
-            indexedKeys.insert(place->element, place.key());
-    return indexedKeys.value(element);
-}
-
 CProjectCheck::Places CProjectCheck::KeyChanged(const SGroup* changedGroup, const SElement* changed)
 {
-    const QString oldKey = IndexedKey(changed);
+    IndexForEdits();
+    const QString oldKey = indexedKeys.value(changed);
     indexedKeys.insert(changed, changed->key);
     placesByKey.remove(oldKey, {changedGroup, changed});
     if (!changed->key.isEmpty())
@@ -341,7 +420,8 @@ CProjectCheck::Places CProjectCheck::KeyChanged(const SGroup* changedGroup, cons
 
 CProjectCheck::Places CProjectCheck::ForgetString(const SGroup* forgottenGroup, const SElement* forgotten)
 {
-    const QString key = IndexedKey(forgotten);
+    IndexForEdits();
+    const QString key = indexedKeys.value(forgotten);
     indexedKeys.remove(forgotten);
     placesByKey.remove(key, {forgottenGroup, forgotten});
     UpdateRepeated(key);

@@ -39,6 +39,10 @@ public:
     // of the groups, each string's problems by language in the list's order.
     ProblemList Run();
 
+    // Indexes every identifier as it is now, for KeyChanged() and ForgetString()
+    // after later edits; call it after Run() where strings will be edited.
+    void IndexForEdits();
+
     // The problems of one string now, after an edit; Run() must have been called.
     ProblemList CheckString(const SGroup* group, const SElement* element);
     // Keeps the identifier index in step after `element` changed its identifier;
@@ -73,7 +77,10 @@ private:
     QString PathOf(const SGroup* group);
     Places PlacesOf(const QString& key, const SElement* except) const;
     void UpdateRepeated(const QString& key);
-    QString IndexedKey(const SElement* element);
+    void FindRepeatedKeys(const std::vector<SPlace>& places, std::vector<std::pair<uint, int>>* hashes);
+    void InsertDuplicateProblems(const std::vector<SPlace>& places, const std::vector<int>& firstProblems,
+                                 ProblemList* problems);
+    void CheckDuplicate();
 
     const CDataStorage& store;
     FindingList readFindings;
@@ -83,10 +90,10 @@ private:
     std::vector<int> rankSlots; // open-addressed table of ranks by code (RankOf)
     std::vector<char> seen;     // which listed languages the string has a text in
     std::vector<std::pair<int, QMap<QString, QString>::const_iterator>> textsByRank;
-    QMultiHash<QString, SPlace> placesByKey;
-    QSet<QString> repeatedKeys; // identifiers of more than one string
-    // The identifier each string is indexed under, built at the first edit.
-    QHash<const SElement*, QString> indexedKeys;
+    QMultiHash<QString, SPlace> placesByKey; // the repeated identifiers, or all (fullIndex)
+    QSet<QString> repeatedKeys;              // identifiers of more than one string
+    QHash<const SElement*, QString> indexedKeys; // with the full index: the identifier each string is under
+    bool fullIndex = false;
     QHash<const SGroup*, QString> pathCache; // only groups named by duplicate messages
 
     // The string being checked.

@@ -3,6 +3,8 @@
 #include "TextShape.h"
 #include "XmlWriter.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace {
@@ -21,7 +23,8 @@ struct SPiece
     bool operator==(const SPiece& other) const { return position == other.position && key == other.key; }
 };
 
-using Pieces = std::vector<SPiece>;
+// A text rarely has more than a few tokens of a kind: no allocation then.
+using Pieces = QVarLengthArray<SPiece, 8>;
 
 template <typename Take>
 Pieces Collect(const STextShape& shape, Take take)
@@ -48,8 +51,8 @@ void CompareCounts(Pieces reference, Pieces translation, EProblemKind kind, cons
 {
     std::sort(reference.begin(), reference.end());
     std::sort(translation.begin(), translation.end());
-    size_t r = 0;
-    size_t t = 0;
+    int r = 0;
+    int t = 0;
     while (r < reference.size() || t < translation.size()) {
         const bool takeReference = t == translation.size()
             || (r < reference.size() && !(translation[t] < reference[r]));
@@ -60,7 +63,7 @@ void CompareCounts(Pieces reference, Pieces translation, EProblemKind kind, cons
             ++r, ++inReference;
         while (t < translation.size() && translation[t] == piece)
             ++t, ++inTranslation;
-        const QString shown = piece.shown.toString();
+        const QStringView shown = piece.shown;
         if (inTranslation == 0)
             Add(findings, ESeverity::Error, kind, QStringLiteral("нет %1 %2").arg(nounMissing, shown));
         else if (inReference == 0)
@@ -119,7 +122,7 @@ void ComparePrintf(const STextShape& reference, const STextShape& translation, T
                   QStringLiteral("плейсхолдера"), findings);
     if (positional || findings->size() != before)
         return;
-    for (size_t i = 0; i < inReference.size(); ++i) {
+    for (int i = 0; i < inReference.size(); ++i) {
         if (!(inReference[i] == inTranslation[i])) {
             Add(findings, ESeverity::Error, EProblemKind::Placeholders,
                 QStringLiteral("плейсхолдеры идут в другом порядке: «%1», в исходном тексте «%2» — "
@@ -248,14 +251,6 @@ void CompareEscapes(const STextShape& reference, const STextShape& translation, 
     }
 }
 
-bool HasEscapes(const STextShape& shape)
-{
-    for (const SToken& token : shape.tokens)
-        if (token.kind == EToken::Escape)
-            return true;
-    return false;
-}
-
 QStringView Leading(const STextShape& shape) { return QStringView(shape.text).left(shape.leadingSpace); }
 QStringView Trailing(const STextShape& shape) { return QStringView(shape.text).right(shape.trailingSpace); }
 
@@ -281,14 +276,23 @@ void CompareSpacing(const STextShape& reference, const STextShape& translation, 
 void CompareWithReference(const STextShape& reference, const STextShape& translation,
                           const QString& referenceLanguage, TextFindingList* findings)
 {
-    if (!reference.tokens.empty() || !translation.tokens.empty()) {
+    const quint16 kinds = reference.kinds | translation.kinds;
+    auto any = [kinds](std::initializer_list<EToken> wanted) {
+        for (const EToken kind : wanted)
+            if (kinds & (1u << int(kind)))
+                return true;
+        return false;
+    };
+    if (any({EToken::Printf}))
         ComparePrintf(reference, translation, findings);
+    if (any({EToken::Numbered}))
         CompareTokensOf(EToken::Numbered, reference, translation, findings);
+    if (any({EToken::Brace, EToken::StrayBrace}))
         CompareBraces(reference, translation, findings);
+    if (any({EToken::OpenTag, EToken::CloseTag, EToken::EmptyTag}))
         CompareTags(reference, translation, findings);
-        if (HasEscapes(reference) || HasEscapes(translation))
-            CompareEscapes(reference, translation, findings);
-    }
+    if (any({EToken::Escape}))
+        CompareEscapes(reference, translation, findings);
     CompareSpacing(reference, translation, findings);
     if (reference.translatable && translation.text == reference.text)
         Add(findings, ESeverity::Warning, EProblemKind::Untranslated,

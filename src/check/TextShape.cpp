@@ -45,9 +45,13 @@ public:
     {
     }
 
+    // The common characters (ASCII without meaning, letters of any script in
+    // the Basic Multilingual Plane) cost a compare or two; `translatable` is
+    // kept in a register until the end.
     void Run()
     {
         CheckLineStart(0);
+        bool translatable = false;
         int i = 0;
         while (i < n) {
             const ushort c = p[i].unicode();
@@ -56,15 +60,20 @@ public:
                 if (cls == kPlain) {
                     ++i;
                 } else if (cls == kLower) {
-                    shape->translatable = true;
+                    translatable = true;
                     ++i;
                 } else {
                     i = Special(i);
                 }
+            } else if (c < 0xD800 || (c >= 0xE000 && c < 0xFFFE)) {
+                if (!translatable)
+                    translatable = IsTranslatableLetter(c);
+                ++i;
             } else {
-                i = NonAscii(i);
+                i = Astral(i, &translatable);
             }
         }
+        shape->translatable = translatable;
         MeasureWhiteSpace();
     }
 
@@ -73,6 +82,7 @@ public:
     void Add(EToken kind, int start, int end, int argument = 0, int nameStart = 0, int nameLength = 0)
     {
         shape->tokens.push_back({kind, start, end - start, argument, nameStart, nameLength});
+        shape->kinds |= quint16(1u << int(kind));
     }
 
     void Refuse(uint c)
@@ -100,22 +110,23 @@ public:
     }
 
 private:
-    int NonAscii(int i)
+    static bool IsTranslatableLetter(uint c)
     {
-        uint c = p[i].unicode();
-        int length = 1;
-        // Surrogates must pair; U+FFFE and U+FFFF are no characters at all.
-        if (c >= 0xD800 && (c < 0xE000 || c >= 0xFFFE)) {
-            if (!QChar::isHighSurrogate(c) || !At(i + 1).isLowSurrogate()) {
-                Refuse(c);
-                return i + 1;
-            }
-            c = QChar::surrogateToUcs4(p[i], p[i + 1]);
-            length = 2;
+        return QChar::isLetter(c) && !QChar::isUpper(c) && !QChar::isTitleCase(c);
+    }
+
+    // A surrogate pair, or what the project file cannot carry: a lone
+    // surrogate, U+FFFE, U+FFFF.
+    int Astral(int i, bool* translatable)
+    {
+        const uint c = p[i].unicode();
+        if (!QChar::isHighSurrogate(c) || !At(i + 1).isLowSurrogate()) {
+            Refuse(c);
+            return i + 1;
         }
-        if (!shape->translatable && QChar::isLetter(c) && !QChar::isUpper(c) && !QChar::isTitleCase(c))
-            shape->translatable = true;
-        return i + length;
+        if (!*translatable)
+            *translatable = IsTranslatableLetter(QChar::surrogateToUcs4(p[i], p[i + 1]));
+        return i + 2;
     }
 
     int Special(int i)
@@ -376,6 +387,7 @@ void Reset(QStringView text, STextShape* shape)
     shape->doubleSpace = shape->translatable = shape->formatBraces = false;
     shape->refusedCharacter = 0;
     shape->conflictMarker = QChar();
+    shape->kinds = 0;
 }
 
 } // namespace

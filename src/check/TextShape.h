@@ -41,6 +41,9 @@ struct STextShape
     bool formatBraces = false; // a brace placeholder or {{ }}: the text is a format string
     uint refusedCharacter = 0; // the first character the project file cannot carry, or 0
     QChar conflictMarker;      // '<', '=', '>' or '|' of the first merge-conflict line, or null
+    quint16 kinds = 0;         // a bit (1 << EToken) for every kind of token the text has
+
+    bool Has(EToken kind) const { return (kinds & (1u << int(kind))) != 0; }
 
     QStringView Piece(const SToken& token) const
     {
