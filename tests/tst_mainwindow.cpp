@@ -13,6 +13,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QMenuBar>
 #include <QTableView>
 #include <QTest>
@@ -27,7 +28,7 @@ private slots:
     void startsWithProject();
     void malformedStartProjectIsReported();
     void menusHoldEveryCommand();
-    void treeKeepsItsSizeWhenTheWindowResizes();
+    void layoutGivesTheTableTheWidth();
     void groupLabelShowsNameAsTyped_data();
     void groupLabelShowsNameAsTyped();
     void choosingGroupFillsItsRows();
@@ -74,7 +75,8 @@ void TestMainWindow::startsWithProject()
     const QVariant data = root->data(0, Qt::UserRole);
     QCOMPARE(QByteArray(data.typeName()), QByteArrayLiteral("SGroupStar"));
     QCOMPARE(GroupOf(data), CDataStorage::GetInstance()->rootGroup);
-    QVERIFY(!root->isExpanded());
+    QVERIFY(root->isExpanded());
+    QVERIFY(!FindGroupItem(window.groupsTree, QStringLiteral("Меню"))->isExpanded());
     QVERIFY(!window.groupsTree->currentItem());
     QCOMPARE(window.languageByColumn, (QMap<int, QString>{{2, "ru"}, {3, "en"}}));
     QCOMPARE(window.stringsTable->model()->rowCount(), 0);
@@ -142,20 +144,60 @@ void TestMainWindow::menusHoldEveryCommand()
                                 "Помощь"}));
 }
 
-void TestMainWindow::treeKeepsItsSizeWhenTheWindowResizes()
+void TestMainWindow::layoutGivesTheTableTheWidth()
 {
     CScriptedPrompt prompt;
     CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
     MainWindow window;
-    window.resize(1200, 800);
+    QVERIFY(window.width() >= 600 && window.width() <= 1280);
+    QVERIFY(window.height() >= 400 && window.height() <= 800);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.SelectGroup(CDataStorage::GetInstance()->rootGroup);
     QCoreApplication::processEvents();
-    const int wideTable = window.stringsTable->width();
-    window.resize(900, 700);
+    QTableView* table = window.stringsTable;
+    auto textWidths = [table] {
+        QList<int> widths;
+        for (int column = 1; column < table->model()->columnCount(); ++column)
+            widths << table->columnWidth(column);
+        return widths;
+    };
+    auto shareTheWidth = [&] {
+        const QList<int> widths = textWidths();
+        int sum = table->columnWidth(0);
+        for (int width : widths) {
+            if (width != widths.first())
+                return false;
+            sum += width;
+        }
+        return qAbs(sum - table->viewport()->width()) < widths.size();
+    };
+    QVERIFY(shareTheWidth());
+
+    // A wider window widens the table and its columns, not the tree.
+    const int treeWidth = window.groupsTree->width();
+    const int tableWidth = table->width();
+    window.resize(window.width() + 200, window.height());
     QCoreApplication::processEvents();
-    QCOMPARE(window.groupsTree->size(), QSize(350, 600));
-    QCOMPARE(window.groupsTree->y() < 40, true);
-    QCOMPARE(wideTable - window.stringsTable->width(), 300);
+    QCOMPARE(window.groupsTree->width(), treeWidth);
+    QCOMPARE(table->width(), tableWidth + 200);
+    QVERIFY(shareTheWidth());
+
+    // The splitter hands width from the tree to the table.
+    auto* splitter = qobject_cast<QSplitter*>(window.centralWidget());
+    QVERIFY(splitter);
+    splitter->setSizes({treeWidth + 100, splitter->width() - treeWidth - 100});
+    QCoreApplication::processEvents();
+    QVERIFY(window.groupsTree->width() > treeWidth);
+    QCOMPARE(table->width(), tableWidth + 100);
+    QVERIFY(shareTheWidth());
+
+    // A column the user dragged keeps its width when another group is shown.
+    table->horizontalHeader()->resizeSection(2, 300);
+    const QList<int> dragged = textWidths();
+    window.SelectGroup(CDataStorage::GetInstance()->rootGroup->children.first());
+    QCoreApplication::processEvents();
+    QCOMPARE(textWidths(), dragged);
 }
 
 void TestMainWindow::groupLabelShowsNameAsTyped_data()

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
+#include "ColumnWidths.h"
 #include "FileError.h"
 #include "FileFormats.h"
 #include "FindBar.h"
@@ -16,6 +17,9 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSplitter>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -38,28 +42,17 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     : QMainWindow(parent)
 {
     RegisterItemDataTypes();
-    auto* central = new QWidget;
-    auto* leftLayout = new QVBoxLayout;
-    auto* bodyLayout = new QHBoxLayout;
     groupsTree = new QTreeWidget;
     stringsTable = new QTableView;
     stringsModel = new CStringTableModel(CDataStorage::GetInstance(), stringsTable);
     stringsTable->setModel(stringsModel);
     rowSizer = new CRowSizer(stringsTable);
+    new CColumnWidths(stringsTable);
     stringsTable->setContextMenuPolicy(Qt::CustomContextMenu);
     // One column of group names: Qt's default header "1" would tell the user nothing.
     groupsTree->setHeaderHidden(true);
-    groupsTree->setFixedWidth(350);
-    groupsTree->setFixedHeight(600);
-    leftLayout->addWidget(groupsTree);
-    leftLayout->setSizeConstraint(QLayout::SetFixedSize);
-    leftLayout->setAlignment(Qt::AlignTop);
-    bodyLayout->addLayout(leftLayout);
     findBar = new CFindBar;
-    auto* tableLayout = new QVBoxLayout;
-    tableLayout->addWidget(findBar);
-    tableLayout->addWidget(stringsTable);
-    bodyLayout->addLayout(tableLayout);
+    setCentralWidget(BuildLayout());
     finder = new CStringFinder(findBar, stringsModel, stringsTable, [this] { return currentGroup; }, this);
     connect(finder, &CStringFinder::groupViewWanted, this, [this] { SelectGroup(currentGroup); });
     translationStatus = new CTranslationStatus;
@@ -97,8 +90,7 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     connect(groupsTree, SIGNAL(customContextMenuRequested(const QPoint&)), this,
             SLOT(ShowGroupsMenu(const QPoint&)));
 
-    central->setLayout(bodyLayout);
-    setCentralWidget(central);
+    resize(StartSize());
     show();
     CreateMenus();
     SetModified(false);
@@ -111,6 +103,36 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
 }
 
 MainWindow::~MainWindow() = default;
+
+// The tree and the right-hand column (the find bar over the table) share the
+// width through a splitter; a wider window widens the table, not the tree.
+QWidget* MainWindow::BuildLayout()
+{
+    auto* right = new QWidget;
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(findBar);
+    rightLayout->addWidget(stringsTable);
+    bodySplitter = new QSplitter(Qt::Horizontal);
+    bodySplitter->addWidget(groupsTree);
+    bodySplitter->addWidget(right);
+    bodySplitter->setChildrenCollapsible(false);
+    bodySplitter->setStretchFactor(0, 0);
+    bodySplitter->setStretchFactor(1, 1);
+    const QSize size = StartSize();
+    bodySplitter->setSizes({size.width() / 4, size.width() - size.width() / 4});
+    return bodySplitter;
+}
+
+// 1280 x 800, or four fifths of a smaller screen; computed at every start,
+// since the program keeps no settings.
+QSize MainWindow::StartSize()
+{
+    QSize size(1280, 800);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 4 / 5);
+    return size;
+}
 
 void MainWindow::keyPressEvent(QKeyEvent*) {}
 

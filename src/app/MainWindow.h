@@ -5,9 +5,11 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <QSize>
 #include <QString>
 
 class QAction;
+class QSplitter;
 class QCloseEvent;
 class QKeyEvent;
 class QMenu;
@@ -86,6 +88,8 @@ protected:
 
 private:
     MainWindow(const QString& projectPath, bool reportMissing, QWidget* parent);
+    QWidget* BuildLayout();
+    static QSize StartSize();
     void CreateMenus();
     QList<QAction*> AddFormatActions(QMenu* fileMenu, QMenu* exchangeMenu);
     void CommitCellEdit();
@@ -117,6 +121,7 @@ private:
     void ShowCell(SGroup* group, SElement* element, int column);
     void onDuplicateKeyRefused();
 
+    QSplitter* bodySplitter = nullptr;
     CRowSizer* rowSizer = nullptr;
     CStringFinder* finder = nullptr;
     SFileStamp projectStamp; // of the project file as last read or written

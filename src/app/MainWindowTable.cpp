@@ -66,6 +66,8 @@ void MainWindow::InitWidgets()
         QTreeWidgetItem* rootItem = AddGroupItem(storage->rootGroup, nullptr);
         groupsTree->setContextMenuPolicy(Qt::CustomContextMenu);
         FillGroupItems(storage->rootGroup, rootItem);
+        // The first level is what a user looks for; deeper ones stay folded.
+        rootItem->setExpanded(true);
     }
     // "No item" is made the current item on purpose: a view whose current
     // item was never set makes its first item current when it takes the
