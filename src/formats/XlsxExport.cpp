@@ -1,5 +1,7 @@
-// The workbook as .xlsx, written by libxlsxwriter in the layout of the Excel
-// XML 2003 export: every cell a string, the marker and header rows frozen.
+// The workbook as .xlsx in the layout of the Excel XML 2003 export: every
+// cell a string, the marker and header rows frozen. libxlsxwriter writes the
+// package (workbook, styles, columns, frozen rows); the cells, the bulk of
+// the file, are built and compressed on several cores (XlsxSheet.cpp).
 
 #include "XlsxFormat.h"
 
@@ -8,6 +10,7 @@
 #include "OutputFile.h"
 #include "RefusedCharacter.h"
 #include "SheetLayout.h"
+#include "XlsxSheet.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -16,7 +19,6 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -25,26 +27,6 @@ constexpr long long kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 constexpr int kMaxCellText = 32767;
 
-// Spreadsheet programs read "_x0041_" in a cell's XML as the character it
-// names; a text that holds such a sequence keeps it by escaping its "_" as
-// "_x005F_". (libxlsxwriter itself escapes control characters so.)
-QByteArray CellBytes(const QString& text)
-{
-    QByteArray bytes = text.toUtf8();
-    if (!bytes.contains("_x"))
-        return bytes;
-    QByteArray escaped;
-    for (int i = 0; i < bytes.size(); ++i) {
-        bool names = i + 6 < bytes.size() && bytes[i] == '_' && bytes[i + 1] == 'x' && bytes[i + 6] == '_';
-        for (int j = i + 2; names && j < i + 6; ++j)
-            names = std::isxdigit(uchar(bytes[j]));
-        escaped += names ? QByteArray("_x005F_") : QByteArray(1, bytes[i]);
-    }
-    return escaped;
-}
-
-// Widths in characters, from the longest line of each column, within bounds
-// that keep every column on the screen.
 // The rows below the header with their cells, looked up once.
 struct SSheetTable
 {
@@ -158,8 +140,10 @@ public:
 
     bool Open() const { return book != nullptr; }
 
+    // Writes the package with an empty worksheet: the columns, the frozen
+    // rows and the styles; the cells are put in afterwards (XlsxSheet.cpp).
     // False when libxlsxwriter could not write the file.
-    bool Write(const CDataStorage& store, const SSheetTable& table, QString* why)
+    bool Write(const CDataStorage& store, const SSheetTable& table, SXlsxStyles* styles, QString* why)
     {
         const QByteArray name = SheetName(store.rootGroup ? store.rootGroup->name : QString()).toUtf8();
         lxw_worksheet* sheet = workbook_add_worksheet(book, name.constData());
@@ -169,28 +153,9 @@ public:
         for (size_t column = 0; column < widths.size(); ++column)
             worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), widths[column], text);
         worksheet_freeze_panes(sheet, 2, 0);
-        const lxw_col_t last = lxw_col_t(widths.size() - 1);
-        lxw_row_t at = 0;
-        Cell(sheet, at++, 0, kWorkbookMarker);
-        const QStringList header = HeaderCells(store.languages);
-        for (int i = 0; i < header.size(); ++i)
-            Cell(sheet, at, lxw_col_t(i), header[i]);
-        ++at;
-        for (size_t r = 0; r < table.rows.size(); ++r) {
-            const SSheetRow& row = table.rows[r];
-            if (row.element) {
-                const QStringList& cells = table.cells[r];
-                for (int i = 0; i < cells.size(); ++i)
-                    Cell(sheet, at, lxw_col_t(i), cells[i]);
-            } else {
-                // A styled row across the table; merged cells cannot be
-                // written row by row, and the name shows across the blanks.
-                Cell(sheet, at, 0, row.group->name, group);
-                for (lxw_col_t column = 1; column <= last; ++column)
-                    worksheet_write_blank(sheet, at, column, group);
-            }
-            ++at;
-        }
+        styles->text = lxw_format_get_xf_index(text);
+        styles->wrapped = lxw_format_get_xf_index(wrapped);
+        styles->group = lxw_format_get_xf_index(group);
         const lxw_error closed = workbook_close(book);
         book = nullptr;
         if (closed != LXW_NO_ERROR)
@@ -199,21 +164,23 @@ public:
     }
 
 private:
-    void Cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const QString& value,
-              lxw_format* format = nullptr)
-    {
-        if (value.isEmpty())
-            return;
-        if (!format)
-            format = value.contains(QLatin1Char('\n')) ? wrapped : text;
-        worksheet_write_string(sheet, row, column, CellBytes(value).constData(), format);
-    }
-
     lxw_workbook* book = nullptr;
     lxw_format* text = nullptr;
     lxw_format* wrapped = nullptr;
     lxw_format* group = nullptr;
 };
+
+// Every row of the worksheet, the marker and header rows first.
+std::vector<SXlsxRow> SheetRowsOf(const CDataStorage& store, const SSheetTable& table)
+{
+    std::vector<SXlsxRow> rows;
+    rows.reserve(table.rows.size() + 2);
+    rows.push_back(SXlsxRow{QStringList{kWorkbookMarker}, false});
+    rows.push_back(SXlsxRow{HeaderCells(store.languages), false});
+    for (size_t i = 0; i < table.rows.size(); ++i)
+        rows.push_back(SXlsxRow{table.cells[i], table.rows[i].element == nullptr});
+    return rows;
+}
 
 // libxlsxwriter writes only to a named file: the workbook is made in a
 // temporary file and then copied whole into the target, which the output
@@ -246,17 +213,23 @@ bool WriteXlsx(const CDataStorage& store, const QString& path, SFileError* error
             error->file = path;
         return false;
     }
+    QTemporaryFile package;
     QTemporaryFile scratch;
-    if (!scratch.open())
+    if (!package.open() || !scratch.open())
         return Fail(error, path, QStringLiteral("не удалось создать временный файл (%1)").arg(scratch.errorString()));
+    package.close();
     scratch.close();
     QString why;
+    SXlsxStyles styles;
     {
-        CXlsxBook book(scratch.fileName());
+        CXlsxBook book(package.fileName());
         if (!book.Open())
             return Fail(error, path, QStringLiteral("не удалось начать книгу .xlsx"));
-        if (!book.Write(store, table, &why))
+        if (!book.Write(store, table, &styles, &why))
             return Fail(error, path, QStringLiteral("не удалось записать книгу .xlsx (%1)").arg(why));
     }
+    if (!WriteSheetPackage(package.fileName(), scratch.fileName(), SheetRowsOf(store, table),
+                           2 + store.languages.size(), styles, &why))
+        return Fail(error, path, QStringLiteral("не удалось записать книгу .xlsx (%1)").arg(why));
     return CopyInto(scratch.fileName(), path, error);
 }

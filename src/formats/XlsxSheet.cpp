@@ -1,0 +1,264 @@
+#include "XlsxSheet.h"
+
+#include "SheetGrid.h"
+
+#include <QFile>
+
+#include <unzip.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+const char kSheetPart[] = "xl/worksheets/sheet1.xml";
+constexpr size_t kRowsPerBlock = 2048;
+
+// Cell text as the spreadsheet format carries it: XML-escaped, a carriage
+// return as "_x000D_" (as libxlsxwriter and Excel write it) and the "_" of a
+// literal "_x0041_" as "_x005F_", so that readers do not take it for an escape.
+void AppendText(std::string& out, const QByteArray& text)
+{
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const char c = text[i];
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '\r')
+            out += "_x000D_";
+        else if (c == '_' && i + 6 < size && text[i + 1] == 'x' && text[i + 6] == '_'
+                 && std::all_of(text.constData() + i + 2, text.constData() + i + 6,
+                                [](char h) { return std::isxdigit(uchar(h)) != 0; }))
+            out += "_x005F_";
+        else
+            out += c;
+    }
+}
+
+bool NeedsPreserve(const QString& text)
+{
+    return text.front().isSpace() || text.back().isSpace();
+}
+
+void AppendReference(std::string& out, long long column, size_t row)
+{
+    out += ColumnLetters(column).toLatin1().constData();
+    out += std::to_string(row + 1);
+}
+
+void AppendRow(std::string& out, const SXlsxRow& row, size_t index, int columns, const SXlsxStyles& styles)
+{
+    out += "<row r=\"" + std::to_string(index + 1) + "\">";
+    const int cells = row.group ? columns : row.cells.size();
+    for (int column = 0; column < cells; ++column) {
+        const QString text = row.cells.value(column);
+        const int style = row.group ? styles.group : text.contains(QLatin1Char('\n')) ? styles.wrapped : styles.text;
+        if (text.isEmpty() && !row.group)
+            continue;
+        out += "<c r=\"";
+        AppendReference(out, column, index);
+        out += "\" s=\"" + std::to_string(style) + "\"";
+        if (text.isEmpty()) {
+            out += "/>";
+            continue;
+        }
+        out += NeedsPreserve(text) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
+        AppendText(out, text.toUtf8());
+        out += "</t></is></c>";
+    }
+    out += "</row>";
+}
+
+// A block of rows as a piece of one raw deflate stream: flushed to a byte
+// boundary, so that the pieces joined in order are the whole stream.
+struct SBlock
+{
+    std::string deflated;
+    uLong crc = 0;
+    uLong size = 0;
+    bool ok = false;
+};
+
+void BuildBlock(SBlock& block, const std::vector<SXlsxRow>& rows, size_t begin, int columns,
+                const SXlsxStyles& styles, bool last, const std::string& head, const std::string& tail)
+{
+    std::string xml = begin == 0 ? head : std::string();
+    const size_t end = std::min(rows.size(), begin + kRowsPerBlock);
+    for (size_t i = begin; i < end; ++i)
+        AppendRow(xml, rows[i], i, columns, styles);
+    if (last)
+        xml += tail;
+    block.size = uLong(xml.size());
+    block.crc = crc32(0, reinterpret_cast<const Bytef*>(xml.data()), uInt(xml.size()));
+    z_stream stream = {};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return;
+    block.deflated.resize(deflateBound(&stream, uLong(xml.size())) + 16);
+    stream.next_in = reinterpret_cast<Bytef*>(xml.data());
+    stream.avail_in = uInt(xml.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&block.deflated[0]);
+    stream.avail_out = uInt(block.deflated.size());
+    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    block.ok = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
+    block.deflated.resize(block.deflated.size() - stream.avail_out);
+    deflateEnd(&stream);
+}
+
+// libxlsxwriter's worksheet with its sheet data cut out: what comes before
+// the rows (with the dimension of the whole table) and after them.
+bool SplitSheet(const QByteArray& sheet, size_t rows, int columns, std::string* head, std::string* tail)
+{
+    const QByteArray empty = "<sheetData/>";
+    int at = sheet.indexOf(empty);
+    int after = at + empty.size();
+    if (at < 0) {
+        at = sheet.indexOf("<sheetData>");
+        after = sheet.indexOf("</sheetData>") + int(sizeof "</sheetData>" - 1);
+        if (at < 0 || after < at)
+            return false;
+    }
+    QByteArray before = sheet.left(at);
+    const int dimension = before.indexOf("<dimension ref=\"");
+    if (dimension >= 0) {
+        const int start = dimension + int(sizeof "<dimension ref=\"" - 1);
+        const int end = before.indexOf('"', start);
+        const QByteArray range = "A1:" + ColumnLetters(columns - 1).toLatin1() + QByteArray::number(qulonglong(rows));
+        before.replace(start, end - start, range);
+    }
+    *head = before.toStdString() + "<sheetData>";
+    *tail = "</sheetData>" + sheet.mid(after).toStdString();
+    return true;
+}
+
+bool ReadCurrent(unzFile zip, bool raw, QByteArray* content)
+{
+    int method = 0;
+    int level = 0;
+    if (unzOpenCurrentFile2(zip, &method, &level, raw ? 1 : 0) != UNZ_OK)
+        return false;
+    char buffer[1 << 16];
+    int got = 0;
+    while ((got = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
+        content->append(buffer, got);
+    return unzCloseCurrentFile(zip) == UNZ_OK && got == 0;
+}
+
+bool AddRaw(zipFile out, const char* name, const unz_file_info64& info, const char* data, qint64 size,
+            uLong crc, ZPOS64_T uncompressed)
+{
+    zip_fileinfo file = {};
+    file.dosDate = info.dosDate;
+    file.internal_fa = info.internal_fa;
+    file.external_fa = info.external_fa;
+    if (zipOpenNewFileInZip2_64(out, name, &file, nullptr, 0, nullptr, 0, nullptr, int(info.compression_method),
+                                Z_DEFAULT_COMPRESSION, 1, uncompressed >= 0xFFFFFFFFu)
+        != ZIP_OK)
+        return false;
+    bool ok = true;
+    for (qint64 done = 0; ok && done < size; done += 1 << 30)
+        ok = zipWriteInFileInZip(out, data + done, unsigned(std::min<qint64>(size - done, 1 << 30))) == ZIP_OK;
+    return zipCloseFileInZipRaw64(out, uncompressed, crc) == ZIP_OK && ok;
+}
+
+class CPackageCopy
+{
+public:
+    CPackageCopy(const QString& from, const QString& to)
+        : in(unzOpen64(QFile::encodeName(from).constData()))
+        , out(zipOpen64(QFile::encodeName(to).constData(), APPEND_STATUS_CREATE))
+    {
+    }
+
+    ~CPackageCopy()
+    {
+        if (in)
+            unzClose(in);
+        if (out)
+            zipClose(out, nullptr);
+    }
+
+    bool Run(const std::vector<SXlsxRow>& rows, int columns, const SXlsxStyles& styles, QString* why)
+    {
+        if (!in || !out)
+            return *why = QStringLiteral("временный архив не открылся"), false;
+        for (int result = unzGoToFirstFile(in); result != UNZ_END_OF_LIST_OF_FILE; result = unzGoToNextFile(in)) {
+            unz_file_info64 info;
+            char name[256];
+            if (result != UNZ_OK
+                || unzGetCurrentFileInfo64(in, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+                return *why = QStringLiteral("временный архив не читается"), false;
+            const bool sheet = std::strcmp(name, kSheetPart) == 0;
+            QByteArray content;
+            if (!ReadCurrent(in, !sheet, &content))
+                return *why = QStringLiteral("временный архив не читается"), false;
+            const bool added = sheet ? AddSheet(name, info, content, rows, columns, styles)
+                                     : AddRaw(out, name, info, content.constData(), content.size(), info.crc,
+                                              info.uncompressed_size);
+            if (!added)
+                return *why = QStringLiteral("не удалось записать часть «%1»").arg(QString::fromUtf8(name)), false;
+        }
+        const int closed = zipClose(out, nullptr);
+        out = nullptr;
+        if (closed != ZIP_OK)
+            return *why = QStringLiteral("не удалось закрыть архив"), false;
+        return true;
+    }
+
+private:
+    bool AddSheet(const char* name, unz_file_info64 info, const QByteArray& emptySheet,
+                  const std::vector<SXlsxRow>& rows, int columns, const SXlsxStyles& styles)
+    {
+        std::string head;
+        std::string tail;
+        if (!SplitSheet(emptySheet, rows.size(), columns, &head, &tail))
+            return false;
+        const size_t count = std::max<size_t>(1, (rows.size() + kRowsPerBlock - 1) / kRowsPerBlock);
+        std::vector<SBlock> blocks(count);
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t b; (b = next++) < count;)
+                BuildBlock(blocks[b], rows, b * kRowsPerBlock, columns, styles, b + 1 == count, head, tail);
+        };
+        std::vector<std::thread> threads;
+        const size_t workers = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+        for (size_t i = 1; i < workers; ++i)
+            threads.emplace_back(work);
+        work();
+        for (std::thread& thread : threads)
+            thread.join();
+        std::string deflated;
+        uLong crc = 0;
+        ZPOS64_T size = 0;
+        for (const SBlock& block : blocks) {
+            if (!block.ok)
+                return false;
+            deflated += block.deflated;
+            crc = crc32_combine(crc, block.crc, z_off_t(block.size));
+            size += block.size;
+        }
+        info.compression_method = Z_DEFLATED;
+        return AddRaw(out, name, info, deflated.data(), qint64(deflated.size()), crc, size);
+    }
+
+    unzFile in;
+    zipFile out;
+};
+
+} // namespace
+
+bool WriteSheetPackage(const QString& from, const QString& to, const std::vector<SXlsxRow>& rows, int columns,
+                       const SXlsxStyles& styles, QString* why)
+{
+    return CPackageCopy(from, to).Run(rows, columns, styles, why);
+}
