@@ -3,17 +3,24 @@
 #include "CDataStorage.h"
 #include "ColumnLayout.h"
 #include "FileError.h"
+#include "ImportPreviewModel.h"
 #include "ImportTexts.h"
 #include "ListSelection.h"
 #include "ProgressDialog.h"
 #include "Prompt.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTableView>
+
+#include <new>
 
 namespace {
 
@@ -35,19 +42,43 @@ ExcelImportWindow::ExcelImportWindow(QWidget* parent)
     languageList = new QListWidget;
     fileReport = NewNote();
     summary = NewNote();
+    previewCounts = NewNote();
+    previewModel = new CImportPreviewModel(this);
+    previewTable = new QTableView;
+    previewTable->setModel(previewModel);
+    previewTable->setItemDelegate(new CDiffDelegate(previewTable));
+    previewTable->setMinimumSize(760, 300);
+    previewTable->verticalHeader()->setDefaultSectionSize(previewTable->fontMetrics().height() + 8);
+    previewTable->horizontalHeader()->setStretchLastSection(true);
+    previewTable->setColumnWidth(CImportPreviewModel::Tick, 60);
+    previewTable->setColumnWidth(CImportPreviewModel::Group, 150);
+    previewTable->setColumnWidth(CImportPreviewModel::Key, 130);
+    previewTable->setColumnWidth(CImportPreviewModel::Current, 200);
+    unknownKeys = new QPlainTextEdit;
+    unknownKeys->setReadOnly(true);
+    unknownKeys->setFixedHeight(70);
+    unknownKeys->hide();
     auto* import = new QPushButton(QStringLiteral("Import"));
+    import->setToolTip(QStringLiteral("Импортировать все изменения выбранного языка"));
+    auto* importChosen = new QPushButton(QStringLiteral("Импортировать выбранное"));
+    importChosen->setToolTip(QStringLiteral("Импортировать только отмеченные строки"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
 
     auto* left = new QVBoxLayout;
     left->addWidget(languageList);
     left->addWidget(summary);
     left->addWidget(fileReport);
+    left->addWidget(previewCounts);
+    left->addWidget(previewTable);
+    left->addWidget(unknownKeys);
     auto* right = new QVBoxLayout;
     right->addWidget(import);
+    right->addWidget(importChosen);
     right->addWidget(cancel);
     LayOutColumns(this, left, right);
 
     connect(import, SIGNAL(released()), this, SLOT(onImport()));
+    connect(importChosen, SIGNAL(released()), this, SLOT(onImportChosen()));
     connect(cancel, SIGNAL(released()), this, SLOT(onCancel()));
     connect(languageList, SIGNAL(itemSelectionChanged()), this, SLOT(onSelectionChanged()));
 }
@@ -87,6 +118,31 @@ void ExcelImportWindow::onImport()
                                    CPrompt::Ok);
         return;
     }
+    Finish();
+}
+
+// Only the ticked rows of the preview, by the decision the preview shows.
+void ExcelImportWindow::onImportChosen()
+{
+    const QListWidgetItem* selected = FirstSelectedItem(languageList);
+    if (!selected)
+        return onImport();
+    const SImportPreview& preview = PreviewOf(selected->text());
+    try {
+        changedTexts = ApplyPreviewRows(preview, previewModel->Chosen());
+    } catch (const std::bad_alloc&) {
+        CPrompt::Current().Message(this, CPrompt::Kind::Critical, QStringLiteral("Error!"),
+                                   QStringLiteral("Не хватает памяти, чтобы импортировать перевод «%1»; "
+                                                  "проект не изменён.")
+                                       .arg(preview.language),
+                                   CPrompt::Ok);
+        return;
+    }
+    Finish();
+}
+
+void ExcelImportWindow::Finish()
+{
     CPrompt::Current().Message(nullptr, CPrompt::Kind::Information, QStringLiteral("Info"),
                                QStringLiteral("Перевод импортирован успешно!"), CPrompt::Ok);
     close();
@@ -100,8 +156,40 @@ void ExcelImportWindow::onCancel()
 void ExcelImportWindow::onSelectionChanged()
 {
     const QListWidgetItem* selected = FirstSelectedItem(languageList);
-    summary->setText(selected ? SummaryText(reader, selected->text()) : QString());
-    summary->setVisible(selected != nullptr);
+    if (!selected) {
+        summary->clear();
+        summary->hide();
+        previewCounts->hide();
+        previewModel->Show(nullptr);
+        unknownKeys->hide();
+        return;
+    }
+    ShowPreview(selected->text());
+}
+
+const SImportPreview& ExcelImportWindow::PreviewOf(const QString& code)
+{
+    auto cached = previews.find(code);
+    if (cached == previews.end()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        cached = previews.insert(code, PreviewImport(reader, *CDataStorage::GetInstance(), code));
+        summaries.insert(code, SummaryText(reader, code));
+        QApplication::restoreOverrideCursor();
+    }
+    return *cached;
+}
+
+void ExcelImportWindow::ShowPreview(const QString& code)
+{
+    const SImportPreview& preview = PreviewOf(code);
+    summary->setText(summaries.value(code));
+    summary->show();
+    previewCounts->setText(PreviewCountsText(preview));
+    previewCounts->show();
+    previewModel->Show(&preview);
+    unknownKeys->setPlainText(QStringLiteral("Нет в проекте, не будут импортированы:\n")
+                              + preview.unknownKeys.join(QLatin1Char('\n')));
+    unknownKeys->setVisible(!preview.unknownKeys.isEmpty());
 }
 
 void ExcelImportWindow::ShowFileReport(const QString& text)

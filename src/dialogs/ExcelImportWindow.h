@@ -1,11 +1,16 @@
 #pragma once
 
+#include "ImportPreview.h"
 #include "TranslationImport.h"
 
 #include <QDialog>
+#include <QHash>
 
+class CImportPreviewModel;
 class QLabel;
 class QListWidget;
+class QPlainTextEdit;
+class QTableView;
 struct SFileFormat;
 
 // Offers the languages of one translation file and merges the texts of the
@@ -25,10 +30,17 @@ public:
     QListWidget* languageList = nullptr;
     QLabel* fileReport = nullptr; // why the file offers nothing, or codes it could not offer
     QLabel* summary = nullptr;    // what importing the selected language would do
+    // The strings it would change, each with a tick, and the identifiers the
+    // project lacks, to copy.
+    QLabel* previewCounts = nullptr;
+    QTableView* previewTable = nullptr;
+    CImportPreviewModel* previewModel = nullptr;
+    QPlainTextEdit* unknownKeys = nullptr;
     int changedTexts = 0;         // how many texts of the project the import changed
 
 public slots:
     void onImport();
+    void onImportChosen();
     void onCancel();
 
 private slots:
@@ -36,6 +48,13 @@ private slots:
 
 private:
     void ShowFileReport(const QString& text);
+    // Computed once per language and kept: the project does not change while
+    // the dialog is open.
+    const SImportPreview& PreviewOf(const QString& code);
+    void ShowPreview(const QString& code);
+    void Finish();
 
     CTranslationReader reader;
+    QHash<QString, SImportPreview> previews;
+    QHash<QString, QString> summaries;
 };

@@ -3,6 +3,7 @@
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "FileFormats.h"
+#include "ImportPreview.h"
 #include "TranslationImport.h"
 
 #include <QStringList>
@@ -62,4 +63,14 @@ QString SummaryText(const CTranslationReader& reader, const QString& code)
         lines << QStringLiteral("Этого языка нет в списке языков проекта: тексты сохранятся в "
                                 "проекте и появятся в таблице, когда язык будет добавлен.");
     return lines.join(QLatin1Char('\n'));
+}
+
+QString PreviewCountsText(const SImportPreview& preview)
+{
+    if (preview.outOfMemory)
+        return QStringLiteral("не хватает памяти, чтобы показать изменения по строкам");
+    return QStringLiteral("новых текстов: %1, изменённых: %2, без изменений: %3")
+        .arg(preview.newTexts)
+        .arg(preview.changedTexts)
+        .arg(preview.unchanged);
 }

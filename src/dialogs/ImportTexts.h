@@ -3,6 +3,7 @@
 #include <QString>
 
 class CTranslationReader;
+struct SImportPreview;
 struct SFileError;
 struct SFileFormat;
 
@@ -12,3 +13,5 @@ QString ReadFailureText(const SFileError& error);
 // why nothing is offered when that is the case.
 QString OfferReport(const CTranslationReader& reader, const QString& fileName, const SFileFormat& format);
 QString SummaryText(const CTranslationReader& reader, const QString& code);
+// "новых текстов: 3, изменённых: 2, без изменений: 40".
+QString PreviewCountsText(const SImportPreview& preview);

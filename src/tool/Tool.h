@@ -49,6 +49,9 @@ QString OutputPath(const QString& name);
 int RunExport(const SFileFormat& format, const SToolArguments& arguments);
 int RunSave(const SToolArguments& arguments);
 int RunImport(const SToolArguments& arguments);
+// What an import would change (--dry-run), as text lines or "json".
+struct SImportPreview;
+int PrintImportPreview(const SImportPreview& preview, const QString& format);
 int RunLanguages(const SToolArguments& arguments);
 int RunCheck(const SToolArguments& arguments);
 int RunStats(const SToolArguments& arguments);

@@ -4,6 +4,7 @@
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "FileFormats.h"
+#include "ImportPreview.h"
 #include "LanguageCode.h"
 #include "Tool.h"
 #include "TranslationImport.h"
@@ -67,6 +68,9 @@ int RunImport(const SToolArguments& arguments)
 {
     const QString projectPath = arguments.files[0];
     const QString code = arguments.options.value(QStringLiteral("language"));
+    const QString format = arguments.options.value(QStringLiteral("format"), QStringLiteral("text"));
+    if (format != QLatin1String("text") && format != QLatin1String("json"))
+        return FailWith(QStringLiteral("неизвестный формат вывода «%1»: допустимы text и json").arg(format));
     const QString output = OutputPath(arguments.options.value(QStringLiteral("output"), projectPath));
     CDataStorage& store = ToolProject();
     if (!LoadProjectOrReport(store, projectPath))
@@ -83,6 +87,9 @@ int RunImport(const SToolArguments& arguments)
         return FailWith(QStringLiteral("%1: нет языка «%2»; %3")
                             .arg(arguments.files[1], code, OfferedText(offered)));
 
+    if (arguments.flags.contains(QStringLiteral("dry-run")))
+        return PrintImportPreview(PreviewImport(reader, store, code),
+                                  arguments.options.value(QStringLiteral("format"), QStringLiteral("text")));
     const SImportSummary summary = reader.Summarize(store, code);
     SFileError error;
     int received = 0;

@@ -77,13 +77,18 @@ const QVector<SCommand>& Commands()
                 all << ExportCommand(format);
         const QString from = ImportFormatIds().join(QLatin1Char('|'));
         all << SCommand{QStringLiteral("import"),
-            QStringLiteral("ПРОЕКТ.zes ФАЙЛ --from %1 --language КОД [--output НОВЫЙ.zes]").arg(from),
+            QStringLiteral("ПРОЕКТ.zes ФАЙЛ --from %1 --language КОД [--output НОВЫЙ.zes] "
+                           "[--dry-run [--format text|json]]").arg(from),
             QStringLiteral("влить перевод одного языка из файла перевода"),
             QStringLiteral("Вливает тексты языка КОД из ФАЙЛ в проект так же, как окно импорта\n"
                            "редактора, печатает итоги и сохраняет проект в НОВЫЙ.zes или, без\n"
-                           "--output, в ПРОЕКТ.zes.\n") + FromLines(),
-            2, {QStringLiteral("from"), QStringLiteral("language"), QStringLiteral("output")},
-            {QStringLiteral("from"), QStringLiteral("language")}, RunImport};
+                           "--output, в ПРОЕКТ.zes.\n"
+                           "  --dry-run      ничего не записывает, а печатает, что изменит импорт:\n"
+                           "                 «+» новый текст, «~» изменённый (было → будет), «?»\n"
+                           "                 идентификатор, которого нет в проекте; --format json\n"
+                           "                 даёт то же одной записью JSON\n") + FromLines(),
+            2, {QStringLiteral("from"), QStringLiteral("language"), QStringLiteral("output"), QStringLiteral("format")},
+            {QStringLiteral("from"), QStringLiteral("language")}, RunImport, {QStringLiteral("dry-run")}};
         all << SCommand{QStringLiteral("languages"), QStringLiteral("ФАЙЛ --from %1").arg(from),
             QStringLiteral("перечислить языки файла перевода"),
             QStringLiteral("Печатает по одному в строке коды языков, которые окно импорта\n"

@@ -1,0 +1,118 @@
+#include "ImportPreview.h"
+
+#include "CDataStorage.h"
+#include "GroupWalk.h"
+#include "TranslationImport.h"
+#include "TranslationMerge.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
+#include <new>
+#include <unordered_set>
+
+namespace {
+
+struct SPlace
+{
+    SGroup* group;
+    int order;
+};
+
+// Each string's group and its position in the order of the project file.
+QHash<const SElement*, SPlace> PlacesOf(const CDataStorage& store)
+{
+    QHash<const SElement*, SPlace> places;
+    places.reserve(store.allElements.size());
+    int order = 0;
+    WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
+        for (const SElement* element : group->elements)
+            places.insert(element, SPlace{group, order++});
+    });
+    return places;
+}
+
+void Decide(SImportPreview& preview, const CTranslationReader& reader, const CDataStorage& store,
+            const QString& code)
+{
+    const TranslationMap translation = reader.Assemble(code);
+    const QHash<const SElement*, SPlace> places = PlacesOf(store);
+    std::unordered_set<const std::string*> known;
+    QVector<int> order;
+    ForEachImportedText(store.rootGroup, code, translation, reader.DamageRule(),
+                        [&](SElement* element, TranslationMap::const_iterator found, const QString& imported,
+                            EImportOutcome outcome) {
+                            known.insert(&found->first);
+                            if (outcome == EImportOutcome::Unchanged)
+                                ++preview.unchanged;
+                            else if (outcome == EImportOutcome::DamageKept)
+                                ++preview.damagedKept;
+                            else if (outcome == EImportOutcome::Refused)
+                                ++preview.refused;
+                            if (outcome != EImportOutcome::Changed)
+                                return;
+                            const auto current = element->texts.constFind(code);
+                            const bool had = current != element->texts.cend();
+                            const QString text = had ? *current : QString();
+                            (text.isEmpty() ? preview.newTexts : preview.changedTexts) += 1;
+                            preview.rows.append(SPreviewRow{places.value(element).group, element, had, text, imported});
+                            order.append(places.value(element).order);
+                        });
+    // The merge visits strings in memory order; the user reads them in the file's order.
+    QVector<int> byOrder(preview.rows.size());
+    std::iota(byOrder.begin(), byOrder.end(), 0);
+    std::sort(byOrder.begin(), byOrder.end(), [&](int a, int b) { return order[a] < order[b]; });
+    QVector<SPreviewRow> sorted;
+    sorted.reserve(preview.rows.size());
+    for (int i : byOrder)
+        sorted.append(preview.rows[i]);
+    preview.rows = sorted;
+    for (auto entry = translation.cbegin(); entry != translation.cend(); ++entry)
+        if (!known.count(&entry->first))
+            preview.unknownKeys.append(QString::fromStdString(entry->first));
+}
+
+} // namespace
+
+SImportPreview PreviewImport(const CTranslationReader& reader, const CDataStorage& store, const QString& code)
+{
+    SImportPreview preview;
+    preview.language = code.trimmed();
+    try {
+        Decide(preview, reader, store, preview.language);
+    } catch (const std::bad_alloc&) {
+        preview = SImportPreview();
+        preview.language = code.trimmed();
+        preview.outOfMemory = true;
+    }
+    return preview;
+}
+
+int ApplyPreviewRows(const SImportPreview& preview, const QVector<bool>& chosen)
+{
+    int applied = 0;
+    int done = 0;
+    try {
+        for (; done < preview.rows.size(); ++done) {
+            if (!chosen.isEmpty() && !chosen.value(done))
+                continue;
+            const SPreviewRow& row = preview.rows[done];
+            row.element->texts.insert(preview.language, row.imported);
+            ++applied;
+        }
+    } catch (const std::bad_alloc&) {
+        // Undoing allocates nothing: the entries exist, or are removed.
+        while (done-- > 0) {
+            if (!chosen.isEmpty() && !chosen.value(done))
+                continue;
+            const SPreviewRow& row = preview.rows[done];
+            if (row.hadText)
+                *row.element->texts.find(preview.language) = row.current;
+            else
+                row.element->texts.remove(preview.language);
+        }
+        throw;
+    }
+    return applied;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class CDataStorage;
+class CTranslationReader;
+struct SElement;
+struct SGroup;
+
+// One string an import would change.
+struct SPreviewRow
+{
+    SGroup* group = nullptr;
+    SElement* element = nullptr;
+    bool hadText = false; // false: the string holds no text in that language
+    QString current;
+    QString imported;
+};
+
+// What merging one language of a translation file would do, decided by the
+// merge's own rule (ForEachImportedText), before anything changes.
+struct SImportPreview
+{
+    QString language;
+    QVector<SPreviewRow> rows; // the strings that would change, in the order of the project file
+    int newTexts = 0;          // rows whose string has no text, or an empty one, yet
+    int changedTexts = 0;      // rows that replace a text
+    int unchanged = 0;         // strings whose text the file gives as it is
+    int damagedKept = 0;       // texts a spreadsheet program damaged; the current text stays
+    int refused = 0;           // texts holding a character XML cannot carry; not imported
+    QStringList unknownKeys;   // identifiers of the file with a text in that language that the project lacks
+    bool outOfMemory = false;  // the preview could not be made; everything else is empty
+};
+
+SImportPreview PreviewImport(const CTranslationReader& reader, const CDataStorage& store, const QString& code);
+
+// Sets the imported text of every row whose `chosen` entry is true (all
+// rows when `chosen` is empty), whole or not at all: when memory runs out
+// half-way the project is left as it was and bad_alloc propagates. Returns
+// how many strings received a text.
+int ApplyPreviewRows(const SImportPreview& preview, const QVector<bool>& chosen);

@@ -1,0 +1,82 @@
+// "import --dry-run": what an import would change, line by line or as JSON,
+// from the same preview the import dialog shows; nothing is written.
+
+#include "ImportPreview.h"
+#include "RefusedCharacter.h"
+#include "SElement.h"
+#include "Tool.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// One line, unambiguous: a line break as \n, a tab as \t, a backslash doubled.
+QString Quoted(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    out.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    out.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    out.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    return QStringLiteral("«") + out + QStringLiteral("»");
+}
+
+void PrintLines(const SImportPreview& preview)
+{
+    for (const SPreviewRow& row : preview.rows) {
+        const QString place = QStringLiteral("%1: %2 [%3]").arg(GroupPath(row.group), row.element->key, preview.language);
+        if (row.current.isEmpty())
+            PrintOut(QStringLiteral("+ %1: %2").arg(place, Quoted(row.imported)));
+        else
+            PrintOut(QStringLiteral("~ %1: %2 → %3").arg(place, Quoted(row.current), Quoted(row.imported)));
+    }
+    for (const QString& key : preview.unknownKeys)
+        PrintOut(QStringLiteral("? %1: нет в проекте").arg(key));
+    PrintOut(QStringLiteral("Новых текстов: %1, изменённых: %2, без изменений: %3")
+                 .arg(preview.newTexts)
+                 .arg(preview.changedTexts)
+                 .arg(preview.unchanged));
+    PrintOut(QStringLiteral("Идентификаторов файла, которых нет в проекте: %1").arg(preview.unknownKeys.size()));
+    PrintOut(QStringLiteral("Текстов, испорченных программой таблиц и оставленных прежними: %1")
+                 .arg(preview.damagedKept));
+    if (preview.refused > 0)
+        PrintOut(QStringLiteral("Текстов с символами, которые нельзя записать в файл проекта: %1").arg(preview.refused));
+    PrintOut(QStringLiteral("Пробный запуск: ничего не записано."));
+}
+
+void PrintJson(const SImportPreview& preview)
+{
+    QJsonArray changes;
+    for (const SPreviewRow& row : preview.rows) {
+        QJsonObject change{{QStringLiteral("group"), GroupPath(row.group)},
+                           {QStringLiteral("key"), row.element->key},
+                           {QStringLiteral("imported"), row.imported}};
+        if (row.hadText)
+            change.insert(QStringLiteral("current"), row.current);
+        changes.append(change);
+    }
+    const QJsonObject root{{QStringLiteral("language"), preview.language},
+                           {QStringLiteral("new"), preview.newTexts},
+                           {QStringLiteral("changed"), preview.changedTexts},
+                           {QStringLiteral("unchanged"), preview.unchanged},
+                           {QStringLiteral("damagedKept"), preview.damagedKept},
+                           {QStringLiteral("refused"), preview.refused},
+                           {QStringLiteral("unknownKeys"), QJsonArray::fromStringList(preview.unknownKeys)},
+                           {QStringLiteral("changes"), changes}};
+    PrintOut(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)));
+}
+
+} // namespace
+
+int PrintImportPreview(const SImportPreview& preview, const QString& format)
+{
+    if (preview.outOfMemory)
+        return FailWith(QStringLiteral("не хватает памяти, чтобы показать, что изменит импорт"));
+    if (format == QLatin1String("json"))
+        PrintJson(preview);
+    else
+        PrintLines(preview);
+    return kExitOk;
+}
