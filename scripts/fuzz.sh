@@ -9,7 +9,7 @@ scripts/deps.sh clang-14 libclang-rt-14-dev
 build=${L10N_FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${L10N_FUZZ_SECONDS:-60}
 harnesses=(fuzz_project fuzz_import_excel fuzz_import_game fuzz_import_xliff fuzz_import_po fuzz_merge
-           fuzz_import_csv fuzz_import_xlsx fuzz_import_xlsx_sheet)
+           fuzz_import_csv fuzz_import_xlsx fuzz_import_xlsx_sheet fuzz_check)
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DL10N_FUZZ=ON >/dev/null

@@ -113,6 +113,11 @@ void TestCheck::translationAgainstReference_data()
         {"error placeholders: лишний плейсхолдер %ld", "error placeholders: нет плейсхолдера %lld"});
     row("printf: a percent before a word is text", "50% off", "скидка 50 % на всё", {});
     row("printf: Objective-C object", "%@ joined", "%@ вошёл", {});
+    row("printf: named ones may move", "%(name)s has %(count)d", "%(count)d у %(name)s", {});
+    row("printf: named among plain ones", "%(who)s: %s of %d", "%d из %s, %(who)s",
+        {"error placeholders: плейсхолдеры идут в другом порядке: «%d %s», в исходном тексте «%s %d» — "
+         "без номеров (%1$s) их порядок менять нельзя"});
+    row("printf: named lost", "%(name)s", "имя", {"error placeholders: нет плейсхолдера %(name)s"});
     row("numbered: may move", "%1 of %2", "%2 из %1", {});
     row("numbered: missing", "%1 of %2", "%1 из", {"error placeholders: нет плейсхолдера %2"});
     row("numbered: two digits at most", "%10", "%1",

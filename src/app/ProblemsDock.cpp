@@ -52,7 +52,8 @@ CProblemsDock::CProblemsDock(CDataStorage* store, QWidget* parent)
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->horizontalHeader()->setStretchLastSection(true);
-    view->setColumnWidth(CProblemListModel::SeverityColumn, 110);
+    view->setColumnWidth(CProblemListModel::SeverityColumn,
+                         view->fontMetrics().horizontalAdvance(SeverityName(ESeverity::Warning)) + 16);
     view->setColumnWidth(CProblemListModel::GroupColumn, 220);
     view->setColumnWidth(CProblemListModel::KeyColumn, 160);
     view->setColumnWidth(CProblemListModel::LanguageColumn, 50);

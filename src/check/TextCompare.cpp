@@ -94,9 +94,10 @@ bool HasPositional(const STextShape& shape)
     return false;
 }
 
-// printf placeholders: "%1$s" may move; plain ones take their arguments in
-// order, so they must keep their order and types. Where positional ones are
-// used, a plain one is the argument of its place ("%s" first is "%1$s").
+// printf placeholders: "%1$s" and "%(name)s" may move; plain ones take their
+// arguments in order, so they must keep their order and types. Where
+// positional ones are used, a plain one is the argument of its place ("%s"
+// first is "%1$s").
 void ComparePrintf(const STextShape& reference, const STextShape& translation, TextFindingList* findings)
 {
     const bool positional = HasPositional(reference) || HasPositional(translation);
@@ -104,8 +105,12 @@ void ComparePrintf(const STextShape& reference, const STextShape& translation, T
         return Collect(shape, [&shape, positional](const SToken& token, int& ordinal, SPiece* piece) {
             if (token.kind != EToken::Printf)
                 return false;
-            ++ordinal;
             piece->key = shape.Piece(token).mid(1);
+            if (token.argument == kNamedArgument) {
+                piece->position = kNamedArgument;
+                return true;
+            }
+            ++ordinal;
             if (token.argument > 0)
                 piece->key = piece->key.mid(piece->key.indexOf(QLatin1Char('$')) + 1);
             if (positional)
@@ -122,12 +127,21 @@ void ComparePrintf(const STextShape& reference, const STextShape& translation, T
                   QStringLiteral("плейсхолдера"), findings);
     if (positional || findings->size() != before)
         return;
-    for (int i = 0; i < inReference.size(); ++i) {
-        if (!(inReference[i] == inTranslation[i])) {
+    auto inOrder = [](const Pieces& pieces) {
+        Pieces plain;
+        for (const SPiece& piece : pieces)
+            if (piece.position != kNamedArgument)
+                plain.append(piece);
+        return plain;
+    };
+    const Pieces referenceOrder = inOrder(inReference);
+    const Pieces translationOrder = inOrder(inTranslation);
+    for (int i = 0; i < referenceOrder.size(); ++i) {
+        if (!(referenceOrder[i] == translationOrder[i])) {
             Add(findings, ESeverity::Error, EProblemKind::Placeholders,
                 QStringLiteral("плейсхолдеры идут в другом порядке: «%1», в исходном тексте «%2» — "
                                "без номеров (%3) их порядок менять нельзя")
-                    .arg(Joined(inTranslation), Joined(inReference), QStringLiteral("%1$s")));
+                    .arg(Joined(translationOrder), Joined(referenceOrder), QStringLiteral("%1$s")));
             return;
         }
     }

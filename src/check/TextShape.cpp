@@ -222,6 +222,17 @@ private:
                 return end;
             }
         }
+        // Python's named form, %(name)s: named ones may move.
+        if (next == QLatin1Char('(')) {
+            int close = i + 2;
+            while (close < n && (p[close].isLetterOrNumber() || p[close] == QLatin1Char('_')))
+                ++close;
+            const int end = close > i + 2 && At(close) == QLatin1Char(')') ? PrintfSpec(close + 1) : -1;
+            if (end > 0) {
+                Add(EToken::Printf, i, end, kNamedArgument);
+                return end;
+            }
+        }
         const int end = PrintfSpec(i + 1);
         if (end > 0) {
             Add(EToken::Printf, i, end);

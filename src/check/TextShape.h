@@ -17,12 +17,14 @@ enum class EToken : quint8 {
     Escape,     // \n, \t, \r, \\, \", \' written as two characters
 };
 
+const int kNamedArgument = -1;
+
 struct SToken
 {
     EToken kind;
     int start;
     int length;
-    int argument = 0;  // Printf: the argument N of %N$s, 0 when it takes the next one
+    int argument = 0;  // Printf: the argument N of %N$s, 0 when it takes the next one, kNamedArgument for %(name)s
     int nameStart = 0; // tags: where the name starts and how long it is, for nesting
     int nameLength = 0;
 };
