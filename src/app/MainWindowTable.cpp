@@ -178,30 +178,21 @@ void MainWindow::CheckProject()
     problemsDock->RunCheck();
 }
 
+// The problems hold the project's strings as read-only; the window edits them.
 void MainWindow::ShowProblem(const SGroup* group, const SElement* element, const QString& language)
 {
-    for (QTreeWidgetItemIterator item(groupsTree); *item; ++item) {
-        if (GroupOf((*item)->data(0, Qt::UserRole)) == group) {
-            groupsTree->setCurrentItem(*item);
-            groupsTree->scrollToItem(*item);
-            break;
+    CommitCellEdit();
+    auto* shownGroup = const_cast<SGroup*>(group);
+    if (!element) {
+        for (QTreeWidgetItemIterator item(groupsTree); *item; ++item) {
+            if (GroupOf((*item)->data(0, Qt::UserRole)) == shownGroup) {
+                groupsTree->setCurrentItem(*item);
+                groupsTree->scrollToItem(*item);
+                break;
+            }
         }
-    }
-    if (currentGroup != group)
         return;
-    const int row = element ? stringsModel->RowOf(element) : -1;
-    if (row < 0)
-        return;
-    int column = 0;
-    for (int c = 0; c < stringsModel->columnCount() && !language.isEmpty(); ++c) {
-        if (stringsModel->FieldOf(c) == CStringTableModel::Field::Text && stringsModel->LanguageOf(c) == language) {
-            column = c;
-            break;
-        }
     }
-    const QModelIndex cell = stringsModel->index(row, column);
-    stringsTable->setFocus(Qt::OtherFocusReason);
-    stringsTable->setCurrentIndex(cell);
-    stringsTable->scrollTo(cell);
-    stringsTable->edit(cell);
+    const int languageColumn = language.isEmpty() ? -1 : CDataStorage::GetInstance()->languages.indexOf(language);
+    ShowCell(shownGroup, const_cast<SElement*>(element), languageColumn < 0 ? 0 : languageColumn + 2);
 }

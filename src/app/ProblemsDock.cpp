@@ -181,6 +181,9 @@ void CProblemsDock::ProjectChanged()
 void CProblemsDock::onActivated(const QModelIndex& index)
 {
     const SProblem* problem = model->ProblemAt(index.row());
-    if (problem && problem->group)
-        emit problemActivated(problem->group, problem->element, problem->language);
+    if (!problem || !problem->group)
+        return;
+    // Copies: going to the cell commits an open edit, which may replace this problem.
+    const QString language = problem->language;
+    emit problemActivated(problem->group, problem->element, language);
 }
