@@ -244,6 +244,13 @@ void TestProblemsDock::cellsWithAProblemAreMarked()
     QVERIFY(EditCell(checked.window->stringsTable, options, 3, "<b>Options</b>"));
     QVERIFY(!table->index(options, 3).data(Qt::BackgroundRole).isValid());
     QVERIFY(!table->index(options, 3).data(Qt::ToolTipRole).isValid());
+
+    // Closing the panel takes the marks away.
+    QVERIFY(EditCell(checked.window->stringsTable, options, 3, "Options"));
+    QVERIFY(table->index(options, 3).data(Qt::BackgroundRole).isValid());
+    QVERIFY(checked.Dock()->close());
+    QVERIFY(!table->index(options, 3).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(checked.Model()->rowCount(), 0);
 }
 
 // The list points into the project: a deleted group takes its problems along.

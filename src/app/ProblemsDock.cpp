@@ -166,16 +166,27 @@ void CProblemsDock::ProjectChanged()
 {
     if (!check)
         return;
-    if (isVisible()) {
+    if (isVisible())
         RunCheck();
-        return;
-    }
+    else
+        Drop();
+}
+
+void CProblemsDock::Drop()
+{
     check.reset();
     cells.Clear();
     model->Clear();
     FillLanguageChoices();
     ShowSummary();
     emit cellProblemsChanged(nullptr);
+}
+
+void CProblemsDock::closeEvent(QCloseEvent* event)
+{
+    QDockWidget::closeEvent(event);
+    if (check)
+        Drop();
 }
 
 void CProblemsDock::onActivated(const QModelIndex& index)

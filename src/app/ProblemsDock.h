@@ -47,6 +47,10 @@ public:
     QComboBox* SeverityChoice() const { return severity; }
     QComboBox* LanguageChoice() const { return language; }
 
+protected:
+    // Closing the panel ends the check: its marks leave the table.
+    void closeEvent(QCloseEvent* event) override;
+
 signals:
     // The user asked to go to a problem's cell (an empty language: the identifier).
     void problemActivated(const SGroup* group, const SElement* element, const QString& language);
@@ -54,6 +58,7 @@ signals:
     void cellProblemsChanged(const SElement* element);
 
 private:
+    void Drop();
     void FillLanguageChoices();
     void ApplyFilter();
     void ShowSummary();
