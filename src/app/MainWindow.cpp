@@ -2,6 +2,7 @@
 
 #include "CDataStorage.h"
 #include "ColumnWidths.h"
+#include "EditorPane.h"
 #include "FileError.h"
 #include "FileFormats.h"
 #include "FindBar.h"
@@ -13,6 +14,7 @@
 #include "RowSizer.h"
 #include "StringFinder.h"
 #include "StringTableModel.h"
+#include "TextDelegate.h"
 #include "TranslationStatus.h"
 
 #include <QAction>
@@ -48,6 +50,8 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     stringsTable->setModel(stringsModel);
     rowSizer = new CRowSizer(stringsTable);
     new CColumnWidths(stringsTable);
+    stringsTable->setItemDelegate(new CTextDelegate(stringsTable));
+    editorPane = new CEditorPane(stringsTable);
     stringsTable->setContextMenuPolicy(Qt::CustomContextMenu);
     // One column of group names: Qt's default header "1" would tell the user nothing.
     groupsTree->setHeaderHidden(true);
@@ -104,15 +108,22 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
 
 MainWindow::~MainWindow() = default;
 
-// The tree and the right-hand column (the find bar over the table) share the
-// width through a splitter; a wider window widens the table, not the tree.
+// The tree and the right-hand column (the find bar over the table over the
+// editor pane) share the width through a splitter; a wider window widens the
+// table, not the tree.
 QWidget* MainWindow::BuildLayout()
 {
     auto* right = new QWidget;
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(findBar);
-    rightLayout->addWidget(stringsTable);
+    auto* tableSplitter = new QSplitter(Qt::Vertical);
+    tableSplitter->addWidget(stringsTable);
+    tableSplitter->addWidget(editorPane);
+    tableSplitter->setChildrenCollapsible(false);
+    tableSplitter->setStretchFactor(0, 3);
+    tableSplitter->setStretchFactor(1, 1);
+    rightLayout->addWidget(tableSplitter);
     bodySplitter = new QSplitter(Qt::Horizontal);
     bodySplitter->addWidget(groupsTree);
     bodySplitter->addWidget(right);
@@ -162,6 +173,7 @@ void MainWindow::CreateMenus()
     QAction* check = editMenu->addAction(QStringLiteral("Проверить проект"));
     check->setShortcut(QKeySequence(Qt::Key_F7));
     connect(check, &QAction::triggered, this, &MainWindow::CheckProject);
+    CreateStepActions(editMenu);
     CreateFindActions(editMenu);
 
     connect(save, SIGNAL(triggered()), this, SLOT(Save()));
@@ -174,6 +186,27 @@ void MainWindow::CreateMenus()
     // any command has run.
     for (QAction* action : commands)
         connect(action, &QAction::triggered, this, &MainWindow::ShowProjectName);
+}
+
+// Ctrl+Up/Down from wherever the user writes: the cell editor or the pane.
+void MainWindow::CreateStepActions(QMenu* editMenu)
+{
+    editMenu->addSeparator();
+    QAction* previous = editMenu->addAction(QStringLiteral("Предыдущая строка"));
+    previous->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Up));
+    QAction* next = editMenu->addAction(QStringLiteral("Следующая строка"));
+    next->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Down));
+    for (QAction* action : {previous, next}) {
+        const int delta = action == previous ? -1 : 1;
+        connect(action, &QAction::triggered, this, [this, delta] {
+            const QWidget* focus = focusWidget();
+            const bool inCell = focus && stringsTable->viewport()->isAncestorOf(focus);
+            CommitOpenEditor(stringsTable);
+            editorPane->Step(delta);
+            if (inCell)
+                stringsTable->edit(stringsTable->currentIndex());
+        });
+    }
 }
 
 // Exports go to the menu each format names, imports to the exchange menu
@@ -204,6 +237,7 @@ QList<QAction*> MainWindow::AddFormatActions(QMenu* fileMenu, QMenu* exchangeMen
 void MainWindow::CommitCellEdit()
 {
     CommitOpenEditor(stringsTable);
+    editorPane->Commit();
 }
 
 void MainWindow::SetModified(bool value)

@@ -18,6 +18,7 @@ class QModelIndex;
 class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
+class CEditorPane;
 class CFindBar;
 class CRowSizer;
 class CStringFinder;
@@ -48,6 +49,7 @@ public:
     CStringTableModel* stringsModel = nullptr;
     CProblemsDock* problemsDock = nullptr;
     CFindBar* findBar = nullptr;
+    CEditorPane* editorPane = nullptr;
     CTranslationStatus* translationStatus = nullptr;
     QMap<int, QString> languageByColumn;
     SGroup* currentGroup = nullptr;
@@ -91,6 +93,7 @@ private:
     QWidget* BuildLayout();
     static QSize StartSize();
     void CreateMenus();
+    void CreateStepActions(QMenu* editMenu);
     QList<QAction*> AddFormatActions(QMenu* fileMenu, QMenu* exchangeMenu);
     void CommitCellEdit();
     void AddString();

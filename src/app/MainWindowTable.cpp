@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
+#include "EditorPane.h"
 #include "FindBar.h"
 #include "ItemData.h"
 #include "Prompt.h"
@@ -43,6 +44,7 @@ void MainWindow::RebuildColumns()
         languageByColumn.insert(i + 2, languages[i]);
     stringsModel->RebuildColumns();
     findBar->SetLanguages(languages);
+    editorPane->SetLanguages(languages);
     translationStatus->Recount(*CDataStorage::GetInstance());
 }
 

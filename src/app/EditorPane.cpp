@@ -1,0 +1,162 @@
+#include "EditorPane.h"
+
+#include "TextEdit.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const int commentColumn = 1;
+const int firstTextColumn = 2;
+
+} // namespace
+
+CEditorPane::CEditorPane(QTableView* table, QWidget* parent)
+    : QWidget(parent)
+    , table(table)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* fields = new QWidget;
+    form = new QFormLayout(fields);
+    scroll->setWidget(fields);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    QAbstractItemModel* model = table->model();
+    connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &CEditorPane::Show);
+    connect(model, &QAbstractItemModel::modelReset, this, &CEditorPane::Show);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &CEditorPane::Show);
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                if (shown.isValid() && shown.row() >= topLeft.row() && shown.row() <= bottomRight.row())
+                    Show();
+            });
+    SetLanguages({});
+}
+
+void CEditorPane::SetLanguages(const QStringList& languages)
+{
+    while (form->rowCount() > 0)
+        form->removeRow(0);
+    texts.clear();
+    CTextEdit* reference = languages.isEmpty()
+                               ? nullptr
+                               : AddTextField(languages.first() + QStringLiteral(" (образец)"), firstTextColumn);
+    if (reference) {
+        reference->setReadOnly(true);
+        reference->setToolTip(QStringLiteral("Текст образца правится в таблице"));
+        texts.append(reference);
+    }
+    key = new QLineEdit;
+    key->installEventFilter(this);
+    connect(key, &QLineEdit::editingFinished, this, &CEditorPane::CommitKey);
+    form->addRow(QStringLiteral("ID"), key);
+    comment = AddTextField(QStringLiteral("Комментарий"), commentColumn);
+    for (int i = 1; i < languages.size(); ++i)
+        texts.append(AddTextField(languages[i], firstTextColumn + i));
+    Show();
+}
+
+CTextEdit* CEditorPane::AddTextField(const QString& label, int column)
+{
+    auto* field = new CTextEdit;
+    field->setProperty("column", column);
+    field->setMinimumHeight(2 * field->fontMetrics().height() + 12);
+    field->installEventFilter(this);
+    connect(field, &CTextEdit::confirmed, this, [this, field] { CommitText(field); });
+    form->addRow(label, field);
+    return field;
+}
+
+bool CEditorPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (auto* field = qobject_cast<CTextEdit*>(watched))
+            CommitText(field);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QModelIndex CEditorPane::Cell(int column) const
+{
+    return shown.isValid() ? shown.sibling(shown.row(), column) : QModelIndex();
+}
+
+// A string left with changes in the pane gets them first; on the same string,
+// fields the user is changing keep their text and the others show the store.
+void CEditorPane::Show()
+{
+    if (committing)   // the field handing in its text shows it already
+        return;
+    const QModelIndex current = table->currentIndex();
+    const QModelIndex wanted = current.isValid() ? current.sibling(current.row(), 0) : QModelIndex();
+    const bool sameString = shown.isValid() && wanted == QModelIndex(shown);
+    if (!sameString)
+        Commit();
+    shown = wanted;
+    setEnabled(shown.isValid());
+    if (!sameString || !key->isModified()) {
+        key->setText(Cell(0).data(Qt::EditRole).toString());
+        key->setModified(false);
+    }
+    auto fill = [this, sameString](CTextEdit* field) {
+        if (!sameString || !field->IsChanged())
+            field->SetText(Cell(field->property("column").toInt()).data(Qt::EditRole).toString());
+    };
+    fill(comment);
+    for (CTextEdit* field : qAsConst(texts))
+        fill(field);
+}
+
+void CEditorPane::Commit()
+{
+    CommitKey();
+    CommitText(comment);
+    for (CTextEdit* field : qAsConst(texts))
+        CommitText(field);
+}
+
+// A refused identifier shows the stored one again; the question the refusal
+// opens takes the focus, which must not hand the same text in twice.
+void CEditorPane::CommitKey()
+{
+    if (committing || !key->isModified() || !shown.isValid())
+        return;
+    committing = true;
+    key->setModified(false);
+    if (!table->model()->setData(Cell(0), key->text(), Qt::EditRole))
+        key->setText(Cell(0).data(Qt::EditRole).toString());
+    committing = false;
+}
+
+void CEditorPane::CommitText(CTextEdit* field)
+{
+    if (committing || !field->IsChanged() || field->isReadOnly() || !shown.isValid())
+        return;
+    committing = true;
+    const QString text = field->Text();
+    field->document()->setModified(false);
+    table->model()->setData(Cell(field->property("column").toInt()), text, Qt::EditRole);
+    committing = false;
+}
+
+void CEditorPane::Step(int delta)
+{
+    Commit();
+    const QModelIndex current = table->currentIndex();
+    const int rows = table->model()->rowCount();
+    if (rows == 0)
+        return;
+    const int row = current.isValid() ? qBound(0, current.row() + delta, rows - 1) : 0;
+    const QModelIndex target = table->model()->index(row, current.isValid() ? current.column() : 0);
+    table->setCurrentIndex(target);
+    table->scrollTo(target);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPersistentModelIndex>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class CTextEdit;
+class QFormLayout;
+class QLineEdit;
+class QTableView;
+
+// The pane below the string table: the current string with room to write,
+// the reference (first) language read-only on top, then the identifier, the
+// comment and one multi-line field per further language. A field hands its
+// text to the table's model when it is confirmed (Enter) or left, exactly
+// as a cell editor does, so the duplicate check, `modified` and the table
+// are the same whichever way the user edits.
+class CEditorPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Call after the table has its (final) model.
+    explicit CEditorPane(QTableView* table, QWidget* parent = nullptr);
+
+    // One field per language, in the order of the table's columns.
+    void SetLanguages(const QStringList& languages);
+    // Hands every field the user changed to the model.
+    void Commit();
+    // Makes the previous (-1) or the next (+1) string current.
+    void Step(int delta);
+
+    QLineEdit* KeyField() const { return key; }
+    CTextEdit* CommentField() const { return comment; }
+    // Position i of the language list: 0 the read-only reference.
+    CTextEdit* TextField(int language) const { return texts.value(language); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CTextEdit* AddTextField(const QString& label, int column);
+    void Show();
+    void CommitKey();
+    void CommitText(CTextEdit* field);
+    QModelIndex Cell(int column) const;
+
+    QTableView* table;
+    QFormLayout* form = nullptr;
+    QLineEdit* key = nullptr;
+    CTextEdit* comment = nullptr;
+    QVector<CTextEdit*> texts;
+    QPersistentModelIndex shown;   // column 0 of the string shown
+    bool committing = false;
+};
