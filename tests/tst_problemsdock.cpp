@@ -124,6 +124,7 @@ private slots:
     void editsUpdateTheListInPlace();
     void cellsWithAProblemAreMarked();
     void deletingAGroupDropsItsProblems();
+    void renamedGroupShowsItsNewPath();
 };
 
 void TestProblemsDock::f7ListsEveryProblem()
@@ -268,6 +269,21 @@ void TestProblemsDock::deletingAGroupDropsItsProblems()
         "ошибка | Игра | score | en | нет плейсхолдера %d",
         "предупреждение | Игра / Диалоги | hello | en | двойной пробел, которого нет в исходном тексте",
     }));
+}
+
+void TestProblemsDock::renamedGroupShowsItsNewPath()
+{
+    SCheckedWindow checked;
+    QTreeWidget* tree = checked.window->groupsTree;
+    tree->expandAll();
+    checked.prompt.AnswerText("Главное меню");
+    QStringList shown;
+    AnswerPopup("Редактировать группу", &shown);
+    checked.window->ShowGroupsMenu(tree->visualItemRect(FindGroupItem(tree, "Меню")).center());
+    QCOMPARE(checked.Model()->index(1, CProblemListModel::GroupColumn).data().toString(),
+             QString("Игра / Главное меню"));
+    QCOMPARE(checked.Model()->index(2, CProblemListModel::GroupColumn).data().toString(),
+             QString("Игра / Главное меню / Пауза"));
 }
 
 QTEST_MAIN(TestProblemsDock)

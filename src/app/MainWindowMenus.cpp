@@ -60,6 +60,7 @@ void MainWindow::AddGroup(QTreeWidgetItem* item, SGroup* group)
     child->name = name;
     child->parent = group;
     group->children.append(child);
+    problemsDock->GroupsChanged();
     groupsTree->setCurrentItem(AddGroupItem(child, item));
     SetModified(true);
 }
@@ -72,6 +73,7 @@ void MainWindow::RenameGroup(QTreeWidgetItem* item, SGroup* group)
         || name.isEmpty())
         return;
     group->name = name;
+    problemsDock->GroupsChanged();
     item->setText(0, name);
     SetModified(true);
 }

@@ -19,11 +19,23 @@ void CProblemListModel::SetProblems(const CDataStorage& store, ProblemList probl
 {
     beginResetModel();
     all = std::move(problems);
+    TakeGroups(store);
+    RebuildShown();
+    endResetModel();
+}
+
+void CProblemListModel::TakeGroups(const CDataStorage& store)
+{
     paths.clear();
     groupOrder.clear();
     WalkGroupsPreOrder(store.rootGroup, [this](SGroup* group) { groupOrder.insert(group, groupOrder.size()); });
-    RebuildShown();
-    endResetModel();
+}
+
+void CProblemListModel::GroupsChanged(const CDataStorage& store)
+{
+    TakeGroups(store);
+    if (!shown.isEmpty())
+        emit dataChanged(index(0, GroupColumn), index(shown.size() - 1, GroupColumn));
 }
 
 void CProblemListModel::Clear()

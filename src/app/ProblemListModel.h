@@ -31,6 +31,9 @@ public:
     // ones stood (or where its place in the walk is).
     void ReplaceStringProblems(const SGroup* group, const SElement* element, const ProblemList& fresh);
 
+    // A group was added or renamed: paths and the walk order are taken again.
+    void GroupsChanged(const CDataStorage& store);
+
     const ProblemList& Problems() const { return all; }
     const SProblem* ProblemAt(int row) const;
 
@@ -40,6 +43,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    void TakeGroups(const CDataStorage& store);
     bool Passes(const SProblem& problem) const;
     void RebuildShown();
     int InsertionPoint(const SGroup* group, const SElement* element) const;

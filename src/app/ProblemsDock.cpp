@@ -162,6 +162,12 @@ void CProblemsDock::StringRemoved(const SGroup* group, const SElement* element)
     ShowSummary();
 }
 
+void CProblemsDock::GroupsChanged()
+{
+    if (check)
+        model->GroupsChanged(*store);
+}
+
 void CProblemsDock::ProjectChanged()
 {
     if (!check)

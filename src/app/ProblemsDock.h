@@ -36,6 +36,8 @@ public:
     // A string is about to be deleted: its problems go, and the strings that
     // shared its identifier are checked again.
     void StringRemoved(const SGroup* group, const SElement* element);
+    // A group was added or renamed: the list shows its path as it is now.
+    void GroupsChanged();
     // Groups, strings or languages were added or removed: a shown list is
     // checked again, a hidden one dropped.
     void ProjectChanged();
