@@ -117,11 +117,14 @@ void TestMainWindow::menusHoldEveryCommand()
                                                  action->text(), action->shortcut().toString()));
     }
     QCOMPARE(seen, (QStringList{"Файл",
+                                "  Новый проект Ctrl+N",
                                 "  Открыть... Ctrl+O",
                                 "  Сохранить... Ctrl+S",
                                 "  Сохранить как... Ctrl+Shift+S",
                                 "  -",
                                 "  Экспорт в игровую XML... Ctrl+E",
+                                "  -",
+                                "  Выход Ctrl+Q",
                                 "Редактировать",
                                 "  Языки... Ctrl+L", "  Проверить проект F7",
                                 "  -",

@@ -73,6 +73,10 @@ private slots:
     void closeQuestion_data();
     void closeQuestion();
     void openLoadsAndRebuilds();
+    void newProjectAsksFirst_data();
+    void newProjectAsksFirst();
+    void quitGoesThroughCloseQuestion_data();
+    void quitGoesThroughCloseQuestion();
     void openAsksBeforeDroppingChanges_data();
     void openAsksBeforeDroppingChanges();
     void findingsShownOnceAfterOpen_data();
@@ -423,6 +427,85 @@ void TestMainWindowFiles::refusedSaveOffersToRemoveCharacters()
     QVERIFY(!window.modified);
     QVERIFY(ReadFileBytes(path).contains("en=\"Game\""));
     QCOMPARE(ColumnTexts(window.stringsTable, 3), (QStringList{QStringLiteral("Game"), QString()}));
+}
+
+void TestMainWindowFiles::newProjectAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");   // 0: nothing changed, no question
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("unchanged") << 0 << false << true;
+    QTest::newRow("cancel") << int(CPrompt::Cancel) << false << false;
+    QTest::newRow("no") << int(CPrompt::No) << false << true;
+    QTest::newRow("yes") << int(CPrompt::Yes) << false << true;
+    QTest::newRow("yes, save fails") << int(CPrompt::Yes) << true << false;
+}
+
+void TestMainWindowFiles::newProjectAsksFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, saveFails);
+    QFETCH(bool, replaced);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (answer)
+        EditSomething(window);
+    if (saveFails)
+        CDataStorage::GetInstance()->filePath = dir.Path(QStringLiteral("no/such/p.zes"));
+    if (answer)
+        prompt.AnswerButton(CPrompt::Button(answer));
+    QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+N")));
+
+    if (answer)
+        QCOMPARE(prompt.calls.first().text, QStringLiteral("У вас есть не сохранённые данные. Желаете ли вы "
+                                                           "их сохранить перед созданием нового проекта?"));
+    else
+        QVERIFY(prompt.calls.isEmpty());
+    QCOMPARE(ReadFileBytes(dir.Path(QStringLiteral("data/strings.zes"))).contains("Поехали"),
+             answer == int(CPrompt::Yes) && !saveFails);
+    QCOMPARE(TreeLabels(window.groupsTree).first(), replaced ? QStringLiteral("Вставить название проекта")
+                                                             : QStringLiteral("Игра (1)"));
+    QCOMPARE(window.modified, !replaced);
+    if (!replaced)
+        return;
+    QCOMPARE(Headers(window.stringsTable), (QStringList{"key", "comment", "ru", "en", "de"}));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Новый проект[*]"));
+    // The new project has no file yet: saving asks for one.
+    prompt.AnswerFile(QString());
+    window.Save();
+    QCOMPARE(prompt.calls.last().title, QStringLiteral("Сохранить проект"));
+}
+
+void TestMainWindowFiles::quitGoesThroughCloseQuestion_data()
+{
+    QTest::addColumn<int>("answer");   // 0: nothing changed, no question
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("unchanged") << 0 << true;
+    QTest::newRow("cancel") << int(CPrompt::Cancel) << false;
+    QTest::newRow("no") << int(CPrompt::No) << true;
+}
+
+void TestMainWindowFiles::quitGoesThroughCloseQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (answer) {
+        EditSomething(window);
+        prompt.AnswerButton(CPrompt::Button(answer));
+    }
+    QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(prompt.Count(QStringLiteral("question")), answer ? 1 : 0);
+    QCOMPARE(window.isVisible(), !closes);
 }
 
 void TestMainWindowFiles::openAsksBeforeDroppingChanges_data()

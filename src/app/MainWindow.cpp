@@ -160,6 +160,9 @@ void MainWindow::CreateMenus()
     QMenu* exchangeMenu = menuBar()->addMenu(QStringLiteral("Excel"));
     menuBar()->addMenu(QStringLiteral("Помощь"));
 
+    QAction* newProject = fileMenu->addAction(QStringLiteral("Новый проект"));
+    newProject->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_N));
+    connect(newProject, &QAction::triggered, this, &MainWindow::NewProject);
     QAction* open = fileMenu->addAction(QStringLiteral("Открыть..."));
     QAction* save = fileMenu->addAction(QStringLiteral("Сохранить..."));
     QAction* saveAs = fileMenu->addAction(QStringLiteral("Сохранить как..."));
@@ -182,6 +185,11 @@ void MainWindow::CreateMenus()
     connect(languages, SIGNAL(triggered()), this, SLOT(ShowLanguagesWindow()));
     QList<QAction*> commands{save, saveAs, open, languages};
     commands << AddFormatActions(fileMenu, exchangeMenu);
+    fileMenu->addSeparator();
+    // Through the close question, as the window's close button.
+    QAction* quit = fileMenu->addAction(QStringLiteral("Выход"));
+    quit->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
     // The dialog commands set `modified` themselves; the title follows once
     // any command has run.
     for (QAction* action : commands)

@@ -61,6 +61,8 @@ public slots:
     void ShowGroupsMenu(const QPoint&);
     void SelectGroup(SGroup* group);
     void InitWidgets();
+    // "Новый проект" (Ctrl+N): the default project, after the save question.
+    void NewProject();
     void Open();
     void Save();
     void SaveAs();

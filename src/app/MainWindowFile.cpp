@@ -24,6 +24,22 @@ const QString projectFilter = QStringLiteral("*.zes");
 
 } // namespace
 
+void MainWindow::NewProject()
+{
+    CommitCellEdit();
+    if (modified
+        && !AskToSave(QStringLiteral("У вас есть не сохранённые данные. Желаете ли вы их сохранить "
+                                     "перед созданием нового проекта?")))
+        return;
+    auto fresh = std::make_unique<CDataStorage>();
+    fresh->CreateDefaultProject();
+    CDataStorage::GetInstance()->Swap(*fresh); // `fresh` now holds the replaced project
+    projectStamp = SFileStamp();
+    InitWidgets();
+    SetModified(false);
+    FreeInBackground(std::move(fresh));
+}
+
 void MainWindow::Open()
 {
     CommitCellEdit();
