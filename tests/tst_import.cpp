@@ -266,6 +266,9 @@ void TestImport::readsTexts_data()
                 + "<Cell><Data> <B>a</B>\n\t<Font>b</Font><![CDATA[c]]> </Data></Cell></Row>\n" + "<Row>"
                 + Cell("C") + Cell("") + "<Cell><Data><B>x</B>&#32;<I> </I></Data></Cell></Row>"),
         excel, en, "en", "A=Hello world\nB= a\\n\\tbc \nC=x  ");
+    AddCase("rich text in a file that starts with a byte-order mark",
+        "\xEF\xBB\xBF" + Workbook({"en"}, "<Row>" + Cell("A") + Cell("") + "<Cell><Data><B>a</B> <I>b</I></Data></Cell></Row>"),
+        excel, en, "en", "A=a b");
     AddCase("an empty cell first in the file is an empty text",
         Workbook({"en", "ru"}, Row({"A", "", "", "а"}) + Row({"B", "", "b", ""})), excel,
         QStringList{QStringLiteral("en"), QStringLiteral("ru")}, "en", "A=\nB=b");
@@ -415,6 +418,10 @@ void TestImport::refusesWhatItCannotDecode_data()
     QTest::newRow("a byte the declared encoding lacks")
         << QByteArray(book).replace("windows-1251", "ISO-8859-8").replace("\xCF", "\xBF") << "«ISO-8859-8»"
         << qint64(0) << qint64(0);
+    QTest::newRow("an overlong form among Cyrillic letters")
+        << Workbook({"ru"}, Row({"A", "", "\xD0\x9F\xD1\x80\xC0\xAF\xD0\xB8\xD0\xB2"}))
+        << "не в кодировке UTF-8" << qint64(1)
+        << qint64(Workbook({"ru"}, Row({"A", "", "@"})).indexOf('@') + 3);
     // Large files are checked in blocks on several cores: the place is still
     // that of the first bad byte, wherever the blocks meet.
     QByteArray large = "<?xml version=\"1.0\"?>\n<!--" + QByteArray("Привет ").repeated(750000) + "-->\n";

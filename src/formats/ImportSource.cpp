@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <pugixml.hpp>
 
@@ -31,11 +32,19 @@ qint64 FirstInvalidUtf8(const char* text, size_t size)
     const uchar* p = reinterpret_cast<const uchar*>(text);
     size_t i = 0;
     while (i < size) {
-        if (size - i >= 16) {
-            quint64 words[2];
-            std::memcpy(words, p + i, 16);
-            if (!((words[0] | words[1]) & 0x8080808080808080ULL)) {
-                i += 16;
+        if (size - i >= 8) {
+            quint64 word;
+            std::memcpy(&word, p + i, 8);
+            if (!(word & 0x8080808080808080ULL)) {
+                i += 8;
+                continue;
+            }
+            // Four two-byte sequences (Cyrillic, Greek, accented Latin): lead
+            // bytes 110xxxxx but not C0 or C1, each followed by 10xxxxxx.
+            word = qFromLittleEndian(word);
+            if ((word & 0xC0E0C0E0C0E0C0E0ULL) == 0x80C080C080C080C0ULL && (word & 0x1EULL)
+                && (word & 0x1E0000ULL) && (word & 0x1E00000000ULL) && (word & 0x1E000000000000ULL)) {
+                i += 8;
                 continue;
             }
         }

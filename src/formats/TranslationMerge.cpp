@@ -117,6 +117,24 @@ private:
     size_t mask = 0;
 };
 
+// `text` in UTF-8, in `buffer`: identifiers are nearly always ASCII, and
+// then no allocation is made for each string.
+std::string_view Utf8Of(const QString& text, std::string& buffer)
+{
+    buffer.resize(size_t(text.size()));
+    const QChar* chars = text.constData();
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort c = chars[i].unicode();
+        if (c >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            buffer.assign(utf8.constData(), size_t(utf8.size()));
+            break;
+        }
+        buffer[size_t(i)] = char(c);
+    }
+    return buffer;
+}
+
 } // namespace
 
 void ForEachImportedText(SGroup* root, const QString& language, const TranslationMap& translation,
@@ -143,12 +161,12 @@ void ForEachImportedText(SGroup* root, const QString& language, const Translatio
     // decided on several cores; the visits follow in order on this thread.
     std::vector<std::vector<SDecision>> decided(BlockCount(elements.size(), 8192, 4));
     RunInBlocks(elements.size(), 8192, 4, [&](size_t block, size_t begin, size_t end) {
+        std::string utf8;
         for (size_t i = begin; i < end; ++i) {
             SElement* element = elements[i];
             if (element->key.isEmpty())
                 continue;
-            const QByteArray utf8 = element->key.toUtf8();
-            const auto found = index.Find(std::string_view(utf8.constData(), size_t(utf8.size())));
+            const auto found = index.Find(Utf8Of(element->key, utf8));
             if (found == translation.cend())
                 continue;
             QString imported = UpToNul(found->second);
