@@ -27,84 +27,51 @@ constexpr long long kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 constexpr int kMaxCellText = 32767;
 
-// The rows below the header with their cells, looked up once.
-struct SSheetTable
+// Widths in characters, from the longest line of each column, within bounds
+// that keep every column on the screen.
+std::vector<double> ColumnWidths(const std::vector<int>& longest)
 {
-    std::vector<SSheetRow> rows;
-    std::vector<QStringList> cells; // a string row's cells; a group row's name
-};
-
-SSheetTable SheetTable(const CDataStorage& store)
-{
-    SSheetTable table;
-    table.rows = SheetRows(store.rootGroup);
-    table.cells.reserve(table.rows.size());
-    for (const SSheetRow& row : table.rows)
-        table.cells.push_back(row.element ? StringCells(*row.element, store.languages) : QStringList{row.group->name});
-    return table;
-}
-
-std::vector<double> ColumnWidths(const CDataStorage& store, const SSheetTable& table)
-{
-    const int columns = 2 + store.languages.size();
-    std::vector<int> longest(size_t(columns), 0);
-    auto measure = [&](int column, const QString& text) {
-        int line = 0;
-        for (const QChar c : text) {
-            line = c == QLatin1Char('\n') ? 0 : line + 1;
-            longest[size_t(column)] = std::max(longest[size_t(column)], line);
-        }
-    };
-    for (size_t i = 0; i < table.rows.size(); ++i)
-        if (table.rows[i].element)
-            for (int column = 0; column < columns; ++column)
-                measure(column, table.cells[i][column]);
     std::vector<double> widths;
-    for (int column = 0; column < columns; ++column)
-        widths.push_back(std::clamp(longest[size_t(column)] + 2, 10, column < 2 ? 40 : 60));
+    for (size_t column = 0; column < longest.size(); ++column)
+        widths.push_back(std::clamp(longest[column] + 2, 10, column < 2 ? 40 : 60));
     return widths;
 }
 
-// The check before anything is written: what the sheet cannot hold is
-// refused with the group, string and field it is in.
-bool CheckCells(const CDataStorage& store, const SSheetTable& table, SFileError* error)
+// What a sheet cannot hold as a whole: more rows or columns than it has, a
+// language code XML cannot carry.
+bool CheckSheet(const CDataStorage& store, size_t rows, SFileError* error)
 {
-    const std::vector<SSheetRow>& rows = table.rows;
     if (2 + store.languages.size() > kMaxColumns)
         return Fail(error, QString(),
                     QStringLiteral("в листе .xlsx не больше %1 столбцов, а языков в проекте %2")
                         .arg(kMaxColumns).arg(store.languages.size()));
-    if (2 + static_cast<long long>(rows.size()) > kMaxRows)
+    if (2 + static_cast<long long>(rows) > kMaxRows)
         return Fail(error, QString(),
                     QStringLiteral("в листе .xlsx не больше %1 строк, а групп и строк в проекте %2")
-                        .arg(kMaxRows).arg(rows.size()));
+                        .arg(kMaxRows).arg(rows));
     uint character = 0;
     for (const QString& code : store.languages)
         if (FindUnwritableCharacter(code, &character))
             return RefuseLanguageCodeCharacter(error, code, character);
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const SSheetRow& row = rows[r];
-        if (!row.element) {
-            if (FindUnwritableCharacter(row.group->name, &character))
-                return RefuseGroupNameCharacter(error, row.group, character);
-            continue;
-        }
-        const QStringList& cells = table.cells[r];
-        for (int i = 0; i < cells.size(); ++i) {
-            const QString field = i == 0 ? QStringLiteral("key") : i == 1 ? QStringLiteral("comment")
-                                                                          : store.languages[i - 2];
-            if (FindUnwritableCharacter(cells[i], &character))
-                return RefuseCharacter(error, row.group, row.element, field, character);
-            if (cells[i].size() > kMaxCellText)
-                return Fail(error, QString(),
-                            QStringLiteral("группа «%1», строка «%2», поле %3: текст длиной %4 знаков не "
-                                           "помещается в ячейку .xlsx (не больше %5)")
-                                .arg(GroupPath(row.group), row.element->key, field)
-                                .arg(cells[i].size())
-                                .arg(kMaxCellText));
-        }
-    }
     return true;
+}
+
+// A refused cell, named by its group, string and field.
+bool Refuse(const CDataStorage& store, const SSheetRow& row, const SXlsxRefusal& refusal, SFileError* error)
+{
+    if (!row.element)
+        return RefuseGroupNameCharacter(error, row.group, refusal.character);
+    const QString field = refusal.column == 0 ? QStringLiteral("key")
+        : refusal.column == 1                 ? QStringLiteral("comment")
+                                              : store.languages[refusal.column - 2];
+    if (!refusal.tooLong)
+        return RefuseCharacter(error, row.group, row.element, field, refusal.character);
+    return Fail(error, QString(),
+                QStringLiteral("группа «%1», строка «%2», поле %3: текст длиной %4 знаков не помещается в "
+                               "ячейку .xlsx (не больше %5)")
+                    .arg(GroupPath(row.group), row.element->key, field)
+                    .arg(StringCells(*row.element, store.languages).value(refusal.column).size())
+                    .arg(kMaxCellText));
 }
 
 class CXlsxBook
@@ -140,22 +107,23 @@ public:
 
     bool Open() const { return book != nullptr; }
 
-    // Writes the package with an empty worksheet: the columns, the frozen
-    // rows and the styles; the cells are put in afterwards (XlsxSheet.cpp).
-    // False when libxlsxwriter could not write the file.
-    bool Write(const CDataStorage& store, const SSheetTable& table, SXlsxStyles* styles, QString* why)
+    SXlsxStyles Styles() const
     {
-        const QByteArray name = SheetName(store.rootGroup ? store.rootGroup->name : QString()).toUtf8();
-        lxw_worksheet* sheet = workbook_add_worksheet(book, name.constData());
+        return SXlsxStyles{lxw_format_get_xf_index(text), lxw_format_get_xf_index(wrapped),
+                           lxw_format_get_xf_index(group)};
+    }
+
+    // Writes the package with an empty worksheet: the columns, the frozen
+    // rows and the styles; the cells go in afterwards (CXlsxSheetData).
+    // False when libxlsxwriter could not write the file.
+    bool Write(const QString& sheetName, const std::vector<double>& widths, QString* why)
+    {
+        lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.toUtf8().constData());
         if (!sheet)
             return *why = QStringLiteral("лист не создан"), false;
-        const std::vector<double> widths = ColumnWidths(store, table);
         for (size_t column = 0; column < widths.size(); ++column)
             worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), widths[column], text);
         worksheet_freeze_panes(sheet, 2, 0);
-        styles->text = lxw_format_get_xf_index(text);
-        styles->wrapped = lxw_format_get_xf_index(wrapped);
-        styles->group = lxw_format_get_xf_index(group);
         const lxw_error closed = workbook_close(book);
         book = nullptr;
         if (closed != LXW_NO_ERROR)
@@ -169,18 +137,6 @@ private:
     lxw_format* wrapped = nullptr;
     lxw_format* group = nullptr;
 };
-
-// Every row of the worksheet, the marker and header rows first.
-std::vector<SXlsxRow> SheetRowsOf(const CDataStorage& store, const SSheetTable& table)
-{
-    std::vector<SXlsxRow> rows;
-    rows.reserve(table.rows.size() + 2);
-    rows.push_back(SXlsxRow{QStringList{kWorkbookMarker}, false});
-    rows.push_back(SXlsxRow{HeaderCells(store.languages), false});
-    for (size_t i = 0; i < table.rows.size(); ++i)
-        rows.push_back(SXlsxRow{table.cells[i], table.rows[i].element == nullptr});
-    return rows;
-}
 
 // libxlsxwriter writes only to a named file: the workbook is made in a
 // temporary file and then copied whole into the target, which the output
@@ -207,29 +163,44 @@ bool CopyInto(const QString& from, const QString& path, SFileError* error)
 
 bool WriteXlsx(const CDataStorage& store, const QString& path, SFileError* error)
 {
-    const SSheetTable table = SheetTable(store);
-    if (!CheckCells(store, table, error)) {
-        if (error)
+    const std::vector<SSheetRow> rows = SheetRows(store.rootGroup);
+    auto refuse = [&](bool checked) {
+        if (!checked && error)
             error->file = path;
+        return checked;
+    };
+    if (!refuse(CheckSheet(store, rows.size(), error)))
         return false;
-    }
     QTemporaryFile package;
     QTemporaryFile scratch;
     if (!package.open() || !scratch.open())
         return Fail(error, path, QStringLiteral("не удалось создать временный файл (%1)").arg(scratch.errorString()));
     package.close();
     scratch.close();
+    CXlsxBook book(package.fileName());
+    if (!book.Open())
+        return Fail(error, path, QStringLiteral("не удалось начать книгу .xlsx"));
+    // Rows 0 and 1 are the marker and the header; the project's rows follow.
+    const QStringList header = HeaderCells(store.languages);
+    const CXlsxSheetData cells(
+        rows.size() + 2, header.size(), 2,
+        [&](size_t row, bool* group) {
+            if (row < 2)
+                return row == 0 ? QStringList{kWorkbookMarker} : header;
+            const SSheetRow& sheetRow = rows[row - 2];
+            *group = sheetRow.element == nullptr;
+            return *group ? QStringList{sheetRow.group->name} : StringCells(*sheetRow.element, store.languages);
+        },
+        book.Styles(), kMaxCellText);
+    SXlsxRefusal refusal;
+    if (cells.Refused(&refusal) && refusal.row < 2)
+        return Fail(error, path, QStringLiteral("код языка не помещается в ячейку .xlsx"));
+    if (cells.Refused(&refusal))
+        return refuse(Refuse(store, rows[refusal.row - 2], refusal, error));
     QString why;
-    SXlsxStyles styles;
-    {
-        CXlsxBook book(package.fileName());
-        if (!book.Open())
-            return Fail(error, path, QStringLiteral("не удалось начать книгу .xlsx"));
-        if (!book.Write(store, table, &styles, &why))
-            return Fail(error, path, QStringLiteral("не удалось записать книгу .xlsx (%1)").arg(why));
-    }
-    if (!WriteSheetPackage(package.fileName(), scratch.fileName(), SheetRowsOf(store, table),
-                           2 + store.languages.size(), styles, &why))
+    const QString sheetName = SheetName(store.rootGroup ? store.rootGroup->name : QString());
+    if (!book.Write(sheetName, ColumnWidths(cells.LongestLines()), &why)
+        || !cells.WritePackage(package.fileName(), scratch.fileName(), &why))
         return Fail(error, path, QStringLiteral("не удалось записать книгу .xlsx (%1)").arg(why));
     return CopyInto(scratch.fileName(), path, error);
 }

@@ -1,5 +1,6 @@
 #include "XlsxSheet.h"
 
+#include "RefusedCharacter.h"
 #include "SheetGrid.h"
 
 #include <QFile>
@@ -57,15 +58,16 @@ void AppendReference(std::string& out, long long column, size_t row)
     out += std::to_string(row + 1);
 }
 
-void AppendRow(std::string& out, const SXlsxRow& row, size_t index, int columns, const SXlsxStyles& styles)
+void AppendRow(std::string& out, const QStringList& cells, bool group, size_t index, int columns,
+               const SXlsxStyles& styles)
 {
     out += "<row r=\"" + std::to_string(index + 1) + "\">";
-    const int cells = row.group ? columns : row.cells.size();
-    for (int column = 0; column < cells; ++column) {
-        const QString text = row.cells.value(column);
-        const int style = row.group ? styles.group : text.contains(QLatin1Char('\n')) ? styles.wrapped : styles.text;
-        if (text.isEmpty() && !row.group)
+    const int count = group ? columns : cells.size();
+    for (int column = 0; column < count; ++column) {
+        const QString text = cells.value(column);
+        if (text.isEmpty() && !group)
             continue;
+        const int style = group ? styles.group : text.contains(QLatin1Char('\n')) ? styles.wrapped : styles.text;
         out += "<c r=\"";
         AppendReference(out, column, index);
         out += "\" s=\"" + std::to_string(style) + "\"";
@@ -80,40 +82,113 @@ void AppendRow(std::string& out, const SXlsxRow& row, size_t index, int columns,
     out += "</row>";
 }
 
-// A block of rows as a piece of one raw deflate stream: flushed to a byte
-// boundary, so that the pieces joined in order are the whole stream.
-struct SBlock
+// A piece of one raw deflate stream, flushed to a byte boundary, so that the
+// pieces joined in order are the whole stream; the last one ends it.
+struct SDeflated
 {
-    std::string deflated;
+    std::string bytes;
     uLong crc = 0;
     uLong size = 0;
     bool ok = false;
 };
 
-void BuildBlock(SBlock& block, const std::vector<SXlsxRow>& rows, size_t begin, int columns,
-                const SXlsxStyles& styles, bool last, const std::string& head, const std::string& tail)
+SDeflated Deflate(const std::string& xml, bool last)
 {
-    std::string xml = begin == 0 ? head : std::string();
-    const size_t end = std::min(rows.size(), begin + kRowsPerBlock);
-    for (size_t i = begin; i < end; ++i)
-        AppendRow(xml, rows[i], i, columns, styles);
-    if (last)
-        xml += tail;
-    block.size = uLong(xml.size());
-    block.crc = crc32(0, reinterpret_cast<const Bytef*>(xml.data()), uInt(xml.size()));
+    SDeflated piece;
+    piece.size = uLong(xml.size());
+    piece.crc = crc32(0, reinterpret_cast<const Bytef*>(xml.data()), uInt(xml.size()));
     z_stream stream = {};
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return;
-    block.deflated.resize(deflateBound(&stream, uLong(xml.size())) + 16);
-    stream.next_in = reinterpret_cast<Bytef*>(xml.data());
+        return piece;
+    piece.bytes.resize(deflateBound(&stream, uLong(xml.size())) + 16);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(xml.data()));
     stream.avail_in = uInt(xml.size());
-    stream.next_out = reinterpret_cast<Bytef*>(&block.deflated[0]);
-    stream.avail_out = uInt(block.deflated.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&piece.bytes[0]);
+    stream.avail_out = uInt(piece.bytes.size());
     const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-    block.ok = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
-    block.deflated.resize(block.deflated.size() - stream.avail_out);
+    piece.ok = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
+    piece.bytes.resize(piece.bytes.size() - stream.avail_out);
     deflateEnd(&stream);
+    return piece;
 }
+
+} // namespace
+
+struct CXlsxSheetData::SBlock
+{
+    SDeflated deflated;
+    bool refused = false;
+    SXlsxRefusal refusal;
+    std::vector<int> longest;
+};
+
+CXlsxSheetData::CXlsxSheetData(size_t rows, int columns, size_t measureFrom, const XlsxRowCells& cells,
+                               const SXlsxStyles& styles, int maxCellText)
+    : blocks((rows + kRowsPerBlock - 1) / kRowsPerBlock)
+    , rows(rows)
+    , columns(columns)
+{
+    auto build = [&](SBlock& block, size_t begin) {
+        block.longest.assign(size_t(columns), 0);
+        std::string xml;
+        for (size_t row = begin; row < std::min(rows, begin + kRowsPerBlock) && !block.refused; ++row) {
+            bool group = false;
+            const QStringList texts = cells(row, &group);
+            for (int column = 0; column < texts.size() && !block.refused; ++column) {
+                const QString& text = texts[column];
+                if (FindUnwritableCharacter(text, &block.refusal.character) || text.size() > maxCellText) {
+                    block.refused = true;
+                    block.refusal.row = row;
+                    block.refusal.column = column;
+                    block.refusal.tooLong = text.size() > maxCellText;
+                }
+                if (row < measureFrom || group)
+                    continue;
+                int line = 0;
+                for (const QChar c : text) {
+                    line = c == QLatin1Char('\n') ? 0 : line + 1;
+                    block.longest[size_t(column)] = std::max(block.longest[size_t(column)], line);
+                }
+            }
+            AppendRow(xml, texts, group, row, columns, styles);
+        }
+        if (!block.refused)
+            block.deflated = Deflate(xml, false);
+    };
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t b; (b = next++) < blocks.size();)
+            build(blocks[b], b * kRowsPerBlock);
+    };
+    std::vector<std::thread> threads;
+    const size_t workers = std::min<size_t>(blocks.size(), std::max(1u, std::thread::hardware_concurrency()));
+    for (size_t i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+CXlsxSheetData::~CXlsxSheetData() = default;
+
+bool CXlsxSheetData::Refused(SXlsxRefusal* refusal) const
+{
+    for (const SBlock& block : blocks)
+        if (block.refused)
+            return *refusal = block.refusal, true;
+    return false;
+}
+
+std::vector<int> CXlsxSheetData::LongestLines() const
+{
+    std::vector<int> longest(size_t(columns), 0);
+    for (const SBlock& block : blocks)
+        for (size_t column = 0; column < longest.size(); ++column)
+            longest[column] = std::max(longest[column], block.longest[column]);
+    return longest;
+}
+
+namespace {
 
 // libxlsxwriter's worksheet with its sheet data cut out: what comes before
 // the rows (with the dimension of the whole table) and after them.
@@ -188,7 +263,11 @@ public:
             zipClose(out, nullptr);
     }
 
-    bool Run(const std::vector<SXlsxRow>& rows, int columns, const SXlsxStyles& styles, QString* why)
+    // `sheet` turns the empty worksheet libxlsxwriter wrote into the whole
+    // one, compressed: its bytes, CRC and size.
+    using FillSheet = std::function<bool(const QByteArray& empty, std::string* bytes, uLong* crc, ZPOS64_T* size)>;
+
+    bool Run(const FillSheet& fill, QString* why)
     {
         if (!in || !out)
             return *why = QStringLiteral("временный архив не открылся"), false;
@@ -202,9 +281,17 @@ public:
             QByteArray content;
             if (!ReadCurrent(in, !sheet, &content))
                 return *why = QStringLiteral("временный архив не читается"), false;
-            const bool added = sheet ? AddSheet(name, info, content, rows, columns, styles)
-                                     : AddRaw(out, name, info, content.constData(), content.size(), info.crc,
-                                              info.uncompressed_size);
+            bool added = false;
+            if (sheet) {
+                std::string bytes;
+                uLong crc = 0;
+                ZPOS64_T size = 0;
+                info.compression_method = Z_DEFLATED;
+                added = fill(content, &bytes, &crc, &size)
+                    && AddRaw(out, name, info, bytes.data(), qint64(bytes.size()), crc, size);
+            } else {
+                added = AddRaw(out, name, info, content.constData(), content.size(), info.crc, info.uncompressed_size);
+            }
             if (!added)
                 return *why = QStringLiteral("не удалось записать часть «%1»").arg(QString::fromUtf8(name)), false;
         }
@@ -216,49 +303,33 @@ public:
     }
 
 private:
-    bool AddSheet(const char* name, unz_file_info64 info, const QByteArray& emptySheet,
-                  const std::vector<SXlsxRow>& rows, int columns, const SXlsxStyles& styles)
-    {
-        std::string head;
-        std::string tail;
-        if (!SplitSheet(emptySheet, rows.size(), columns, &head, &tail))
-            return false;
-        const size_t count = std::max<size_t>(1, (rows.size() + kRowsPerBlock - 1) / kRowsPerBlock);
-        std::vector<SBlock> blocks(count);
-        std::atomic<size_t> next{0};
-        auto work = [&] {
-            for (size_t b; (b = next++) < count;)
-                BuildBlock(blocks[b], rows, b * kRowsPerBlock, columns, styles, b + 1 == count, head, tail);
-        };
-        std::vector<std::thread> threads;
-        const size_t workers = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
-        for (size_t i = 1; i < workers; ++i)
-            threads.emplace_back(work);
-        work();
-        for (std::thread& thread : threads)
-            thread.join();
-        std::string deflated;
-        uLong crc = 0;
-        ZPOS64_T size = 0;
-        for (const SBlock& block : blocks) {
-            if (!block.ok)
-                return false;
-            deflated += block.deflated;
-            crc = crc32_combine(crc, block.crc, z_off_t(block.size));
-            size += block.size;
-        }
-        info.compression_method = Z_DEFLATED;
-        return AddRaw(out, name, info, deflated.data(), qint64(deflated.size()), crc, size);
-    }
-
     unzFile in;
     zipFile out;
 };
 
 } // namespace
 
-bool WriteSheetPackage(const QString& from, const QString& to, const std::vector<SXlsxRow>& rows, int columns,
-                       const SXlsxStyles& styles, QString* why)
+bool CXlsxSheetData::WritePackage(const QString& from, const QString& to, QString* why) const
 {
-    return CPackageCopy(from, to).Run(rows, columns, styles, why);
+    auto fill = [this](const QByteArray& empty, std::string* bytes, uLong* crc, ZPOS64_T* size) {
+        std::string head;
+        std::string tail;
+        if (!SplitSheet(empty, rows, columns, &head, &tail))
+            return false;
+        const SDeflated first = Deflate(head, false);
+        const SDeflated last = Deflate(tail, true);
+        *crc = 0;
+        *size = 0;
+        auto append = [&](const SDeflated& piece) {
+            *bytes += piece.bytes;
+            *crc = crc32_combine(*crc, piece.crc, z_off_t(piece.size));
+            *size += piece.size;
+            return piece.ok;
+        };
+        bool ok = append(first);
+        for (const SBlock& block : blocks)
+            ok = append(block.deflated) && ok;
+        return append(last) && ok;
+    };
+    return CPackageCopy(from, to).Run(fill, why);
 }

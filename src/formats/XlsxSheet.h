@@ -3,15 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
-// One row of the worksheet: its cells from column A; a group row is styled
-// across `columns` cells.
-struct SXlsxRow
-{
-    QStringList cells;
-    bool group = false;
-};
+// The cells of row `row` from column A, and whether it is a group row (styled
+// across the table). Called from several threads at once: it only reads.
+using XlsxRowCells = std::function<QStringList(size_t row, bool* group)>;
 
 // The style numbers libxlsxwriter gave the formats of the cells.
 struct SXlsxStyles
@@ -21,10 +18,39 @@ struct SXlsxStyles
     int group = 0;
 };
 
-// Copies the package at `from` (written by libxlsxwriter, with an empty
-// worksheet) to `to`, with the worksheet's cells made of `rows`. The cells are
-// the bulk of a workbook: they are built and compressed in blocks on several
-// cores, which libxlsxwriter, writing and compressing one cell after another,
-// cannot do. Every other part is copied as libxlsxwriter compressed it.
-bool WriteSheetPackage(const QString& from, const QString& to, const std::vector<SXlsxRow>& rows, int columns,
-                       const SXlsxStyles& styles, QString* why);
+// A cell a sheet cannot hold: a character XML cannot carry, or more text
+// than a cell takes.
+struct SXlsxRefusal
+{
+    size_t row = 0;
+    int column = 0;
+    uint character = 0;
+    bool tooLong = false;
+};
+
+// The cells of the worksheet, the bulk of a workbook: built, checked and
+// compressed in blocks of rows on several cores, which libxlsxwriter,
+// writing and compressing one cell after another, cannot do.
+class CXlsxSheetData
+{
+public:
+    // `measureFrom`: the first row whose lines count for the column widths.
+    CXlsxSheetData(size_t rows, int columns, size_t measureFrom, const XlsxRowCells& cells,
+                   const SXlsxStyles& styles, int maxCellText);
+    ~CXlsxSheetData();
+
+    // The first cell, in row order, that a sheet cannot hold.
+    bool Refused(SXlsxRefusal* refusal) const;
+    // The longest line of each column in the rows measured, group rows left out.
+    std::vector<int> LongestLines() const;
+    // Copies the package at `from` (written by libxlsxwriter, with an empty
+    // worksheet) to `to`, with these cells in the worksheet. Every other part
+    // is copied as libxlsxwriter compressed it.
+    bool WritePackage(const QString& from, const QString& to, QString* why) const;
+
+private:
+    struct SBlock;
+    std::vector<SBlock> blocks;
+    size_t rows;
+    int columns;
+};
