@@ -54,7 +54,7 @@ generate() {
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target bench_core bench_select_group -j"$(nproc)" >/dev/null
+cmake --build "$build" --target bench_core bench_select_group bench_check -j"$(nproc)" >/dev/null
 bench=$build/bench/bench_core
 
 # Peak resident memory in KiB of one operation run alone; "failed" when it failed.
@@ -121,6 +121,12 @@ for strings in 10000 100000; do
         esac
     done
 done
+
+echo
+echo "### The check, on one core"
+echo
+# One thread does the whole check: pinned, so that the figure is one core's.
+taskset -c 0 "$build/bench/bench_check" --runs "$runs" "$out/core-100000.zes" | tail -n +3
 
 if $gui; then
     echo

@@ -76,6 +76,7 @@ ProblemList CProjectCheck::Run()
     repeatedKeys.clear();
     indexedKeys.clear();
     fullIndex = false;
+    pathCache.clear();
     ListReadFindings(&problems);
     CheckLanguageList(&problems);
     std::vector<std::pair<uint, int>> hashes;
@@ -168,6 +169,8 @@ void CProjectCheck::IndexForEdits()
 
 ProblemList CProjectCheck::CheckString(const SGroup* group, const SElement* element)
 {
+    // A group may have been renamed since the last string named it.
+    pathCache.clear();
     ProblemList problems;
     CheckStringInto(group, element, &problems);
     return problems;
