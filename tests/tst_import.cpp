@@ -523,6 +523,8 @@ void TestImport::damageRule_data()
     AddDecision("every kind of line break removed", true, u("one\ntwo\r\nthree\rfour"),
         u("onetwothreefour"), kept, changed);
     AddDecision("CR LF turned into CR", true, u("a\r\nb\r\nc"), u("a\rb\rc"), kept, changed);
+    AddDecision("CR LF turned into LF, a lone CR kept", true, u("a\r\nb\rc"), u("a\nb\rc"), kept, changed);
+    AddDecision("every line break turned into LF", true, u("a\r\nb\rc\nd"), u("a\nb\nc\nd"), kept, changed);
     AddDecision("a tab removed", true, u("a\tb"), u("ab"), kept, changed);
     AddDecision("a run of spaces grown by one", true, u("a  b"), u("a   b"), kept, changed);
     AddDecision("every run grown by one", true, u("a  b   c"), u("a   b    c"), kept, changed);
@@ -538,6 +540,8 @@ void TestImport::damageRule_data()
     AddDecision("a double space fixed", true, u("a  b"), u("a b"), changed, changed);
     AddDecision("no-break spaces instead of spaces", true, u("a  b"), u("a\u00A0\u00A0b"), changed, changed);
     AddDecision("one of two line breaks removed", true, u("a\nb\nc"), u("ab\nc"), changed, changed);
+    AddDecision("one of two CR LF turned into LF", true, u("a\r\nb\r\nc"), u("a\nb\r\nc"), changed, changed);
+    AddDecision("LF turned into CR LF", true, u("a\nb"), u("a\r\nb"), changed, changed);
     AddDecision("one of two runs grown", true, u("a  b  c"), u("a   b  c"), changed, changed);
     AddDecision("a run grown by two", true, u("a  b"), u("a    b"), changed, changed);
     AddDecision("a line break turned into a space", true, u("a\nb"), u("a b"), changed, changed);

@@ -332,14 +332,21 @@ void TestXlsx::libreOfficeShowsEveryCell()
 // A translator's edit saved by LibreOffice: the workbook goes through
 // LibreOffice's own document format, where a text is changed and a cell
 // cleared, and back to .xlsx; the import brings the changed text and changes
-// nothing else (a cleared cell gives no text).
+// nothing else (a cleared cell gives no text, and a CR LF that LibreOffice
+// turned into LF is its damage, not an edit).
 void TestXlsx::libreOfficeResaveBringsBackTheEdit()
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
         QSKIP("LibreOffice (soffice) is not installed");
+    const auto build = [](CDataStorage& project) {
+        BuildAwkwardProject(project);
+        AddString(project, project.rootGroup, QStringLiteral("WINDOWS"), QString(),
+                  {{QStringLiteral("en"), QStringLiteral("CR LF\r\nand a lone\rCR")},
+                   {QStringLiteral("ru"), QStringLiteral("строка\r\nвторая")}});
+    };
     CDataStorage store;
-    BuildAwkwardProject(store);
+    build(store);
     const QString path = Export(store, QStringLiteral("resave.xlsx"));
     const QString profile = dir.filePath(QStringLiteral("profile"));
     const QString flat = dir.filePath(QStringLiteral("flat"));
@@ -359,7 +366,7 @@ void TestXlsx::libreOfficeResaveBringsBackTheEdit()
     QVERIFY2(QFile::exists(back), qPrintable(why));
 
     CDataStorage expected;
-    BuildAwkwardProject(expected);
+    build(expected);
     expected.allElements[0]->texts[QStringLiteral("ru")] = QStringLiteral("100000 раз");
     CTranslationReader reader;
     SFileError error;

@@ -37,7 +37,9 @@ bool CarriesInXml(const QString& text)
     return true;
 }
 
-enum class EBreaks { Kept, Removed, CrLfToCr };
+// What a program did to line breaks: LibreOffice's .xlsx filter turns CR LF
+// into LF and keeps a lone CR; its CSV filter turns every break into LF.
+enum class EBreaks { Kept, Removed, CrLfToCr, CrLfToLf, AllToLf };
 
 // `text` with one spreadsheet program's damage done throughout.
 QString Damaged(const QString& text, EBreaks breaks, bool tabsRemoved, bool spacesGrown)
@@ -52,9 +54,13 @@ QString Damaged(const QString& text, EBreaks breaks, bool tabsRemoved, bool spac
                 out += QLatin1String("\r\n");
             else if (breaks == EBreaks::CrLfToCr)
                 out += QLatin1Char('\r');
+            else if (breaks != EBreaks::Removed)
+                out += QLatin1Char('\n');
             i += 2;
         } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            if (breaks != EBreaks::Removed)
+            if (breaks == EBreaks::AllToLf)
+                out += QLatin1Char('\n');
+            else if (breaks != EBreaks::Removed)
                 out += c;
             ++i;
         } else if (c == QLatin1Char('\t')) {
@@ -186,10 +192,14 @@ bool IsSpreadsheetDamage(const QString& current, const QString& imported)
     const bool breaks = current.contains(QLatin1Char('\n')) || current.contains(QLatin1Char('\r'));
     const bool tabs = current.contains(QLatin1Char('\t'));
     const bool runs = current.contains(QLatin1String("  "));
-    for (const EBreaks breaking : {EBreaks::Kept, EBreaks::Removed, EBreaks::CrLfToCr}) {
+    const bool crLf = current.contains(QLatin1String("\r\n"));
+    for (const EBreaks breaking :
+         {EBreaks::Kept, EBreaks::Removed, EBreaks::CrLfToCr, EBreaks::CrLfToLf, EBreaks::AllToLf}) {
         if (breaking != EBreaks::Kept && !breaks)
             continue;
-        if (breaking == EBreaks::CrLfToCr && !current.contains(QLatin1String("\r\n")))
+        if ((breaking == EBreaks::CrLfToCr || breaking == EBreaks::CrLfToLf) && !crLf)
+            continue;
+        if (breaking == EBreaks::AllToLf && !current.contains(QLatin1Char('\r')))
             continue;
         for (const bool tabsRemoved : {false, true}) {
             if (tabsRemoved && !tabs)
