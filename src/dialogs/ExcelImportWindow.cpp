@@ -83,7 +83,12 @@ ExcelImportWindow::ExcelImportWindow(QWidget* parent)
     connect(languageList, SIGNAL(itemSelectionChanged()), this, SLOT(onSelectionChanged()));
 }
 
-ExcelImportWindow::~ExcelImportWindow() = default;
+// The preview table outlives the previews it shows (the dialog's children go
+// after its members), and hiding a dialog still open asks it for its rows.
+ExcelImportWindow::~ExcelImportWindow()
+{
+    previewModel->Show(nullptr);
+}
 
 void ExcelImportWindow::LoadTranslateFile(const QString& path, const SFileFormat& format)
 {
