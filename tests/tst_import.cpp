@@ -8,6 +8,7 @@
 #include "ProjectDump.h"
 #include "TestFiles.h"
 #include "TranslationImport.h"
+#include "Utf8Check.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -172,6 +173,7 @@ private slots:
     void decodesByDeclaration();
     void refusesWhatItCannotDecode_data();
     void refusesWhatItCannotDecode();
+    void utf8CheckAgreesWithQt();
     void loadsFromAnyPathOrSaysWhyNot();
     void reportsCodesItCannotImport();
     void damageRule_data();
@@ -449,6 +451,40 @@ void TestImport::refusesWhatItCannotDecode()
     QCOMPARE(error.line, line);
     QCOMPARE(error.column, column);
     QVERIFY(reader.OfferedLanguages().isEmpty());
+}
+
+// The check that refuses files not in UTF-8 against Qt's own decoder, on
+// random mixes of ASCII, well-formed sequences of every length and the
+// malformed ones, at every alignment to its blocks: it says "invalid"
+// exactly where Qt would decode to U+FFFD, and names the first such byte.
+void TestImport::utf8CheckAgreesWithQt()
+{
+    const QList<QByteArray> pieces{"a", " ", "<Cell>", "\xD0\x9F", "\xD1\x8F", "\xC2\xA0", "\xE2\x82\xAC",
+        "\xE0\xA4\x85", "\xED\x9F\xBF", "\xEF\xBF\xBF", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",
+        "\x80", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\x80", "\xED\xA0\x80", "\xF0\x80\x80\x80",
+        "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xD0", "\xE2\x82", "\xF0\x9F\x98"};
+    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
+    const auto qtAccepts = [&](const QByteArray& bytes) {
+        QTextCodec::ConverterState state;
+        utf8->toUnicode(bytes.constData(), bytes.size(), &state);
+        return state.invalidChars == 0 && state.remainingChars == 0;
+    };
+    quint32 seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes(int(next() % 40), 'x');
+        const bool clean = next() % 3 != 0;
+        for (int piece = int(next() % 30); piece > 0; --piece) {
+            const int index = int(next() % uint(clean ? 12 : pieces.size()));
+            bytes += pieces[index];
+        }
+        const qint64 invalid = FirstInvalidUtf8(bytes.constData(), size_t(bytes.size()));
+        QVERIFY2((invalid < 0) == qtAccepts(bytes), bytes.toHex().constData());
+        if (invalid >= 0) {
+            QVERIFY2(qtAccepts(bytes.left(int(invalid))), bytes.toHex().constData());
+            QVERIFY2(!qtAccepts(bytes.left(int(invalid) + 4)), bytes.toHex().constData());
+        }
+    }
 }
 
 void TestImport::loadsFromAnyPathOrSaysWhyNot()

@@ -2,12 +2,12 @@
 
 #include "FileError.h"
 #include "ParallelBlocks.h"
+#include "Utf8Check.h"
 #include "XmlEncoding.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 #include <pugixml.hpp>
 
@@ -23,52 +23,6 @@ bool Continuation(uchar c)
 }
 
 } // namespace
-
-// What QString::fromUtf8 would turn into U+FFFD: a byte that starts no
-// sequence, a sequence cut short, an overlong form, a surrogate, or a code
-// point beyond U+10FFFF. Written for speed: a file is checked whole.
-qint64 FirstInvalidUtf8(const char* text, size_t size)
-{
-    const uchar* p = reinterpret_cast<const uchar*>(text);
-    size_t i = 0;
-    while (i < size) {
-        if (size - i >= 8) {
-            quint64 word;
-            std::memcpy(&word, p + i, 8);
-            if (!(word & 0x8080808080808080ULL)) {
-                i += 8;
-                continue;
-            }
-            // Four two-byte sequences (Cyrillic, Greek, accented Latin): lead
-            // bytes 110xxxxx but not C0 or C1, each followed by 10xxxxxx.
-            word = qFromLittleEndian(word);
-            if ((word & 0xC0E0C0E0C0E0C0E0ULL) == 0x80C080C080C080C0ULL && (word & 0x1EULL)
-                && (word & 0x1E0000ULL) && (word & 0x1E00000000ULL) && (word & 0x1E000000000000ULL)) {
-                i += 8;
-                continue;
-            }
-        }
-        const uchar c = p[i];
-        if (c < 0x80) {
-            ++i;
-        } else if (c < 0xE0) {
-            if (c < 0xC2 || size - i < 2 || !Continuation(p[i + 1]))
-                return qint64(i);
-            i += 2;
-        } else if (c < 0xF0) {
-            if (size - i < 3 || !Continuation(p[i + 1]) || !Continuation(p[i + 2])
-                || (c == 0xE0 && p[i + 1] < 0xA0) || (c == 0xED && p[i + 1] >= 0xA0))
-                return qint64(i);
-            i += 3;
-        } else {
-            if (c > 0xF4 || size - i < 4 || !Continuation(p[i + 1]) || !Continuation(p[i + 2])
-                || !Continuation(p[i + 3]) || (c == 0xF0 && p[i + 1] < 0x90) || (c == 0xF4 && p[i + 1] >= 0x90))
-                return qint64(i);
-            i += 4;
-        }
-    }
-    return -1;
-}
 
 namespace {
 

@@ -8,9 +8,6 @@
 
 struct SFileError;
 
-// The offset of the first byte that is not well-formed UTF-8 (what
-// QString::fromUtf8 would turn into U+FFFD), or -1.
-qint64 FirstInvalidUtf8(const char* text, size_t size);
 
 // The text of an import file (workbook or game XML) as UTF-8, ready for
 // pugixml to parse in place. A file in another encoding is decoded by its

@@ -9,6 +9,7 @@
 #include "ImportSource.h"
 #include "LanguageCode.h"
 #include "ParallelBlocks.h"
+#include "Utf8Check.h"
 
 #include <QHash>
 
