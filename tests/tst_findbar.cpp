@@ -71,6 +71,7 @@ private slots:
     void groupDeletedWhileItsStringsAreListed();
     void openWhileAQueryIsActive();
     void jumpsToUntranslatedStrings();
+    void jumpFromWhatWasFoundToTheChosenGroup();
     void statusBarFollowsEdits();
     void emptyTextsAreTinted();
 
@@ -247,6 +248,21 @@ void TestFindBar::jumpsToUntranslatedStrings()
     FindString("title")->texts["en"] = "Game";
     QTest::keyClick(window, Qt::Key_J, Qt::ControlModifier);
     QCOMPARE(window->statusBar()->currentMessage(), "Строк без перевода нет");
+}
+
+// A jump to a string the find bar did not find shows the string's group, even
+// when that group is the one chosen in the tree.
+void TestFindBar::jumpFromWhatWasFoundToTheChosenGroup()
+{
+    window->groupsTree->expandAll();
+    window->groupsTree->setCurrentItem(FindGroupItem(window->groupsTree, "Пауза"));
+    Search(*window, "start");
+    QCOMPARE(Keys(*window), QStringList{"start"});
+    QTest::keyClick(window, Qt::Key_J, Qt::ControlModifier);
+    QCOMPARE(Part<QLineEdit>(*window, "findText")->text(), QString());
+    QCOMPARE(Keys(*window), QStringList{"resume"});
+    QCOMPARE(window->stringsTable->currentIndex().row(), 0);
+    QCOMPARE(window->stringsTable->currentIndex().column(), 3);
 }
 
 void TestFindBar::statusBarFollowsEdits()

@@ -87,7 +87,8 @@ void MainWindow::ShowCell(SGroup* group, SElement* element, int column)
                 break;
             }
         }
-        if (currentGroup != group)
+        // The table may still list what was found when the group was already chosen.
+        if (currentGroup != group || stringsModel->RowOf(element) < 0)
             SelectGroup(group);
     }
     const QModelIndex cell = stringsModel->index(stringsModel->RowOf(element), column);
