@@ -69,7 +69,7 @@ public:
     {
         return false;
     }
-    Button Message(QObject*, Kind, const QString&, const QString&, int) override { return Cancel; }
+    Button Message(QObject*, Kind, const QString&, const QString&, int, Button) override { return Cancel; }
     int Choose(QObject*, Kind, const QString&, const QString&, const QStringList& labels) override
     {
         return int(labels.size()) - 1;

@@ -342,7 +342,7 @@ void TestMainWindow::rowsComingIntoViewAreFitted()
     } else if (action == "delete") {
         for (int i = 0; i < 4; ++i) {
             QStringList shown;
-            AnswerPopup(QStringLiteral("Удалить строку"), &shown);
+            AnswerPopup(QStringLiteral("Удалить строки"), &shown);
             prompt.AnswerButton(CPrompt::Yes);
             window.ShowTableMenu(CellCenter(table, table->rowAt(0), 0));
         }

@@ -8,8 +8,11 @@
 #include "ItemData.h"
 #include "MainWindow.h"
 #include "ScriptedPrompt.h"
+#include "StringTableModel.h"
+#include "TestFiles.h"
 #include "WindowFixture.h"
 
+#include <QItemSelectionModel>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -39,8 +42,8 @@ private slots:
     void deleteGroup();
     void deletingGroupFreesItsIdentifiers();
     void addStringFromMenu();
-    void deleteString_data();
-    void deleteString();
+    void deleteRows_data();
+    void deleteRows();
 };
 
 void TestMainWindowMenus::groupMenuEntries_data()
@@ -201,8 +204,9 @@ void TestMainWindowMenus::deleteGroup()
     QCOMPARE(prompt.calls[0].kind, QStringLiteral("question"));
     QCOMPARE(prompt.calls[0].parent, &window);
     QCOMPARE(prompt.calls[0].title, QStringLiteral("Удалить группу"));
-    QCOMPARE(prompt.calls[0].text, QStringLiteral("Вы точно хотите удалить группу и всё её содержимое?"));
+    QCOMPARE(prompt.calls[0].text, QStringLiteral("Удалить группу «Пауза» и 1 строку в ней?"));
     QCOMPARE(prompt.calls[0].buttons, int(CPrompt::Yes | CPrompt::No));
+    QCOMPARE(prompt.calls[0].defaultButton, int(CPrompt::No));
     if (answer != CPrompt::Yes) {
         QCOMPARE(TreeLabels(window.groupsTree),
                  (QStringList{"Игра (1)", " Меню (2)", "  Пауза (1)", " Диалоги (1)"}));
@@ -256,41 +260,82 @@ void TestMainWindowMenus::addStringFromMenu()
     QVERIFY(prompt.calls.isEmpty());
 }
 
-void TestMainWindowMenus::deleteString_data()
+void TestMainWindowMenus::deleteRows_data()
 {
+    QTest::addColumn<QString>("how");   // "menu": right click on the first row; "key": Delete on a selection
+    QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<int>("answer");
-    QTest::newRow("yes") << int(CPrompt::Yes);
-    QTest::newRow("no") << int(CPrompt::No);
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("one by the menu, yes") << "menu" << QList<int>{} << int(CPrompt::Yes)
+        << "Удалить строку «start» из группы «Игра / Меню»?" << QStringList{"options"};
+    QTest::newRow("one by the menu, no") << "menu" << QList<int>{} << int(CPrompt::No)
+        << "Удалить строку «start» из группы «Игра / Меню»?" << QStringList{"start", "options"};
+    QTest::newRow("menu outside the selection") << "menu" << QList<int>{1} << int(CPrompt::Yes)
+        << "Удалить строку «start» из группы «Игра / Меню»?" << QStringList{"options"};
+    QTest::newRow("selection by the key") << "key" << QList<int>{0, 1} << int(CPrompt::Yes)
+        << "Удалить 2 строки из группы «Игра / Меню»?" << QStringList{};
+    QTest::newRow("found in several groups") << "found" << QList<int>{0, 1, 2} << int(CPrompt::Yes)
+        << "Удалить 3 строки из 2 групп?" << QStringList{};
 }
 
-void TestMainWindowMenus::deleteString()
+void TestMainWindowMenus::deleteRows()
 {
+    QFETCH(QString, how);
+    QFETCH(QList<int>, selected);
     QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(QStringList, left);
     CScriptedPrompt prompt;
     CWorkDir dir;
     dir.WriteStartProject(SmallProject());
     MainWindow window;
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Меню")));
     QTableView* table = window.stringsTable;
-    QStringList shown;
-    AnswerPopup(QStringLiteral("Удалить строку"), &shown);
+    if (how == "found") {
+        window.stringsModel->ShowRows({{window.currentGroup, FindString("start")},
+                                       {window.currentGroup, FindString("options")},
+                                       {window.currentGroup->parent, FindString("title")}},
+                                      true);
+    }
+    for (int row : selected)
+        table->selectionModel()->select(table->model()->index(row, 2), QItemSelectionModel::Select);
     prompt.AnswerButton(CPrompt::Button(answer));
-    window.ShowTableMenu(CellCenter(table, 0, 2));
+    if (how == "menu") {
+        QStringList shown;
+        AnswerPopup(QStringLiteral("Удалить строки"), &shown);
+        window.ShowTableMenu(CellCenter(table, 0, 2));
+        QCOMPARE(shown, QStringList{QStringLiteral("Удалить строки")});
+    } else {
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Delete);
+    }
 
-    QCOMPARE(shown, QStringList{QStringLiteral("Удалить строку")});
     QCOMPARE(prompt.calls.size(), 1);
     QCOMPARE(prompt.calls[0].kind, QStringLiteral("question"));
     QCOMPARE(prompt.calls[0].parent, &window);
-    QCOMPARE(prompt.calls[0].title, QStringLiteral("Удалить строку"));
-    QCOMPARE(prompt.calls[0].text, QStringLiteral("Вы точно хотите удалить строку?"));
+    QCOMPARE(prompt.calls[0].title, QStringLiteral("Удалить строки"));
+    QCOMPARE(prompt.calls[0].text, question);
     QCOMPARE(prompt.calls[0].buttons, int(CPrompt::Yes | CPrompt::No));
+    QCOMPARE(prompt.calls[0].defaultButton, int(CPrompt::No));
     const bool deleted = answer == CPrompt::Yes;
-    QCOMPARE(ColumnTexts(table, 0),
-             deleted ? QStringList{"options"} : (QStringList{"start", "options"}));
+    if (how != "found")
+        QCOMPARE(ColumnTexts(table, 0), left);
+    QCOMPARE(table->model()->rowCount(), left.size());
     QCOMPARE(!FindString(QStringLiteral("start")), deleted);
-    QCOMPARE(window.currentGroup->elements.size(), deleted ? 1 : 2);
-    QCOMPARE(CDataStorage::GetInstance()->allElements.size(), deleted ? 4 : 5);
+    const int removed = !deleted ? 0 : how == "found" ? 3 : 2 - left.size();
+    QCOMPARE(CDataStorage::GetInstance()->allElements.size(), 5 - removed);
     QCOMPARE(window.modified, deleted);
+    // What is left is saved without the deleted strings.
+    if (deleted) {
+        prompt.AnswerButton(CPrompt::Ok);
+        window.Save();
+        const QByteArray saved = ReadFileBytes(dir.Path(QStringLiteral("data/strings.zes")));
+        QVERIFY(!saved.contains("key=\"start\""));
+        QCOMPARE(saved.contains("key=\"options\""), left.contains("options"));
+    }
 }
 
 QTEST_MAIN(TestMainWindowMenus)

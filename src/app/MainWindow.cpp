@@ -177,6 +177,7 @@ void MainWindow::CreateMenus()
     check->setShortcut(QKeySequence(Qt::Key_F7));
     connect(check, &QAction::triggered, this, &MainWindow::CheckProject);
     CreateStepActions(editMenu);
+    CreateRowActions();
     CreateFindActions(editMenu);
 
     connect(save, SIGNAL(triggered()), this, SLOT(Save()));

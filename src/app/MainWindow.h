@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QSize>
 #include <QString>
+#include <QVector>
 
 class QAction;
 class QSplitter;
@@ -96,6 +97,10 @@ private:
     static QSize StartSize();
     void CreateMenus();
     void CreateStepActions(QMenu* editMenu);
+    void CreateRowActions();
+    QVector<int> SelectedRowNumbers(int alsoRow) const;
+    // Deletes the strings of the selected rows (or of `alsoRow` alone) after one question.
+    void DeleteSelectedRows(int alsoRow);
     QList<QAction*> AddFormatActions(QMenu* fileMenu, QMenu* exchangeMenu);
     void CommitCellEdit();
     void AddString();

@@ -3,7 +3,9 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
+#include "GroupWalk.h"
 #include "ItemData.h"
+#include "RussianCount.h"
 #include "ProblemsDock.h"
 #include "Prompt.h"
 #include "StringTableModel.h"
@@ -13,6 +15,23 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTreeWidget>
+
+namespace {
+
+// Names the group and how many strings go with it and its subgroups.
+QString DeleteGroupQuestion(SGroup* group)
+{
+    int strings = 0;
+    WalkGroupsPreOrder(group, [&](SGroup* g) { strings += g->elements.size(); });
+    const QString name = QStringLiteral("«") + group->name + QStringLiteral("»");
+    if (strings == 0)
+        return QStringLiteral("Удалить группу %1?").arg(name);
+    return QStringLiteral("Удалить группу %1 и %2 в ней?")
+        .arg(name, RussianCount(strings, QStringLiteral("строку"), QStringLiteral("строки"),
+                                QStringLiteral("строк")));
+}
+
+} // namespace
 
 void MainWindow::ShowGroupsMenu(const QPoint& position)
 {
@@ -70,7 +89,7 @@ void MainWindow::RenameGroup(QTreeWidgetItem* item, SGroup* group)
     QString name;
     if (!CPrompt::Current().Text(this, QStringLiteral("Редактировать группу"),
                                  QStringLiteral("Название группы:"), group->name, &name)
-        || name.isEmpty())
+        || name.isEmpty() || name == group->name)
         return;
     group->name = name;
     problemsDock->GroupsChanged();
@@ -81,8 +100,7 @@ void MainWindow::RenameGroup(QTreeWidgetItem* item, SGroup* group)
 void MainWindow::RemoveGroup(QTreeWidgetItem* item, SGroup* group)
 {
     if (CPrompt::Current().Message(this, CPrompt::Kind::Question, QStringLiteral("Удалить группу"),
-                                   QStringLiteral("Вы точно хотите удалить группу и всё её содержимое?"),
-                                   CPrompt::Yes | CPrompt::No)
+                                   DeleteGroupQuestion(group), CPrompt::Yes | CPrompt::No, CPrompt::No)
         != CPrompt::Yes)
         return;
     SGroup* parent = group->parent;
@@ -111,23 +129,8 @@ void MainWindow::ShowTableMenu(const QPoint& position)
     const QModelIndex cell = stringsTable->indexAt(position);
     if (!cell.isValid())
         return;
-    // Taken now: the rows may change while the menu and the question are open.
-    const SStringRow row = stringsModel->Row(cell.row());
     QMenu menu;
-    QAction* remove = menu.addAction(QStringLiteral("Удалить строку"));
-    if (menu.exec(stringsTable->viewport()->mapToGlobal(position)) != remove)
-        return;
-    if (CPrompt::Current().Message(this, CPrompt::Kind::Question, QStringLiteral("Удалить строку"),
-                                   QStringLiteral("Вы точно хотите удалить строку?"),
-                                   CPrompt::Yes | CPrompt::No)
-        != CPrompt::Yes)
-        return;
-    if (stringsModel->RowOf(row.element) < 0)
-        return;
-    stringsModel->RemoveElement(row.element);
-    problemsDock->StringRemoved(row.group, row.element);
-    translationStatus->Forget(*row.element);
-    CDataStorage::GetInstance()->DetachElement(row.group, row.element);
-    delete row.element;
-    SetModified(true);
+    QAction* remove = menu.addAction(QStringLiteral("Удалить строки"));
+    if (menu.exec(stringsTable->viewport()->mapToGlobal(position)) == remove)
+        DeleteSelectedRows(cell.row());
 }

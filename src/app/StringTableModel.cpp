@@ -92,6 +92,20 @@ void CStringTableModel::RemoveElement(const SElement* element)
     endRemoveRows();
 }
 
+void CStringTableModel::RemoveRowList(const QVector<int>& ascending)
+{
+    int end = ascending.size();
+    while (end > 0) {
+        int begin = end - 1;
+        while (begin > 0 && ascending[begin - 1] == ascending[begin] - 1)
+            --begin;
+        beginRemoveRows(QModelIndex(), ascending[begin], ascending[end - 1]);
+        rows.remove(ascending[begin], end - begin);
+        endRemoveRows();
+        end = begin;
+    }
+}
+
 void CStringTableModel::RefreshAll()
 {
     if (!rows.isEmpty())

@@ -42,6 +42,8 @@ public:
     void AppendRow(const SStringRow& row);
     // Forgets the row of `element`, if shown; the string itself is untouched.
     void RemoveElement(const SElement* element);
+    // Forgets the given rows (ascending), a run of neighbours at a time.
+    void RemoveRowList(const QVector<int>& ascending);
     // Every shown cell may have changed in the store (an import).
     void RefreshAll();
     // Cells with a problem of the last check are marked and name it in their

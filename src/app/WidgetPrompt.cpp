@@ -48,19 +48,20 @@ bool CWidgetPrompt::Text(QObject* parent, const QString& title, const QString& l
 }
 
 CPrompt::Button CWidgetPrompt::Message(QObject* parent, Kind kind, const QString& title,
-                                       const QString& text, int buttons)
+                                       const QString& text, int buttons, Button defaultButton)
 {
     const auto standard = QMessageBox::StandardButtons(buttons);
+    const auto preferred = QMessageBox::StandardButton(int(defaultButton));
     QMessageBox::StandardButton answer = QMessageBox::NoButton;
     switch (kind) {
     case Kind::Information:
-        answer = QMessageBox::information(AsWidget(parent), title, text, standard, QMessageBox::NoButton);
+        answer = QMessageBox::information(AsWidget(parent), title, text, standard, preferred);
         break;
     case Kind::Question:
-        answer = QMessageBox::question(AsWidget(parent), title, text, standard, QMessageBox::NoButton);
+        answer = QMessageBox::question(AsWidget(parent), title, text, standard, preferred);
         break;
     case Kind::Critical:
-        answer = QMessageBox::critical(AsWidget(parent), title, text, standard, QMessageBox::NoButton);
+        answer = QMessageBox::critical(AsWidget(parent), title, text, standard, preferred);
         break;
     }
     return Button(int(answer));

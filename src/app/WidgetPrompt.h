@@ -12,7 +12,7 @@ public:
     bool Text(QObject* parent, const QString& title, const QString& label, const QString& initial,
               QString* answer) override;
     Button Message(QObject* parent, Kind kind, const QString& title, const QString& text,
-                   int buttons) override;
+                   int buttons, Button defaultButton) override;
     int Choose(QObject* parent, Kind kind, const QString& title, const QString& text,
                const QStringList& labels) override;
 };

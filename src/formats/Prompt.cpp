@@ -13,7 +13,7 @@ public:
     {
         return false;
     }
-    Button Message(QObject*, Kind, const QString&, const QString&, int buttons) override
+    Button Message(QObject*, Kind, const QString&, const QString&, int buttons, Button) override
     {
         return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
     }

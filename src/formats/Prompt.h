@@ -32,9 +32,10 @@ public:
     // Returns false when the user cancelled.
     virtual bool Text(QObject* parent, const QString& title, const QString& label,
                       const QString& initial, QString* answer) = 0;
-    // `buttons` is an OR of Button values; there is never a default button.
+    // `buttons` is an OR of Button values; `defaultButton` is the one Enter
+    // presses (a destructive question makes it No); NoButton leaves the choice to the toolkit.
     virtual Button Message(QObject* parent, Kind kind, const QString& title, const QString& text,
-                           int buttons) = 0;
+                           int buttons, Button defaultButton = NoButton) = 0;
     // A question whose answers are buttons with their own labels, in order;
     // the last one is also the answer of Escape and of the box's close
     // control. Returns the index of the chosen label.

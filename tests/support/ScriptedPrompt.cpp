@@ -87,9 +87,10 @@ const char* const kindNames[] = {"information", "question", "critical"};
 } // namespace
 
 CPrompt::Button CScriptedPrompt::Message(QObject* parent, Kind kind, const QString& title,
-                                         const QString& text, int buttons)
+                                         const QString& text, int buttons, Button defaultButton)
 {
-    calls.append({QString::fromLatin1(kindNames[int(kind)]), parent, title, text, QString(), buttons, {}});
+    calls.append({QString::fromLatin1(kindNames[int(kind)]), parent, title, text, QString(), buttons, {},
+                  int(defaultButton)});
     if (kind == Kind::Information || (kind == Kind::Critical && buttons == Ok))
         return Ok;
     return Next(QStringLiteral("button")).button;

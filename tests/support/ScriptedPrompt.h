@@ -18,6 +18,7 @@ struct SPromptCall
     QString initial; // initial text of text input
     int buttons = 0;
     QStringList labels;   // of a question with labelled buttons
+    int defaultButton = 0;
 };
 
 // A prompt for tests: records every question and returns the answers queued
@@ -43,7 +44,7 @@ public:
     bool Text(QObject* parent, const QString& title, const QString& label, const QString& initial,
               QString* answer) override;
     Button Message(QObject* parent, Kind kind, const QString& title, const QString& text,
-                   int buttons) override;
+                   int buttons, Button defaultButton) override;
     int Choose(QObject* parent, Kind kind, const QString& title, const QString& text,
                const QStringList& labels) override;
 
