@@ -92,13 +92,16 @@ struct SDeflated
     bool ok = false;
 };
 
+// The fastest level: the worksheet is most of the export's time, and a
+// quarter larger file (20 instead of 15 MiB at 100,000 strings) costs a
+// translator nothing.
 SDeflated Deflate(const std::string& xml, bool last)
 {
     SDeflated piece;
     piece.size = uLong(xml.size());
     piece.crc = crc32(0, reinterpret_cast<const Bytef*>(xml.data()), uInt(xml.size()));
     z_stream stream = {};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return piece;
     piece.bytes.resize(deflateBound(&stream, uLong(xml.size())) + 16);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(xml.data()));
