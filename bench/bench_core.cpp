@@ -13,6 +13,7 @@
 // to disk of that file system.
 
 #include "CDataStorage.h"
+#include "DeferredFree.h"
 #include "FileError.h"
 #include "FileFormats.h"
 #include "TranslationImport.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -138,6 +140,14 @@ const std::vector<SOperation>& Operations()
         {"pugixml-workbook", none, [](CDataStorage&, const SInputs& in) { PugiLoad(in.workbook, false); }},
         {"pugixml-game", none, [](CDataStorage&, const SInputs& in) { PugiLoad(in.game, false); }},
         {"load", none, [](CDataStorage& s, const SInputs& in) { Load(s, in.project); }},
+        // What the editor's Open does: read into a fresh store, swap, and free
+        // the replaced project on a worker thread.
+        {"reopen", loaded, [](CDataStorage& s, const SInputs& in) {
+             auto opened = std::make_unique<CDataStorage>();
+             Load(*opened, in.project);
+             s.Swap(*opened);
+             FreeInBackground(std::move(opened));
+         }},
         {"save", loaded, [](CDataStorage& s, const SInputs& in) {
              SFileError e;
              Check(s.SaveProject(in.output, &e), e);
@@ -186,6 +196,7 @@ double Median(const SOperation& operation, const SInputs& in, int runs)
             timer.start();
             operation.run(store, in);
             seconds.push_back(double(timer.nsecsElapsed()) / 1e9);
+            WaitForBackgroundFrees(); // not into the next run's time
         }
     } catch (const SBenchFailure& failure) {
         std::fprintf(stderr, "bench_core: %s: %s\n", operation.name, failure.why.toUtf8().constData());
@@ -225,6 +236,8 @@ void PrintTable(const SInputs& in, int runs)
         Row("pugixml load_file of the workbook", excel, floor, 0, "", 0, 0),
         Row("pugixml load_file of the game XML", game, floor, 0, "", 0, 0),
         Row("load (OpenProject)", t[QStringLiteral("load")], floor, 0, "", 0, 0),
+        Row("Open over a loaded project, the replaced one freed on a worker thread", t[QStringLiteral("reopen")],
+            floor, 0, "", 0, 0),
         Row("save (SaveProject, committed)", t[QStringLiteral("save")], floor, 0, "", 0, 0),
         Row("project serialised into memory (SerializeProject)", t[QStringLiteral("serialize")], floor, 0, "",
             0, 0),
