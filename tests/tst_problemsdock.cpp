@@ -125,6 +125,8 @@ private slots:
     void cellsWithAProblemAreMarked();
     void deletingAGroupDropsItsProblems();
     void renamedGroupShowsItsNewPath();
+    void deletingManyStringsChecksWhatIsLeft_data();
+    void deletingManyStringsChecksWhatIsLeft();
 };
 
 void TestProblemsDock::f7ListsEveryProblem()
@@ -284,6 +286,43 @@ void TestProblemsDock::renamedGroupShowsItsNewPath()
              QString("Игра / Главное меню"));
     QCOMPARE(checked.Model()->index(2, CProblemListModel::GroupColumn).data().toString(),
              QString("Игра / Главное меню / Пауза"));
+}
+
+void TestProblemsDock::deletingManyStringsChecksWhatIsLeft_data()
+{
+    QTest::addColumn<int>("deleted");
+    QTest::newRow("a few, one by one") << 3;
+    QTest::newRow("many, checked again") << 150;
+}
+
+// The list never keeps a deleted string, however many go at once.
+void TestProblemsDock::deletingManyStringsChecksWhatIsLeft()
+{
+    QFETCH(int, deleted);
+    QByteArray strings;
+    for (int i = 0; i < 160; ++i)
+        strings += QStringLiteral("  <s key=\"k%1\" group=\"1\" comment=\"\" ru=\"Счёт: %d\" en=\"Score\"/>\n")
+                       .arg(i).toUtf8();
+    QByteArray project = ProjectWithProblems();
+    project.replace(" </strings>", strings + " </strings>");
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(project);
+    MainWindow window;
+    window.resize(1200, 900);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F7);
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, "Меню"));
+    QTableView* table = window.stringsTable;
+    for (int row = 2; row < 2 + deleted; ++row)
+        table->selectionModel()->select(table->model()->index(row, 2), QItemSelectionModel::Select);
+    prompt.AnswerButton(CPrompt::Yes);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Delete);
+    QCOMPARE(table->model()->rowCount(), 162 - deleted);
+    QCOMPARE(window.problemsDock->Model()->rowCount(), 4 + 160 - deleted);
+    QCOMPARE(Rows(window.problemsDock->Model()), FreshRows("ru"));
 }
 
 QTEST_MAIN(TestProblemsDock)

@@ -105,11 +105,12 @@ void MainWindow::DeleteSelectedRows(int alsoRow)
             problemsDock->StringRemoved(group, element);
         translationStatus->Forget(*element);
     }
-    if (strings.size() > stringsForgottenOneByOne)
-        problemsDock->ProjectChanged();
     CDataStorage::GetInstance()->DetachElements(strings);
     for (const auto& string : strings)
         delete string.second;
+    // After the strings are gone: a shown list is checked again on what is left.
+    if (strings.size() > stringsForgottenOneByOne)
+        problemsDock->ProjectChanged();
     if (!strings.isEmpty())
         SetModified(true);
 }

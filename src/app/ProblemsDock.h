@@ -19,7 +19,9 @@ struct SGroup;
 // and language, with the reference language of the run to choose. It keeps
 // the check, so that after an edit only the edited string is checked again.
 // The list holds pointers into the project: whoever changes the project's
-// shape (open, delete, languages, import) calls ProjectChanged() first.
+// shape (open, delete, languages, import) calls ProjectChanged() right after
+// the change, before the event loop runs again (a shown list is then checked
+// again on the changed project), or StringRemoved() before a string goes.
 class CProblemsDock : public QDockWidget
 {
     Q_OBJECT
