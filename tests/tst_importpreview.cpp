@@ -15,6 +15,9 @@
 #include "TestFiles.h"
 #include "TextDiff.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -59,6 +62,7 @@ private slots:
     void changedCharactersAreMarked_data();
     void changedCharactersAreMarked();
     void dryRunWritesNothing();
+    void dryRunNamesTheTextsItLeavesOut();
 
 private:
     QTemporaryDir dir;
@@ -210,6 +214,32 @@ void TestImportPreview::dryRunWritesNothing()
              "Пробный запуск: ничего не записано.\n");
     QCOMPARE(ReadFileBytes(project), before);
     QVERIFY(!QFile::exists(dir.filePath("out.zes")));
+}
+
+// A fuzzy PO entry is left out by the import; the dry run says so, as the
+// import itself and the dialog do.
+void TestImportPreview::dryRunNamesTheTextsItLeavesOut()
+{
+    const QString project = dir.filePath("fuzzy.zes");
+    QVERIFY(QFile::copy(TestData("dialogs/project.zes"), project));
+    const QString path = dir.filePath("in.po");
+    WriteFileBytes(path, "msgid \"\"\nmsgstr \"Language: en\\nContent-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                         "msgctxt \"start\"\nmsgid \"Начать\"\nmsgstr \"Begin\"\n\n"
+                         "#, fuzzy\nmsgctxt \"options\"\nmsgid \"Настройки\"\nmsgstr \"Settings?\"\n");
+    const QString left = "msgctxt «options»: перевод помечен как неточный (fuzzy)";
+    QProcess tool;
+    tool.start(L10N_TOOL, {"import", project, path, "--from", "po", "--language", "en", "--dry-run"});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitCode(), 0);
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    QVERIFY2(out.contains("Текстов файла, которые не будут импортированы: 1\n"), qPrintable(out));
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardError()), "Внимание: " + path + ": " + left + "\n");
+    tool.start(L10N_TOOL, {"import", project, path, "--from", "po", "--language", "en", "--dry-run", "--format", "json"});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitCode(), 0);
+    const QJsonObject json = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
+    QCOMPARE(json.value("changed").toInt(), 1);
+    QCOMPARE(json.value("skipped").toArray(), QJsonArray{left});
 }
 
 QTEST_MAIN(TestImportPreview)

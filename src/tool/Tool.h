@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include "Finding.h"
 
@@ -49,9 +50,10 @@ QString OutputPath(const QString& name);
 int RunExport(const SFileFormat& format, const SToolArguments& arguments);
 int RunSave(const SToolArguments& arguments);
 int RunImport(const SToolArguments& arguments);
-// What an import would change (--dry-run), as text lines or "json".
+// What an import would change (--dry-run), as text lines or "json", with the
+// texts of the file it would leave out (`skipped`, as the import names them).
 struct SImportPreview;
-int PrintImportPreview(const SImportPreview& preview, const QString& format);
+int PrintImportPreview(const SImportPreview& preview, const QVector<SFileError>& skipped, const QString& format);
 int RunLanguages(const SToolArguments& arguments);
 int RunCheck(const SToolArguments& arguments);
 int RunStats(const SToolArguments& arguments);

@@ -1,6 +1,7 @@
 // "import --dry-run": what an import would change, line by line or as JSON,
 // from the same preview the import dialog shows; nothing is written.
 
+#include "FileError.h"
 #include "ImportPreview.h"
 #include "RefusedCharacter.h"
 #include "SElement.h"
@@ -23,7 +24,7 @@ QString Quoted(const QString& text)
     return QStringLiteral("«") + out + QStringLiteral("»");
 }
 
-void PrintLines(const SImportPreview& preview)
+void PrintLines(const SImportPreview& preview, const QVector<SFileError>& skipped)
 {
     for (const SPreviewRow& row : preview.rows) {
         const QString place = QStringLiteral("%1: %2 [%3]").arg(GroupPath(row.group), row.element->key, preview.language);
@@ -43,11 +44,18 @@ void PrintLines(const SImportPreview& preview)
                  .arg(preview.damagedKept));
     if (preview.refused > 0)
         PrintOut(QStringLiteral("Текстов с символами, которые нельзя записать в файл проекта: %1").arg(preview.refused));
+    if (!skipped.isEmpty())
+        PrintOut(QStringLiteral("Текстов файла, которые не будут импортированы: %1").arg(skipped.size()));
+    for (const SFileError& text : skipped)
+        PrintError(QStringLiteral("Внимание: %1").arg(text.ToText()));
     PrintOut(QStringLiteral("Пробный запуск: ничего не записано."));
 }
 
-void PrintJson(const SImportPreview& preview)
+void PrintJson(const SImportPreview& preview, const QVector<SFileError>& skipped)
 {
+    QJsonArray left;
+    for (const SFileError& text : skipped)
+        left.append(text.reason);
     QJsonArray changes;
     for (const SPreviewRow& row : preview.rows) {
         QJsonObject change{{QStringLiteral("group"), GroupPath(row.group)},
@@ -64,19 +72,20 @@ void PrintJson(const SImportPreview& preview)
                            {QStringLiteral("damagedKept"), preview.damagedKept},
                            {QStringLiteral("refused"), preview.refused},
                            {QStringLiteral("unknownKeys"), QJsonArray::fromStringList(preview.unknownKeys)},
+                           {QStringLiteral("skipped"), left},
                            {QStringLiteral("changes"), changes}};
     PrintOut(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)));
 }
 
 } // namespace
 
-int PrintImportPreview(const SImportPreview& preview, const QString& format)
+int PrintImportPreview(const SImportPreview& preview, const QVector<SFileError>& skipped, const QString& format)
 {
     if (preview.outOfMemory)
         return FailWith(QStringLiteral("не хватает памяти, чтобы показать, что изменит импорт"));
     if (format == QLatin1String("json"))
-        PrintJson(preview);
+        PrintJson(preview, skipped);
     else
-        PrintLines(preview);
+        PrintLines(preview, skipped);
     return kExitOk;
 }

@@ -88,8 +88,7 @@ int RunImport(const SToolArguments& arguments)
                             .arg(arguments.files[1], code, OfferedText(offered)));
 
     if (arguments.flags.contains(QStringLiteral("dry-run")))
-        return PrintImportPreview(PreviewImport(reader, store, code),
-                                  arguments.options.value(QStringLiteral("format"), QStringLiteral("text")));
+        return PrintImportPreview(PreviewImport(reader, store, code), reader.SkippedTexts(code), format);
     const SImportSummary summary = reader.Summarize(store, code);
     SFileError error;
     int received = 0;
