@@ -5,6 +5,7 @@
 
 #include "CDataStorage.h"
 #include "FileError.h"
+#include "FileFormats.h"
 #include "ProjectDump.h"
 #include "RecordedProgress.h"
 #include "TestFiles.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-enum class EWriter { Project, Game, Excel };
+enum class EWriter { Project, Game, Excel, Xlsx, Csv };
 
 bool Write(CDataStorage& store, EWriter writer, const QString& path, SFileError* error)
 {
@@ -35,6 +36,8 @@ bool Write(CDataStorage& store, EWriter writer, const QString& path, SFileError*
     case EWriter::Project: return store.SaveProject(path, error);
     case EWriter::Game: return store.WriteGameXML(path, error);
     case EWriter::Excel: return store.WriteExcelXML(path, error);
+    case EWriter::Xlsx: return FindFileFormat(QStringLiteral("xlsx"))->write(store, path, QString(), error);
+    case EWriter::Csv: return FindFileFormat(QStringLiteral("csv"))->write(store, path, QString(), error);
     }
     return false;
 }
@@ -534,6 +537,8 @@ private slots:
             QTest::addRow("project, %s", when) << EWriter::Project << stop;
             QTest::addRow("game xml, %s", when) << EWriter::Game << stop;
             QTest::addRow("workbook, %s", when) << EWriter::Excel << stop;
+            QTest::addRow(".xlsx, %s", when) << EWriter::Xlsx << stop;
+            QTest::addRow("CSV, %s", when) << EWriter::Csv << stop;
         }
     }
     void progressAndStop()

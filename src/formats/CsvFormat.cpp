@@ -5,6 +5,7 @@
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "OutputFile.h"
+#include "Progress.h"
 #include "SheetGrid.h"
 #include "SheetLayout.h"
 
@@ -71,12 +72,19 @@ bool WriteCsv(const CDataStorage& store, const QString& path, SFileError* error)
     QByteArray out(kBom);
     AppendRecord(out, QStringList{kWorkbookMarker}, width);
     AppendRecord(out, HeaderCells(store.languages), width);
-    for (const SSheetRow& row : SheetRows(store.rootGroup)) {
+    const std::vector<SSheetRow> rows = SheetRows(store.rootGroup);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const SSheetRow& row = rows[i];
         AppendRecord(out, row.element ? StringCells(*row.element, store.languages) : QStringList{row.group->name},
                      width);
         if (out.size() >= (1 << 20)) {
             device->write(out);
             out.clear();
+        }
+        // An empty reason: the user stopped the export; the old file stays.
+        if (((i + 1) % 2048 == 0 || i + 1 == rows.size()) && !CProgress::Report(qint64(i + 1), qint64(rows.size()))) {
+            file.Cancel();
+            return Fail(error, path, QString());
         }
     }
     device->write(out);

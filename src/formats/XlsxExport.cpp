@@ -192,6 +192,9 @@ bool WriteXlsx(const CDataStorage& store, const QString& path, SFileError* error
             return *group ? QStringList{sheetRow.group->name} : StringCells(*sheetRow.element, store.languages);
         },
         book.Styles(), kMaxCellText);
+    // An empty reason: the user stopped the export.
+    if (cells.Stopped())
+        return Fail(error, path, QString());
     SXlsxRefusal refusal;
     if (cells.Refused(&refusal) && refusal.row < 2)
         return Fail(error, path, QStringLiteral("код языка не помещается в ячейку .xlsx"));

@@ -1,5 +1,6 @@
 #include "XlsxSheet.h"
 
+#include "Progress.h"
 #include "RefusedCharacter.h"
 #include "SheetGrid.h"
 
@@ -158,18 +159,35 @@ CXlsxSheetData::CXlsxSheetData(size_t rows, int columns, size_t measureFrom, con
         if (!block.refused)
             block.deflated = Deflate(xml, false);
     };
+    // Only this thread reports progress: it is the one the progress belongs to.
     std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t b; (b = next++) < blocks.size();)
+    std::atomic<size_t> rowsDone{0};
+    std::atomic<bool> stop{false};
+    qint64 reported = 0;
+    auto report = [&] {
+        const qint64 done = qint64(rowsDone.load());
+        if (done > reported && !stop) {
+            reported = done;
+            stop = !CProgress::Report(done, qint64(rows));
+        }
+    };
+    auto work = [&](bool reporting) {
+        for (size_t b; !stop && (b = next++) < blocks.size();) {
             build(blocks[b], b * kRowsPerBlock);
+            rowsDone += std::min(rows, (b + 1) * kRowsPerBlock) - b * kRowsPerBlock;
+            if (reporting)
+                report();
+        }
     };
     std::vector<std::thread> threads;
     const size_t workers = std::min<size_t>(blocks.size(), std::max(1u, std::thread::hardware_concurrency()));
     for (size_t i = 1; i < workers; ++i)
-        threads.emplace_back(work);
-    work();
+        threads.emplace_back(work, false);
+    work(true);
     for (std::thread& thread : threads)
         thread.join();
+    report();
+    stopped = stop;
 }
 
 CXlsxSheetData::~CXlsxSheetData() = default;

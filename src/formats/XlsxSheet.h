@@ -30,7 +30,9 @@ struct SXlsxRefusal
 
 // The cells of the worksheet, the bulk of a workbook: built, checked and
 // compressed in blocks of rows on several cores, which libxlsxwriter,
-// writing and compressing one cell after another, cannot do.
+// writing and compressing one cell after another, cannot do. The rows done
+// are reported to the progress of the constructing thread, which may stop
+// the build.
 class CXlsxSheetData
 {
 public:
@@ -39,6 +41,8 @@ public:
                    const SXlsxStyles& styles, int maxCellText);
     ~CXlsxSheetData();
 
+    // Whether the progress asked to stop; the cells are then incomplete.
+    bool Stopped() const { return stopped; }
     // The first cell, in row order, that a sheet cannot hold.
     bool Refused(SXlsxRefusal* refusal) const;
     // The longest line of each column in the rows measured, group rows left out.
@@ -53,4 +57,5 @@ private:
     std::vector<SBlock> blocks;
     size_t rows;
     int columns;
+    bool stopped = false;
 };
