@@ -177,6 +177,19 @@ int CopyContent(int from, int to, off_t size, bool flush)
     return ::ftruncate(to, size) == 0 && (!flush || ::fsync(to) == 0) ? 0 : errno;
 }
 
+// The rename itself reaches the disk only with the folder; a folder that
+// cannot be flushed leaves the new file in place all the same.
+void FlushFolderOf(const QByteArray& file)
+{
+    const int slash = file.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : file.left(slash);
+    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
 } // namespace
 
 struct COutputFile::SState
@@ -355,6 +368,8 @@ bool COutputFile::Commit(SFileError* error)
             || ::rename(s.temporary.constData(), s.target.constData()) != 0)
             return s.WriteFailed(errno, error, false);
         s.temporary.clear();
+        if (s.flush)
+            FlushFolderOf(s.target);
         break;
     case SState::EMode::InPlace: {
         const off_t size = off_t(s.device->Written());
