@@ -662,11 +662,14 @@ SImportSummary CTranslationReader::Summarize(const CDataStorage& store, const QS
         return summary;
     try {
         const TranslationMap translation = Assemble(code);
-        std::unordered_set<const std::string*> known;
+        // The map entries some string takes its text from; sorted and counted
+        // once, rather than kept in a set entry by entry.
+        std::vector<const std::string*> known;
+        known.reserve(translation.size());
         ForEachImportedText(store.rootGroup, code.trimmed(), translation, data->damageRule,
                             [&](SElement*, TranslationMap::const_iterator found, const QString&,
                                 EImportOutcome outcome) {
-                                known.insert(&found->first);
+                                known.push_back(&found->first);
                                 if (outcome == EImportOutcome::Changed)
                                     ++summary.changed;
                                 else if (outcome == EImportOutcome::DamageKept)
@@ -674,6 +677,8 @@ SImportSummary CTranslationReader::Summarize(const CDataStorage& store, const QS
                                 else if (outcome == EImportOutcome::Refused)
                                     ++summary.refused;
                             });
+        std::sort(known.begin(), known.end());
+        known.erase(std::unique(known.begin(), known.end()), known.end());
         summary.unknownKeys = int(translation.size() - known.size());
     } catch (const std::bad_alloc&) {
         summary = SImportSummary();

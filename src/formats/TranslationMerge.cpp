@@ -141,31 +141,33 @@ std::string_view Utf8Of(const QString& text, std::string& buffer)
     return buffer;
 }
 
-} // namespace
-
-void ForEachImportedText(SGroup* root, const QString& language, const TranslationMap& translation,
-                         EDamageRule rule, const VisitImportedText& visit)
+// Every string of the tree under `root`, in the order of their addresses,
+// which changes no outcome: the strings and their texts, allocated together
+// when the project was read, are then read from memory in sequence instead of
+// at random. Taken at its full size at once: growing a large block in steps
+// costs the allocator a sweep over the small blocks the parsed file freed.
+std::vector<SElement*> ElementsByAddress(SGroup* root)
 {
+    size_t count = 0;
+    WalkGroupsPreOrder(root, [&](SGroup* group) { count += size_t(group->elements.size()); });
     std::vector<SElement*> elements;
+    elements.reserve(count);
     WalkGroupsPreOrder(root, [&](SGroup* group) {
         elements.insert(elements.end(), group->elements.cbegin(), group->elements.cend());
     });
-    // The group walk finds the strings; they are visited in the order of their
-    // addresses, which changes no outcome: the strings and their texts,
-    // allocated together when the project was read, are then read from memory
-    // in sequence instead of at random.
     std::sort(elements.begin(), elements.end(), std::less<SElement*>());
+    return elements;
+}
+
+// Decides, for blocks of strings on several cores, what each string whose
+// identifier the map holds would receive, and calls decided(block, element,
+// found, imported, outcome) on the block's own thread. A string is handled by
+// one block only, so `decided` may change that string.
+template <typename Decided>
+void DecideInBlocks(const std::vector<SElement*>& elements, const QString& language,
+                    const TranslationMap& translation, EDamageRule rule, Decided&& decided)
+{
     const CKeyIndex index(translation);
-    struct SDecision
-    {
-        SElement* element;
-        TranslationMap::const_iterator found;
-        QString imported;
-        EImportOutcome outcome;
-    };
-    // Deciding only reads the project and the map, so blocks of strings are
-    // decided on several cores; the visits follow in order on this thread.
-    std::vector<std::vector<SDecision>> decided(BlockCount(elements.size(), 8192, 4));
     RunInBlocks(elements.size(), 8192, 4, [&](size_t block, size_t begin, size_t end) {
         std::string utf8;
         for (size_t i = begin; i < end; ++i) {
@@ -175,14 +177,35 @@ void ForEachImportedText(SGroup* root, const QString& language, const Translatio
             const auto found = index.Find(Utf8Of(element->key, utf8));
             if (found == translation.cend())
                 continue;
-            QString imported = UpToNul(found->second);
+            const QString imported = UpToNul(found->second);
             const auto current = element->texts.constFind(language);
             const QString* currentText = current == element->texts.cend() ? nullptr : &current.value();
-            const EImportOutcome outcome = DecideImportedText(currentText, imported, rule);
-            decided[block].push_back(SDecision{element, found, std::move(imported), outcome});
+            decided(block, element, found, imported, DecideImportedText(currentText, imported, rule));
         }
     });
-    for (const std::vector<SDecision>& block : decided)
+}
+
+} // namespace
+
+void ForEachImportedText(SGroup* root, const QString& language, const TranslationMap& translation,
+                         EDamageRule rule, const VisitImportedText& visit)
+{
+    const std::vector<SElement*> elements = ElementsByAddress(root);
+    struct SDecision
+    {
+        SElement* element;
+        TranslationMap::const_iterator found;
+        QString imported;
+        EImportOutcome outcome;
+    };
+    std::vector<std::vector<SDecision>> decisions(BlockCount(elements.size(), 8192, 4));
+    DecideInBlocks(elements, language, translation, rule,
+                   [&](size_t block, SElement* element, TranslationMap::const_iterator found,
+                       const QString& imported, EImportOutcome outcome) {
+                       decisions[block].push_back(SDecision{element, found, imported, outcome});
+                   });
+    // The visits follow in order on this thread.
+    for (const std::vector<SDecision>& block : decisions)
         for (const SDecision& decision : block)
             visit(decision.element, decision.found, decision.imported, decision.outcome);
 }
@@ -242,36 +265,44 @@ int CDataStorage::FillTranslateFromExcel(const QString& language, TranslationMap
     struct SChange
     {
         SElement* element;
-        QString text;
         bool hadText;
         QString previous;
     };
-    std::vector<SChange> changes;
-    ForEachImportedText(rootGroup, language, translation, rule,
-                        [&](SElement* element, TranslationMap::const_iterator, const QString& imported,
-                            EImportOutcome outcome) {
-                            if (outcome != EImportOutcome::Changed)
-                                return;
-                            const auto current = element->texts.constFind(language);
-                            const bool had = current != element->texts.cend();
-                            changes.push_back(SChange{element, imported, had, had ? *current : QString()});
-                        });
-    // Every change is known before the first is made, and those made are
-    // undone should memory run out half-way: the project changes whole or not
-    // at all. Undoing allocates nothing: the entries exist, or are removed.
-    size_t applied = 0;
+    // Each string changes on the thread that decided it, while its texts are
+    // in that core's cache. A change is noted before it is made, and should
+    // memory run out anywhere, every change made is undone: the project
+    // changes whole or not at all. Undoing allocates nothing: the entries
+    // exist, or are removed.
+    const std::vector<SElement*> elements = ElementsByAddress(rootGroup);
+    std::vector<std::vector<SChange>> changes(BlockCount(elements.size(), 8192, 4));
     try {
-        for (; applied < changes.size(); ++applied)
-            changes[applied].element->texts.insert(language, changes[applied].text);
+        DecideInBlocks(elements, language, translation, rule,
+                       [&](size_t block, SElement* element, TranslationMap::const_iterator,
+                           const QString& imported, EImportOutcome outcome) {
+                           if (outcome != EImportOutcome::Changed)
+                               return;
+                           std::vector<SChange>& made = changes[block];
+                           const auto current = element->texts.find(language);
+                           const bool had = current != element->texts.end();
+                           made.push_back(SChange{element, had, had ? *current : QString()});
+                           if (had)
+                               *current = imported;
+                           else
+                               element->texts.insert(language, imported);
+                       });
     } catch (const std::bad_alloc&) {
-        while (applied-- > 0) {
-            SChange& change = changes[applied];
-            if (change.hadText)
-                *change.element->texts.find(language) = change.previous;
-            else
-                change.element->texts.remove(language);
+        for (std::vector<SChange>& made : changes) {
+            for (SChange& change : made) {
+                if (change.hadText)
+                    *change.element->texts.find(language) = change.previous;
+                else
+                    change.element->texts.remove(language);
+            }
         }
         throw;
     }
-    return int(changes.size());
+    size_t count = 0;
+    for (const std::vector<SChange>& made : changes)
+        count += made.size();
+    return int(count);
 }
