@@ -8,6 +8,7 @@
 
 #include "CDataStorage.h"
 #include "DialogDriver.h"
+#include "FileFormats.h"
 #include "ExcelImportWindow.h"
 #include "MainWindow.h"
 #include "ProjectDump.h"
@@ -15,6 +16,7 @@
 #include "TestFiles.h"
 #include "WindowFixture.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTableView>
@@ -86,6 +88,8 @@ private slots:
     void summaryFollowsSelection_data();
     void summaryFollowsSelection();
     void exportedWorkbookComesBackFromMenu();
+    void everyTableFormatGoesOutAndBackThroughTheMenus_data();
+    void everyTableFormatGoesOutAndBackThroughTheMenus();
     void importOfTextsAlreadyThereChangesNothing();
 };
 
@@ -416,6 +420,48 @@ void TestImportWindow::exportedWorkbookComesBackFromMenu()
         if (element->key == "start")
             start = element->texts.value("ru");
     QCOMPARE(start, QStringLiteral("Поехали"));
+}
+
+void TestImportWindow::everyTableFormatGoesOutAndBackThroughTheMenus_data()
+{
+    QTest::addColumn<QString>("format");
+    for (const SFileFormat& format : FileFormats())
+        if (format.write && format.read && !format.oneLanguage)
+            QTest::newRow(qPrintable(format.label)) << format.id;
+}
+
+// The menus built from the list of formats: each export asks with its own
+// caption and filter and completes the name with its extension; its import
+// asks for such a file and offers the project's languages from it.
+void TestImportWindow::everyTableFormatGoesOutAndBackThroughTheMenus()
+{
+    QFETCH(QString, format);
+    const SFileFormat& chosen = Format(format);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    StartWithProject(dir);
+    MainWindow window;
+    ShowMenuGroup(window);
+
+    prompt.AnswerFile(dir.Path("book"));
+    MenuAction(window, chosen.exportAction)->trigger();
+    QCOMPARE(prompt.calls.value(0).title, chosen.exportCaption);
+    QCOMPARE(prompt.calls.value(0).text, chosen.filter);
+    QCOMPARE(prompt.calls.value(1).text, chosen.exportDone);
+    QVERIFY(QFile::exists(dir.Path("book." + chosen.extension)));
+
+    prompt.AnswerFile(dir.Path("book"));
+    CWhenModal<ExcelImportWindow> driver([](ExcelImportWindow* dialog) {
+        QCOMPARE(EntryTexts(dialog->languageList), (QStringList{"en", "ru"}));
+        ClickEntry(dialog->languageList, 1);
+        QVERIFY2(dialog->summary->text().contains("текст строк: 0\n"), qPrintable(dialog->summary->text()));
+        ClickButton(dialog, "Import");
+    });
+    MenuAction(window, chosen.importAction)->trigger();
+    QVERIFY(driver.ran);
+    QCOMPARE(prompt.calls.value(2).title, QStringLiteral("Импортировать перевод из формата ") + chosen.label);
+    QCOMPARE(prompt.calls.value(2).text, chosen.filter);
+    QCOMPARE(prompt.calls.value(3).text, QStringLiteral("Перевод импортирован успешно!"));
 }
 
 void TestImportWindow::importOfTextsAlreadyThereChangesNothing()
