@@ -88,9 +88,9 @@ struct SCheckedWindow
     CWorkDir dir;
     MainWindow* window = nullptr;
 
-    SCheckedWindow()
+    explicit SCheckedWindow(const QByteArray& project = ProjectWithProblems())
     {
-        dir.WriteStartProject(ProjectWithProblems());
+        dir.WriteStartProject(project);
         window = new MainWindow;
         window->resize(1200, 900);
         window->activateWindow();
@@ -259,7 +259,11 @@ void TestProblemsDock::cellsWithAProblemAreMarked()
 // The list points into the project: a deleted group takes its problems along.
 void TestProblemsDock::deletingAGroupDropsItsProblems()
 {
-    SCheckedWindow checked;
+    // "hello" in Пауза shares its identifier with "hello" in Диалоги until Меню goes.
+    QByteArray project = ProjectWithProblems();
+    project.replace(" </strings>", "  <s key=\"hello\" group=\"2\" comment=\"\" ru=\"Эй\" en=\"Hey\"/>\n </strings>");
+    SCheckedWindow checked(project);
+    QCOMPARE(checked.Model()->rowCount(), 6);
     QTreeWidget* tree = checked.window->groupsTree;
     tree->expandAll();
     checked.prompt.AnswerButton(CPrompt::Yes);
@@ -271,6 +275,7 @@ void TestProblemsDock::deletingAGroupDropsItsProblems()
         "ошибка | Игра | score | en | нет плейсхолдера %d",
         "предупреждение | Игра / Диалоги | hello | en | двойной пробел, которого нет в исходном тексте",
     }));
+    QCOMPARE(Rows(checked.Model()), FreshRows("ru"));
 }
 
 void TestProblemsDock::renamedGroupShowsItsNewPath()

@@ -115,8 +115,8 @@ void MainWindow::RemoveGroup(QTreeWidgetItem* item, SGroup* group)
     }
     // No row may point into the subtree while it is freed.
     stringsModel->ShowGroup(nullptr);
+    problemsDock->GroupRemoved(group);
     CDataStorage::GetInstance()->DeleteGroup(group);
-    problemsDock->ProjectChanged();
     translationStatus->Recount(*CDataStorage::GetInstance());
     currentGroup = parent;
     RefreshTable();

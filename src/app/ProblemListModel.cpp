@@ -38,6 +38,17 @@ void CProblemListModel::GroupsChanged(const CDataStorage& store)
         emit dataChanged(index(0, GroupColumn), index(shown.size() - 1, GroupColumn));
 }
 
+void CProblemListModel::RemoveGroups(const CDataStorage& store, const QSet<const SGroup*>& groups)
+{
+    beginResetModel();
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [&groups](const SProblem& problem) { return groups.contains(problem.group); }),
+              all.end());
+    TakeGroups(store);
+    RebuildShown();
+    endResetModel();
+}
+
 void CProblemListModel::Clear()
 {
     beginResetModel();

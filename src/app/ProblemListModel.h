@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QSet>
 #include <QVector>
 
 class CDataStorage;
@@ -31,6 +32,8 @@ public:
     // ones stood (or where its place in the walk is).
     void ReplaceStringProblems(const SGroup* group, const SElement* element, const ProblemList& fresh);
 
+    // The groups are about to be freed (already out of the tree): their problems go.
+    void RemoveGroups(const CDataStorage& store, const QSet<const SGroup*>& groups);
     // A group was added or renamed: paths and the walk order are taken again.
     void GroupsChanged(const CDataStorage& store);
 

@@ -2,6 +2,7 @@
 
 #include "CDataStorage.h"
 #include "CheckReport.h"
+#include "GroupWalk.h"
 #include "ProblemListModel.h"
 #include "ProjectCheck.h"
 
@@ -160,6 +161,28 @@ void CProblemsDock::StringRemoved(const SGroup* group, const SElement* element)
     for (const auto& other : others)
         ReplaceProblemsOf(other.first, other.second);
     ShowSummary();
+}
+
+void CProblemsDock::GroupRemoved(const SGroup* group)
+{
+    if (!check)
+        return;
+    QSet<const SGroup*> removed;
+    CProjectCheck::Places others;
+    WalkGroupsPreOrder(const_cast<SGroup*>(group), [&](SGroup* inside) {
+        removed.insert(inside);
+        for (const SElement* element : inside->elements) {
+            const CProjectCheck::Places sharing = check->ForgetString(inside, element);
+            others.insert(others.end(), sharing.begin(), sharing.end());
+            cells.Replace(element, ProblemList());
+        }
+    });
+    model->RemoveGroups(*store, removed);
+    for (const auto& other : others)
+        if (!removed.contains(other.first))
+            ReplaceProblemsOf(other.first, other.second);
+    ShowSummary();
+    emit cellProblemsChanged(nullptr);
 }
 
 void CProblemsDock::GroupsChanged()

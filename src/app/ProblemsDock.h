@@ -38,6 +38,10 @@ public:
     // A string is about to be deleted: its problems go, and the strings that
     // shared its identifier are checked again.
     void StringRemoved(const SGroup* group, const SElement* element);
+    // A group is about to be freed, already out of the tree: its problems and
+    // those of its subgroups go; strings that shared an identifier with one of
+    // its strings are checked again.
+    void GroupRemoved(const SGroup* group);
     // A group was added or renamed: the list shows its path as it is now.
     void GroupsChanged();
     // Groups, strings or languages were added or removed: a shown list is
