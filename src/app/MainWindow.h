@@ -5,6 +5,8 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <QModelIndex>
+#include <QPair>
 #include <QSize>
 #include <QString>
 #include <QVector>
@@ -101,6 +103,10 @@ private:
     QVector<int> SelectedRowNumbers(int alsoRow) const;
     // Deletes the strings of the selected rows (or of `alsoRow` alone) after one question.
     void DeleteSelectedRows(int alsoRow);
+    // Ctrl+C and Ctrl+V in the table: cells as tab-separated text.
+    void CopyCells();
+    void PasteCells();
+    QString PasteRefusal(const QVector<QPair<QModelIndex, QString>>& cells) const;
     QList<QAction*> AddFormatActions(QMenu* fileMenu, QMenu* exchangeMenu);
     void CommitCellEdit();
     void AddString();

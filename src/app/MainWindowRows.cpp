@@ -1,5 +1,6 @@
 // Commands on many rows of the string table at once: deleting the selected
-// strings, and the keys that reach them.
+// strings, copying and pasting cells as spreadsheets do, and the keys that
+// reach them.
 
 #include "MainWindow.h"
 
@@ -9,9 +10,12 @@
 #include "Prompt.h"
 #include "RussianCount.h"
 #include "StringTableModel.h"
+#include "TabSeparated.h"
 #include "TranslationStatus.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QSet>
 #include <QTableView>
@@ -56,6 +60,93 @@ void MainWindow::CreateRowActions()
     remove->setShortcutContext(Qt::WidgetShortcut);
     connect(remove, &QAction::triggered, this, [this] { DeleteSelectedRows(-1); });
     stringsTable->addAction(remove);
+    QAction* copy = new QAction(QStringLiteral("Копировать"), stringsTable);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, &MainWindow::CopyCells);
+    stringsTable->addAction(copy);
+    QAction* paste = new QAction(QStringLiteral("Вставить"), stringsTable);
+    paste->setShortcut(QKeySequence::Paste);
+    paste->setShortcutContext(Qt::WidgetShortcut);
+    connect(paste, &QAction::triggered, this, &MainWindow::PasteCells);
+    stringsTable->addAction(paste);
+}
+
+// The rectangle of the selected rows and columns; a cell inside it that is
+// not selected is copied empty.
+void MainWindow::CopyCells()
+{
+    const QModelIndexList selected = stringsTable->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return;
+    QVector<int> rows;
+    QVector<int> columns;
+    for (const QModelIndex& index : selected) {
+        rows.append(index.row());
+        columns.append(index.column());
+    }
+    for (QVector<int>* list : {&rows, &columns}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
+    QVector<QStringList> grid(rows.size(), QStringList());
+    for (QStringList& line : grid)
+        for (int i = 0; i < columns.size(); ++i)
+            line << QString();
+    for (const QModelIndex& index : selected) {
+        const int row = int(std::lower_bound(rows.cbegin(), rows.cend(), index.row()) - rows.cbegin());
+        const int column = int(std::lower_bound(columns.cbegin(), columns.cend(), index.column()) - columns.cbegin());
+        grid[row][column] = index.data(Qt::EditRole).toString();
+    }
+    QGuiApplication::clipboard()->setText(ToTabSeparated(grid));
+}
+
+// Why a paste of identifiers would give two strings one identifier, or an
+// empty text when it would not.
+QString MainWindow::PasteRefusal(const QVector<QPair<QModelIndex, QString>>& cells) const
+{
+    QSet<QString> pasted;
+    const CDataStorage* store = CDataStorage::GetInstance();
+    for (const auto& [index, text] : cells) {
+        if (stringsModel->FieldOf(index.column()) != CStringTableModel::Field::Key || text.isEmpty()
+            || text == index.data(Qt::EditRole).toString())
+            continue;
+        // Checked against the project as it is: the cells are written one
+        // after another, each through the same check as a typed identifier.
+        if (store->KeyExists(text))
+            return QStringLiteral("ID «%1» уже есть в проекте.").arg(text);
+        if (pasted.contains(text))
+            return QStringLiteral("ID «%1» вставляется дважды.").arg(text);
+        pasted.insert(text);
+    }
+    return QString();
+}
+
+// From the current cell right and down; what reaches past the table's last
+// row or column is left out, and columns that cannot be edited are skipped.
+void MainWindow::PasteCells()
+{
+    CommitCellEdit();
+    const QModelIndex current = stringsTable->currentIndex();
+    if (!current.isValid())
+        return;
+    const QVector<QStringList> grid = FromTabSeparated(QGuiApplication::clipboard()->text());
+    QAbstractItemModel* model = stringsTable->model();
+    QVector<QPair<QModelIndex, QString>> cells;
+    for (int r = 0; r < grid.size() && current.row() + r < model->rowCount(); ++r)
+        for (int c = 0; c < grid[r].size() && current.column() + c < model->columnCount(); ++c) {
+            const QModelIndex index = model->index(current.row() + r, current.column() + c);
+            if (index.flags() & Qt::ItemIsEditable)
+                cells.append({index, grid[r][c]});
+        }
+    const QString refusal = PasteRefusal(cells);
+    if (!refusal.isEmpty()) {
+        CPrompt::Current().Message(nullptr, CPrompt::Kind::Critical, QStringLiteral("Error!"),
+                                   QStringLiteral("Вставка отменена: ") + refusal, CPrompt::Ok);
+        return;
+    }
+    for (const auto& [index, text] : cells)
+        model->setData(index, text, Qt::EditRole);
 }
 
 // The rows of the selected cells, ascending; with `alsoRow` (a right click
