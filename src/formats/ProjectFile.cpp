@@ -289,7 +289,8 @@ bool CDataStorage::OpenProject(const QString& path, SFileError* error, FindingLi
     fresh.filePath = path;
     if (!fresh.ReadProjectFile(error, findings))
         return false;
-    fresh.keyIndex.Rebuild(fresh.allElements);
+    if (indexKeysOnOpen)
+        fresh.keyIndex.Rebuild(fresh.allElements);
     Swap(fresh);
     return true;
 }

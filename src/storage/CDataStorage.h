@@ -37,6 +37,10 @@ public:
     QVector<SExcelRow> excelRows;
     QMap<int, SGroup*> groupsById;
     QString filePath;
+    // Whether OpenProject builds the identifier index at once, so that the
+    // editor's first identifier edit answers at once. Without it the index is
+    // built at the first question (l10n-tool, which never asks, saves the time).
+    bool indexKeysOnOpen = true;
 
     CDataStorage() = default;
     ~CDataStorage();

@@ -53,7 +53,9 @@ int FailWith(const SFileError& error)
 
 CDataStorage& ToolProject()
 {
-    return *CDataStorage::GetInstance();
+    CDataStorage& store = *CDataStorage::GetInstance();
+    store.indexKeysOnOpen = false;
+    return store;
 }
 
 QString OutputPath(const QString& name)
