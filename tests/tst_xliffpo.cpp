@@ -10,6 +10,7 @@
 #include "FileFormats.h"
 #include "TestFiles.h"
 #include "TranslationImport.h"
+#include "XliffFile.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -93,6 +94,8 @@ private slots:
     void translateToolkitReadsTheExport_data();
     void translateToolkitReadsTheExport();
     void poEditedByGettextImportsBack();
+    void xliffIds_data();
+    void xliffIds();
     void xliffImport_data();
     void xliffImport();
     void poImport_data();
@@ -229,6 +232,39 @@ void TestXliffPo::poEditedByGettextImportsBack()
     QVERIFY(skipped.first().contains("fuzzy"));
 }
 
+// Every identifier has an id of its own, and an id of the export gives its
+// identifier back; an id the export would not write is taken as it stands.
+void TestXliffPo::xliffIds_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("exported");
+    QTest::newRow("a name") << "title" << "title" << true;
+    QTest::newRow("a space") << "menu start" << "menu.0020start" << true;
+    QTest::newRow("a digit first") << "1st" << "_.0031st" << true;
+    QTest::newRow("a dot first") << ".a" << "_.002ea" << true;
+    QTest::newRow("'_' before a dot") << "_.a" << "_.005f.002ea" << true;
+    QTest::newRow("'_' before Cyrillic") << "_меню" << "_.005f.043c.0435.043d.044e" << true;
+    QTest::newRow("Cyrillic") << "меню" << "_.043c.0435.043d.044e" << true;
+    QTest::newRow("'_' before a letter") << "_x" << "_x" << true;
+    QTest::newRow("'_' alone") << "_" << "_" << true;
+    QTest::newRow("an astral character") << "😀" << "_.d83d.de00" << true;
+    QTest::newRow("another tool's dot") << "a.b" << "a.b" << false;
+    QTest::newRow("upper-case digits") << "_.002Ea" << "_.002Ea" << false;
+    QTest::newRow("an escaped letter") << "x.0041" << "x.0041" << false;
+    QTest::newRow("an escaped first letter") << "_.0041" << "_.0041" << false;
+}
+
+void TestXliffPo::xliffIds()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, id);
+    QFETCH(bool, exported);
+    if (exported)
+        QCOMPARE(XliffId(key), id);
+    QCOMPARE(KeyOfXliffId(id), key);
+}
+
 void TestXliffPo::xliffImport_data()
 {
     QTest::addColumn<QByteArray>("xml");
@@ -246,6 +282,9 @@ void TestXliffPo::xliffImport_data()
         << QStringList{"title=Game"} << QStringList();
     QTest::newRow("id when there is no resname")
         << v12 + unit("id=\"title\"", "Game") + end12 << "en" << QStringList{"title=Game"} << QStringList();
+    QTest::newRow("an id the export escaped, when there is no resname")
+        << v12 + unit("id=\"menu.0020start\"", "Go") + unit("id=\"_.0031st\"", "First") + end12 << "en"
+        << QStringList{"menu start=Go", "1st=First"} << QStringList();
     QTest::newRow("white space between codes and at both ends")
         << v12 + unit("id=\"quote\"", " <ph id=\"1\">&lt;b&gt;</ph> <mrk mtype=\"term\">x</mrk>\n") + end12 << "en"
         << QStringList{"quote= <b> x\n"} << QStringList();

@@ -14,6 +14,8 @@ bool ReadXliffTranslations(const QString& path, CImportSink& sink, SFileError* e
 
 // An identifier as an XML name for the `id` attribute: letters, digits, '_'
 // and '-' stay, every other UTF-16 unit becomes ".HHHH", and a first unit
-// that cannot start a name is escaped behind a '_'. Distinct identifiers
-// give distinct ids.
+// that cannot start a name (or a '_' before an escaped unit) is escaped
+// behind a '_'. Distinct identifiers give distinct ids.
 QString XliffId(const QString& key);
+// The identifier an `id` of XliffId stands for; any other id as it is.
+QString KeyOfXliffId(const QString& id);

@@ -120,11 +120,14 @@ QString Where(const char* kind, const char* key)
     return QStringLiteral("%1 «%2»").arg(QString::fromUtf8(kind), QString::fromUtf8(key));
 }
 
-// The identifier of a unit: resname (name in 2.0), else id.
-const char* KeyOf(pugi::xml_node unit, const char* nameAttribute)
+// The identifier of a unit: resname (name in 2.0), else the identifier its
+// id stands for, for the tools that keep only the id.
+std::string KeyOf(pugi::xml_node unit, const char* nameAttribute)
 {
     const char* name = unit.attribute(nameAttribute).value();
-    return *name ? name : unit.attribute("id").value();
+    if (*name)
+        return name;
+    return KeyOfXliffId(QString::fromUtf8(unit.attribute("id").value())).toStdString();
 }
 
 void ReadTarget(pugi::xml_node unit, pugi::xml_node target, const char* kind, const char* key, int slot,
@@ -149,16 +152,17 @@ void ReadVersion12(pugi::xml_node root, CImportSink& out)
         ForEachElement(file, [&](pugi::xml_node node) {
             if (!Is(node, "trans-unit"))
                 return true;
-            const char* key = KeyOf(node, "resname");
+            const std::string key = KeyOf(node, "resname");
             const pugi::xml_node target = node.child("target");
-            if (!*key || !target)
+            if (key.empty() || !target)
                 return false;
             out.StartString(key);
             // A target still to be translated holds no translation, often a copy of the source.
             if (std::strcmp(target.attribute("state").value(), "needs-translation") == 0)
-                out.SkipText(slot, Where("trans-unit", key), QStringLiteral("перевод помечен как ещё не сделанный"));
+                out.SkipText(slot, Where("trans-unit", key.c_str()),
+                             QStringLiteral("перевод помечен как ещё не сделанный"));
             else
-                ReadTarget(node, target, "trans-unit", key, slot, out);
+                ReadTarget(node, target, "trans-unit", key.c_str(), slot, out);
             return false;
         });
     }
@@ -174,8 +178,8 @@ void ReadVersion20(pugi::xml_node root, CImportSink& out)
     ForEachElement(root, [&](pugi::xml_node node) {
         if (!Is(node, "unit"))
             return true;
-        const char* key = KeyOf(node, "name");
-        if (!*key)
+        const std::string key = KeyOf(node, "name");
+        if (key.empty())
             return false;
         std::string text;
         QString why;
@@ -194,7 +198,7 @@ void ReadVersion20(pugi::xml_node root, CImportSink& out)
         if (why.isEmpty())
             out.SetText(slot, text.data(), text.size());
         else
-            out.SkipText(slot, Where("unit", key), why);
+            out.SkipText(slot, Where("unit", key.c_str()), why);
         return false;
     });
 }

@@ -147,7 +147,10 @@ QString XliffId(const QString& key)
     id.reserve(key.size());
     for (int i = 0; i < key.size(); ++i) {
         const QChar c = key[i];
-        if (IsNameUnit(c, i == 0)) {
+        // A leading '_' before an escape would read as the mark of an escaped
+        // first unit: "_.a" and ".a" would share an id.
+        const bool markLike = i == 0 && c == QLatin1Char('_') && key.size() > 1 && !IsNameUnit(key[1], false);
+        if (IsNameUnit(c, i == 0) && !markLike) {
             id += c;
             continue;
         }
@@ -156,6 +159,27 @@ QString XliffId(const QString& key)
         id += QStringLiteral(".%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
     }
     return id;
+}
+
+QString KeyOfXliffId(const QString& id)
+{
+    QString key;
+    key.reserve(id.size());
+    for (int i = id.startsWith(QLatin1String("_.")) ? 1 : 0; i < id.size();) {
+        if (id[i] != QLatin1Char('.')) {
+            key += id[i++];
+            continue;
+        }
+        bool hex = false;
+        const ushort unit = id.mid(i + 1, 4).toUShort(&hex, 16);
+        if (!hex)
+            return id;
+        key += QChar(unit);
+        i += 5;
+    }
+    // Only the one spelling the export writes is an escape; any other id is
+    // an identifier as it stands.
+    return XliffId(key) == id ? key : id;
 }
 
 bool WriteXliffFile(CDataStorage& store, const QString& path, const QString& language, SFileError* error)
