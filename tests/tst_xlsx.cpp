@@ -270,7 +270,8 @@ private slots:
 };
 
 // openpyxl finds every cell as a string, the header rows frozen, line breaks
-// wrapped and the sheet named by the rule Excel imposes.
+// wrapped, group rows styled and merged across the table, and the sheet
+// named by the rule Excel imposes.
 void TestXlsx::openpyxlFindsEveryCell()
 {
     const QString python = PythonWithOpenpyxl();
@@ -285,8 +286,10 @@ void TestXlsx::openpyxlFindsEveryCell()
         "rows = [[c.value if c.value is not None else '' for c in r] for r in ws.iter_rows()]\n"
         "types = sorted({c.data_type for r in ws.iter_rows() for c in r if c.value is not None})\n"
         "wrapped = [c.coordinate for r in ws.iter_rows() for c in r if c.alignment.wrap_text]\n"
+        "merged = sorted(str(r) for r in ws.merged_cells.ranges)\n"
+        "grouped = [c.coordinate for r in ws.iter_rows() for c in r if c.fill.fgColor.rgb == 'FF8DB4E3']\n"
         "print(json.dumps({'title': ws.title, 'freeze': ws.freeze_panes, 'rows': rows, 'types': types,\n"
-        "                  'wrapped': wrapped}))\n");
+        "                  'wrapped': wrapped, 'merged': merged, 'grouped': grouped}))\n");
     QByteArray out;
     QVERIFY2(RunPython(python, script, {path}, &out), out.constData());
     const QJsonObject seen = QJsonDocument::fromJson(out).object();
@@ -295,6 +298,8 @@ void TestXlsx::openpyxlFindsEveryCell()
     QCOMPARE(seen.value(QStringLiteral("types")).toArray(), QJsonArray{QStringLiteral("s")});
     QCOMPARE(seen.value(QStringLiteral("wrapped")).toArray(),
              (QJsonArray{QStringLiteral("B7"), QStringLiteral("C7")}));
+    QCOMPARE(seen.value(QStringLiteral("merged")).toArray(), (QJsonArray{QStringLiteral("A3:D3"), QStringLiteral("A6:D6")}));
+    QCOMPARE(seen.value(QStringLiteral("grouped")).toArray(), (QJsonArray{QStringLiteral("A3"), QStringLiteral("A6")}));
     QList<QStringList> rows;
     for (const QJsonValue row : seen.value(QStringLiteral("rows")).toArray()) {
         QStringList cells;

@@ -9,9 +9,10 @@ struct SFileError;
 // The workbook as .xlsx (Office Open XML), one worksheet in the layout of the
 // Excel XML 2003 export: every cell a string (so "007", "=1+1" and "TRUE"
 // stay text), the columns formatted as text, line breaks wrapped, the marker
-// and header rows frozen, group rows styled. Refuses, naming the string, what
-// a sheet cannot hold: a character XML cannot carry, a text over 32,767
-// characters, more rows or columns than a sheet has.
+// and header rows frozen, group rows styled and merged across the table.
+// Refuses, naming the string, what a sheet cannot hold: a character XML
+// cannot carry, a text over 32,767 characters, more rows or columns than a
+// sheet has.
 bool WriteXlsx(const CDataStorage& store, const QString& path, SFileError* error);
 
 // Reads the first worksheet of an .xlsx archive by the workbook layout.

@@ -124,6 +124,7 @@ struct CXlsxSheetData::SBlock
     bool refused = false;
     SXlsxRefusal refusal;
     std::vector<int> longest;
+    std::vector<size_t> groupRows;
 };
 
 CXlsxSheetData::CXlsxSheetData(size_t rows, int columns, size_t measureFrom, const XlsxRowCells& cells,
@@ -155,6 +156,8 @@ CXlsxSheetData::CXlsxSheetData(size_t rows, int columns, size_t measureFrom, con
                 }
             }
             AppendRow(xml, texts, group, row, columns, styles);
+            if (group)
+                block.groupRows.push_back(row);
         }
         if (!block.refused)
             block.deflated = Deflate(xml, false);
@@ -213,7 +216,8 @@ namespace {
 
 // libxlsxwriter's worksheet with its sheet data cut out: what comes before
 // the rows (with the dimension of the whole table) and after them.
-bool SplitSheet(const QByteArray& sheet, size_t rows, int columns, std::string* head, std::string* tail)
+bool SplitSheet(const QByteArray& sheet, size_t rows, int columns, const std::string& merges, std::string* head,
+                std::string* tail)
 {
     const QByteArray empty = "<sheetData/>";
     int at = sheet.indexOf(empty);
@@ -233,7 +237,7 @@ bool SplitSheet(const QByteArray& sheet, size_t rows, int columns, std::string* 
         before.replace(start, end - start, range);
     }
     *head = before.toStdString() + "<sheetData>";
-    *tail = "</sheetData>" + sheet.mid(after).toStdString();
+    *tail = "</sheetData>" + merges + sheet.mid(after).toStdString();
     return true;
 }
 
@@ -330,12 +334,30 @@ private:
 
 } // namespace
 
+// Each group row merged across the table, as the Excel XML 2003 export
+// merges it; the list follows the sheet data, as the format orders it.
+std::string CXlsxSheetData::MergedGroupRows() const
+{
+    std::string merges;
+    size_t count = 0;
+    const std::string last = ColumnLetters(columns - 1).toStdString();
+    for (const SBlock& block : blocks)
+        for (const size_t row : block.groupRows) {
+            const std::string number = std::to_string(row + 1);
+            merges += "<mergeCell ref=\"A" + number + ":" + last + number + "\"/>";
+            ++count;
+        }
+    if (count == 0 || columns < 2)
+        return std::string();
+    return "<mergeCells count=\"" + std::to_string(count) + "\">" + merges + "</mergeCells>";
+}
+
 bool CXlsxSheetData::WritePackage(const QString& from, const QString& to, QString* why) const
 {
     auto fill = [this](const QByteArray& empty, std::string* bytes, uLong* crc, ZPOS64_T* size) {
         std::string head;
         std::string tail;
-        if (!SplitSheet(empty, rows, columns, &head, &tail))
+        if (!SplitSheet(empty, rows, columns, MergedGroupRows(), &head, &tail))
             return false;
         const SDeflated first = Deflate(head, false);
         const SDeflated last = Deflate(tail, true);

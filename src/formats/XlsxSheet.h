@@ -4,10 +4,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // The cells of row `row` from column A, and whether it is a group row (styled
-// across the table). Called from several threads at once: it only reads.
+// and merged across the table). Called from several threads at once: it only reads.
 using XlsxRowCells = std::function<QStringList(size_t row, bool* group)>;
 
 // The style numbers libxlsxwriter gave the formats of the cells.
@@ -54,6 +55,7 @@ public:
 
 private:
     struct SBlock;
+    std::string MergedGroupRows() const;
     std::vector<SBlock> blocks;
     size_t rows;
     int columns;
