@@ -8,6 +8,7 @@
 #include "Progress.h"
 #include "SheetGrid.h"
 #include "SheetLayout.h"
+#include "Utf8Check.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -93,34 +94,6 @@ bool WriteCsv(const CDataStorage& store, const QString& path, SFileError* error)
 
 namespace {
 
-// The length of the valid UTF-8 sequence at p, or 0.
-int Utf8SequenceLength(const uchar* p, qint64 left)
-{
-    const uchar lead = p[0];
-    int length = 0;
-    uint lowest = 0;
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        length = 2, lowest = 0x80;
-    else if ((lead & 0xF0) == 0xE0)
-        length = 3, lowest = 0x800;
-    else if ((lead & 0xF8) == 0xF0)
-        length = 4, lowest = 0x10000;
-    else
-        return 0;
-    if (left < length)
-        return 0;
-    uint c = lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        c = c << 6 | (p[i] & 0x3F);
-    }
-    const bool valid = c >= lowest && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-    return valid ? length : 0;
-}
-
 // Line and column (1-based, in characters) of a byte offset.
 void Locate(const QByteArray& bytes, qint64 offset, qint64* line, qint64* column)
 {
@@ -135,20 +108,6 @@ void Locate(const QByteArray& bytes, qint64 offset, qint64* line, qint64* column
             ++*column;
         }
     }
-}
-
-// Offset of the first byte that is not UTF-8, or -1.
-qint64 FirstNonUtf8(const QByteArray& bytes, qint64 from)
-{
-    const uchar* p = reinterpret_cast<const uchar*>(bytes.constData());
-    const qint64 size = bytes.size();
-    for (qint64 i = from; i < size;) {
-        const int length = Utf8SequenceLength(p + i, size - i);
-        if (length == 0)
-            return i;
-        i += length;
-    }
-    return -1;
 }
 
 // The separator of the file: the first comma or semicolon outside quotes in
@@ -267,7 +226,8 @@ bool ReadCsvTranslations(const QString& path, CImportSink& sink, SFileError* err
     if (!ReadFileBytes(path, &bytes, error))
         return false;
     const int start = bytes.startsWith(kBom) ? 3 : 0;
-    const qint64 bad = FirstNonUtf8(bytes, start);
+    const qint64 invalid = FirstInvalidUtf8(bytes.constData() + start, size_t(bytes.size() - start));
+    const qint64 bad = invalid < 0 ? -1 : invalid + start;
     qint64 line = 0;
     qint64 column = 0;
     if (bad >= 0) {
