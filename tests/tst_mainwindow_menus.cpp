@@ -307,7 +307,7 @@ void TestMainWindowMenus::deleteRows()
         QStringList shown;
         AnswerPopup(QStringLiteral("Удалить строки"), &shown);
         window.ShowTableMenu(CellCenter(table, 0, 2));
-        QCOMPARE(shown, QStringList{QStringLiteral("Удалить строки")});
+        QCOMPARE(shown, (QStringList{"Удалить строки", "Переместить в группу…"}));
     } else {
         table->setFocus();
         QTest::keyClick(table, Qt::Key_Delete);

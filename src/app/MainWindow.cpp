@@ -6,6 +6,7 @@
 #include "FileError.h"
 #include "FileFormats.h"
 #include "FindBar.h"
+#include "GroupDropTarget.h"
 #include "ItemData.h"
 #include "OpenEditor.h"
 #include "OpenFindings.h"
@@ -52,6 +53,9 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     new CColumnWidths(stringsTable);
     stringsTable->setItemDelegate(new CTextDelegate(stringsTable));
     editorPane = new CEditorPane(stringsTable);
+    stringsTable->setDragEnabled(true);
+    stringsTable->setDragDropMode(QAbstractItemView::DragOnly);
+    stringsTable->setDefaultDropAction(Qt::CopyAction);
     stringsTable->setContextMenuPolicy(Qt::CustomContextMenu);
     // One column of group names: Qt's default header "1" would tell the user nothing.
     groupsTree->setHeaderHidden(true);
@@ -93,6 +97,8 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
             SLOT(ShowTableMenu(const QPoint&)));
     connect(groupsTree, SIGNAL(customContextMenuRequested(const QPoint&)), this,
             SLOT(ShowGroupsMenu(const QPoint&)));
+    connect(new CGroupDropTarget(groupsTree), &CGroupDropTarget::dropped, this,
+            &MainWindow::MoveSelectedRows);
 
     resize(StartSize());
     show();

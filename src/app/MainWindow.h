@@ -104,6 +104,11 @@ private:
     // Deletes the strings of the selected rows (or of `alsoRow` alone) after one question.
     void DeleteSelectedRows(int alsoRow);
     // Ctrl+C and Ctrl+V in the table: cells as tab-separated text.
+    // Moves the strings of the selected rows to the end of `target`
+    // (a drop onto the tree, "Переместить в группу…").
+    void MoveSelectedRows(SGroup* target);
+    void MoveSelectedRowsToChosenGroup();
+    void RelabelGroup(const SGroup* group);
     void CopyCells();
     void PasteCells();
     QString PasteRefusal(const QVector<QPair<QModelIndex, QString>>& cells) const;

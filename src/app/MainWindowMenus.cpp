@@ -11,6 +11,7 @@
 #include "StringTableModel.h"
 #include "TranslationStatus.h"
 
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -129,8 +130,15 @@ void MainWindow::ShowTableMenu(const QPoint& position)
     const QModelIndex cell = stringsTable->indexAt(position);
     if (!cell.isValid())
         return;
+    // A right click outside the selection acts on that row alone.
+    if (!stringsTable->selectionModel()->isSelected(cell))
+        stringsTable->setCurrentIndex(cell);
     QMenu menu;
     QAction* remove = menu.addAction(QStringLiteral("Удалить строки"));
-    if (menu.exec(stringsTable->viewport()->mapToGlobal(position)) == remove)
+    QAction* move = menu.addAction(QStringLiteral("Переместить в группу…"));
+    QAction* chosen = menu.exec(stringsTable->viewport()->mapToGlobal(position));
+    if (chosen == remove)
         DeleteSelectedRows(cell.row());
+    else if (chosen == move)
+        MoveSelectedRowsToChosenGroup();
 }

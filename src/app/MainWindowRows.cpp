@@ -1,10 +1,11 @@
 // Commands on many rows of the string table at once: deleting the selected
-// strings, copying and pasting cells as spreadsheets do, and the keys that
-// reach them.
+// strings, moving them to another group, copying and pasting cells as
+// spreadsheets do, and the keys that reach them.
 
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
+#include "GroupPicker.h"
 #include "GroupPath.h"
 #include "ProblemsDock.h"
 #include "Prompt.h"
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QSet>
+#include <QStatusBar>
 #include <QTableView>
 
 #include <algorithm>
@@ -204,4 +206,45 @@ void MainWindow::DeleteSelectedRows(int alsoRow)
         problemsDock->ProjectChanged();
     if (!strings.isEmpty())
         SetModified(true);
+}
+
+void MainWindow::MoveSelectedRows(SGroup* target)
+{
+    CommitCellEdit();
+    if (!target)
+        return;
+    QVector<QPair<SGroup*, SElement*>> strings;
+    QSet<const SGroup*> sources;
+    for (int number : SelectedRowNumbers(-1)) {
+        const SStringRow row = stringsModel->Row(number);
+        if (row.group == target)
+            continue;
+        strings.append({row.group, row.element});
+        sources.insert(row.group);
+    }
+    if (strings.isEmpty())
+        return;
+    CDataStorage::GetInstance()->MoveElements(strings, target);
+    // The problems name each string's group.
+    problemsDock->ProjectChanged();
+    for (const SGroup* group : qAsConst(sources))
+        RelabelGroup(group);
+    RelabelGroup(target);
+    RefreshTable();
+    SetModified(true);
+    statusBar()->showMessage(QStringLiteral("%1 → «%2»")
+                                 .arg(RussianCount(strings.size(), QStringLiteral("строка"),
+                                                   QStringLiteral("строки"), QStringLiteral("строк")),
+                                      GroupPath(target)),
+                             5000);
+}
+
+void MainWindow::MoveSelectedRowsToChosenGroup()
+{
+    CommitCellEdit();
+    if (SelectedRowNumbers(-1).isEmpty())
+        return;
+    CGroupPicker picker(CDataStorage::GetInstance()->rootGroup, this);
+    if (picker.exec() == QDialog::Accepted)
+        MoveSelectedRows(picker.Chosen());
 }

@@ -89,6 +89,15 @@ QTreeWidgetItem* MainWindow::AddGroupItem(SGroup* group, QTreeWidgetItem* parent
     return item;
 }
 
+void MainWindow::RelabelGroup(const SGroup* group)
+{
+    for (QTreeWidgetItemIterator it(groupsTree); *it; ++it)
+        if (GroupOf((*it)->data(0, Qt::UserRole)) == group) {
+            (*it)->setText(0, GroupLabel(group));
+            return;
+        }
+}
+
 // Pre-order with an explicit stack: projects nest groups thousands deep.
 void MainWindow::FillGroupItems(SGroup* root, QTreeWidgetItem* rootItem)
 {

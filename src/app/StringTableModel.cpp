@@ -2,11 +2,13 @@
 
 #include "CDataStorage.h"
 #include "CellProblems.h"
+#include "GroupDropTarget.h"
 #include "ItemData.h"
 #include "RefusedCharacter.h"
 
 #include <QBrush>
 #include <QColor>
+#include <QMimeData>
 
 #include <algorithm>
 
@@ -262,8 +264,25 @@ Qt::ItemFlags CStringTableModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    const Qt::ItemFlags shown = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const Qt::ItemFlags shown = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
     return FieldOf(index.column()) == Field::GroupPath ? shown : shown | Qt::ItemIsEditable;
+}
+
+QStringList CStringTableModel::mimeTypes() const
+{
+    return {QLatin1String(CGroupDropTarget::MimeType())};
+}
+
+QMimeData* CStringTableModel::mimeData(const QModelIndexList&) const
+{
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(CGroupDropTarget::MimeType()), CGroupDropTarget::Payload());
+    return data;
+}
+
+Qt::DropActions CStringTableModel::supportedDragActions() const
+{
+    return Qt::CopyAction;
 }
 
 bool CStringTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
