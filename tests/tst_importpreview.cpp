@@ -58,6 +58,7 @@ private slots:
     void previewAgreesWithTheMerge_data();
     void previewAgreesWithTheMerge();
     void untickedRowsStayUntouched();
+    void previewWithoutMemoryImportsNothing();
     void dialogImportsOnlyTickedRows();
     void changedCharactersAreMarked_data();
     void changedCharactersAreMarked();
@@ -141,6 +142,16 @@ void TestImportPreview::untickedRowsStayUntouched()
     for (const SElement* element : store.allElements)
         texts << element->texts.value("en");
     QCOMPARE(texts, (QStringList{"T", "Start", "O", "Press\na key"}));
+}
+
+// A preview that ran out of memory has no rows; importing "the chosen rows"
+// of it must fail as that memory did, not report nothing imported as done.
+void TestImportPreview::previewWithoutMemoryImportsNothing()
+{
+    SImportPreview preview;
+    preview.language = "en";
+    preview.outOfMemory = true;
+    QVERIFY_EXCEPTION_THROWN(ApplyPreviewRows(preview, {}), std::bad_alloc);
 }
 
 void TestImportPreview::dialogImportsOnlyTickedRows()

@@ -91,6 +91,10 @@ SImportPreview PreviewImport(const CTranslationReader& reader, const CDataStorag
 
 int ApplyPreviewRows(const SImportPreview& preview, const QVector<bool>& chosen)
 {
+    // A preview that could not be made lists nothing to import: applying it
+    // fails the way making it did, so that no caller reports it as done.
+    if (preview.outOfMemory)
+        throw std::bad_alloc();
     int applied = 0;
     int done = 0;
     try {

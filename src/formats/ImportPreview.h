@@ -38,6 +38,7 @@ SImportPreview PreviewImport(const CTranslationReader& reader, const CDataStorag
 
 // Sets the imported text of every row whose `chosen` entry is true (all
 // rows when `chosen` is empty), whole or not at all: when memory runs out
-// half-way the project is left as it was and bad_alloc propagates. Returns
-// how many strings received a text.
+// half-way the project is left as it was and bad_alloc propagates, as it
+// does for a preview that ran out of memory. Returns how many strings
+// received a text.
 int ApplyPreviewRows(const SImportPreview& preview, const QVector<bool>& chosen);
