@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "ScriptedPrompt.h"
 #include "StringTableModel.h"
+#include "TestFiles.h"
 #include "WindowFixture.h"
 
 #include <QHeaderView>
@@ -44,6 +45,7 @@ private slots:
     void activatedWindowChoosesNoGroup();
     void insertAddsEmptyStringAtBottom();
     void deepTreeFillsWithoutRecursion();
+    void headerClicksSortOnlyTheTable();
 };
 
 void TestMainWindow::startsWithoutProject()
@@ -578,4 +580,48 @@ void TestMainWindow::deepTreeFillsWithoutRecursion()
 }
 
 QTEST_MAIN(TestMainWindow)
+// Three clicks: ascending, descending, the project's order again; the file
+// keeps the project's order throughout, and edits reach the sorted row's string.
+void TestMainWindow::headerClicksSortOnlyTheTable()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(QByteArrayLiteral(
+        "<project>\n <settings>\n  <languages>\n   <language name=\"ru\"/>\n  </languages>\n </settings>\n"
+        " <groups>\n  <group id=\"0\" name=\"G\"/>\n </groups>\n <strings>\n"
+        "  <s key=\"b\" group=\"0\" comment=\"\" ru=\"x2\"/>\n"
+        "  <s key=\"a\" group=\"0\" comment=\"\" ru=\"X1\"/>\n"
+        "  <s key=\"c\" group=\"0\" comment=\"\" ru=\"x3\"/>\n </strings>\n</project>\n"));
+    MainWindow window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.groupsTree->setCurrentItem(window.groupsTree->topLevelItem(0));
+    QTableView* table = window.stringsTable;
+    const QString saved = dir.Path(QStringLiteral("data/strings.zes"));
+    const QByteArray before = ReadFileBytes(saved);
+    table->setCurrentIndex(table->model()->index(0, 2));   // "b"
+    QHeaderView* header = table->horizontalHeader();
+    auto click = [header](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                 header->height() / 2));
+    };
+    const QList<QPair<int, QStringList>> clicks{{0, {"a", "b", "c"}}, {0, {"c", "b", "a"}}, {0, {"b", "a", "c"}},
+                                               {2, {"a", "b", "c"}}};
+    for (const auto& [column, keys] : clicks) {
+        click(column);
+        QCOMPARE(ColumnTexts(table, 0), keys);
+        QCOMPARE(window.stringsModel->Row(table->currentIndex().row()).element->key, QStringLiteral("b"));
+    }
+    QCOMPARE(header->sortIndicatorSection(), 2);
+    // A refill of the group keeps the order; an edit reaches the row's string.
+    window.SelectGroup(window.currentGroup);
+    QCOMPARE(ColumnTexts(table, 0), (QStringList{"a", "b", "c"}));
+    QVERIFY(!window.modified);
+    prompt.AnswerButton(CPrompt::Ok);
+    window.Save();
+    QCOMPARE(ReadFileBytes(saved), before);
+    QVERIFY(EditCell(table, 0, 2, QStringLiteral("y1")));
+    QCOMPARE(FindString(QStringLiteral("a"))->texts.value(QStringLiteral("ru")), QStringLiteral("y1"));
+}
+
 #include "tst_mainwindow.moc"

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
+#include "ColumnSort.h"
 #include "ColumnWidths.h"
 #include "EditorPane.h"
 #include "FileError.h"
@@ -51,6 +52,7 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     stringsTable->setModel(stringsModel);
     rowSizer = new CRowSizer(stringsTable);
     new CColumnWidths(stringsTable);
+    new CColumnSort(stringsTable, stringsModel);
     stringsTable->setItemDelegate(new CTextDelegate(stringsTable));
     editorPane = new CEditorPane(stringsTable);
     stringsTable->setDragEnabled(true);

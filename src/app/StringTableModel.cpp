@@ -8,6 +8,8 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QHash>
+#include <QSet>
 #include <QMimeData>
 
 #include <algorithm>
@@ -72,8 +74,9 @@ void CStringTableModel::ShowGroup(SGroup* group)
 void CStringTableModel::ShowRows(const QVector<SStringRow>& shown, bool withGroupColumn)
 {
     beginResetModel();
-    rows = shown;
     groupColumn = withGroupColumn;
+    given = shown;
+    rows = Ordered(shown);
     endResetModel();
 }
 
@@ -81,6 +84,7 @@ void CStringTableModel::AppendRow(const SStringRow& row)
 {
     beginInsertRows(QModelIndex(), rows.size(), rows.size());
     rows.append(row);
+    given.append(row);
     endInsertRows();
 }
 
@@ -106,6 +110,55 @@ void CStringTableModel::RemoveRowList(const QVector<int>& ascending)
         endRemoveRows();
         end = begin;
     }
+}
+
+QVector<SStringRow> CStringTableModel::Ordered(QVector<SStringRow> order) const
+{
+    if (sortColumn < 0 || sortColumn >= columnCount())
+        return order;
+    const int column = sortColumn;
+    const bool descending = sortOrder == Qt::DescendingOrder;
+    std::stable_sort(order.begin(), order.end(), [&](const SStringRow& a, const SStringRow& b) {
+        const int compared = QString::compare(CellText(a, column), CellText(b, column), Qt::CaseInsensitive);
+        return descending ? compared > 0 : compared < 0;
+    });
+    return order;
+}
+
+void CStringTableModel::SortRows(int column, Qt::SortOrder order)
+{
+    sortColumn = column;
+    sortOrder = order;
+    // The given order less the rows removed since.
+    QSet<const SElement*> shown;
+    for (const SStringRow& row : qAsConst(rows))
+        shown.insert(row.element);
+    QVector<SStringRow> kept;
+    kept.reserve(rows.size());
+    for (const SStringRow& row : qAsConst(given))
+        if (shown.contains(row.element))
+            kept.append(row);
+    given = kept;
+    Reorder(Ordered(kept));
+}
+
+// The current cell and the selection stay on their strings.
+void CStringTableModel::Reorder(const QVector<SStringRow>& order)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QHash<const SElement*, int> newRow;
+    newRow.reserve(order.size());
+    for (int i = 0; i < order.size(); ++i)
+        newRow.insert(order[i].element, i);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after.append(index.isValid() ? this->index(newRow.value(rows[index.row()].element), index.column())
+                                     : QModelIndex());
+    rows = order;
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void CStringTableModel::RefreshAll()

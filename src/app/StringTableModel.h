@@ -44,6 +44,13 @@ public:
     void RemoveElement(const SElement* element);
     // Forgets the given rows (ascending), a run of neighbours at a time.
     void RemoveRowList(const QVector<int>& ascending);
+    // Shows the rows sorted by a column's text (case-insensitive, equal texts
+    // in project order), or, with a column of -1, in the order they were
+    // given again. Only the table's order changes, never the project's; the
+    // order holds through refills until it is changed.
+    void SortRows(int column, Qt::SortOrder order);
+    int SortColumn() const { return sortColumn; }
+
     // Every shown cell may have changed in the store (an import).
     void RefreshAll();
     // Cells with a problem of the last check are marked and name it in their
@@ -83,11 +90,16 @@ private:
     void WriteCell(const QModelIndex& index, const QString& text);
 
     QVariant ProblemMark(const SStringRow& row, int column, int role) const;
+    QVector<SStringRow> Ordered(QVector<SStringRow> order) const;
+    void Reorder(const QVector<SStringRow>& order);
 
     CDataStorage* store;
     const CCellProblems* cellProblems = nullptr;
     QStringList languages;
     QVector<SStringRow> rows;
+    QVector<SStringRow> given;   // in the order of ShowRows and AppendRow
+    int sortColumn = -1;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
     bool groupColumn = false;
 };
 
