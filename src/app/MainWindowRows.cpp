@@ -155,17 +155,21 @@ void MainWindow::PasteCells()
 // outside the selection) that row alone.
 QVector<int> MainWindow::SelectedRowNumbers(int alsoRow) const
 {
-    QSet<int> rows;
-    for (const QModelIndex& index : stringsTable->selectionModel()->selectedIndexes())
-        rows.insert(index.row());
+    // By ranges, not cells: a whole selected table is a few ranges.
+    QVector<char> selected(stringsModel->rowCount(), 0);
+    for (const QItemSelectionRange& range : stringsTable->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom() && row < selected.size(); ++row)
+            selected[row] = 1;
+    QVector<int> rows;
+    for (int row = 0; row < selected.size(); ++row)
+        if (selected[row])
+            rows.append(row);
     const QModelIndex current = stringsTable->currentIndex();
     if (rows.isEmpty() && current.isValid())
-        rows.insert(current.row());
-    if (alsoRow >= 0 && !rows.contains(alsoRow))
+        rows.append(current.row());
+    if (alsoRow >= 0 && !std::binary_search(rows.cbegin(), rows.cend(), alsoRow))
         rows = {alsoRow};
-    QVector<int> sorted(rows.cbegin(), rows.cend());
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
+    return rows;
 }
 
 void MainWindow::DeleteSelectedRows(int alsoRow)
@@ -182,16 +186,15 @@ void MainWindow::DeleteSelectedRows(int alsoRow)
                                    DeleteQuestion(rows), CPrompt::Yes | CPrompt::No, CPrompt::No)
         != CPrompt::Yes)
         return;
+    // Only rows still showing the string they showed when asked.
     QVector<int> shown;
     QVector<QPair<SGroup*, SElement*>> strings;
-    for (const SStringRow& row : rows) {
-        const int number = stringsModel->RowOf(row.element);
-        if (number < 0)
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (stringsModel->Row(numbers[i]).element != rows[i].element)
             continue;
-        shown.append(number);
-        strings.append({row.group, row.element});
+        shown.append(numbers[i]);
+        strings.append({rows[i].group, rows[i].element});
     }
-    std::sort(shown.begin(), shown.end());
     stringsModel->RemoveRowList(shown);
     for (const auto& [group, element] : strings) {
         if (strings.size() <= stringsForgottenOneByOne)
