@@ -150,6 +150,7 @@ void TestMainWindowMenus::renameGroup_data()
     QTest::newRow("renamed") << "Главное меню" << true << "Главное меню";
     QTest::newRow("empty") << "" << true << "Меню (2)";
     QTest::newRow("cancelled") << "Другое" << false << "Меню (2)";
+    QTest::newRow("confirmed unchanged") << "Меню" << true << "Меню (2)";
 }
 
 void TestMainWindowMenus::renameGroup()
@@ -307,7 +308,7 @@ void TestMainWindowMenus::deleteRows()
         QStringList shown;
         AnswerPopup(QStringLiteral("Удалить строки"), &shown);
         window.ShowTableMenu(CellCenter(table, 0, 2));
-        QCOMPARE(shown, (QStringList{"Удалить строки", "Переместить в группу…"}));
+        QCOMPARE(shown, (QStringList{"Копировать", "Вставить", "-", "Удалить строки", "Переместить в группу…"}));
     } else {
         table->setFocus();
         QTest::keyClick(table, Qt::Key_Delete);

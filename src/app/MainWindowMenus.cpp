@@ -134,10 +134,20 @@ void MainWindow::ShowTableMenu(const QPoint& position)
     if (!stringsTable->selectionModel()->isSelected(cell))
         stringsTable->setCurrentIndex(cell);
     QMenu menu;
+    QAction* copy = menu.addAction(QStringLiteral("Копировать"));
+    copy->setShortcut(QKeySequence::Copy);
+    QAction* paste = menu.addAction(QStringLiteral("Вставить"));
+    paste->setShortcut(QKeySequence::Paste);
+    menu.addSeparator();
     QAction* remove = menu.addAction(QStringLiteral("Удалить строки"));
+    remove->setShortcut(QKeySequence::Delete);
     QAction* move = menu.addAction(QStringLiteral("Переместить в группу…"));
     QAction* chosen = menu.exec(stringsTable->viewport()->mapToGlobal(position));
-    if (chosen == remove)
+    if (chosen == copy)
+        CopyCells();
+    else if (chosen == paste)
+        PasteCells();
+    else if (chosen == remove)
         DeleteSelectedRows(cell.row());
     else if (chosen == move)
         MoveSelectedRowsToChosenGroup();
