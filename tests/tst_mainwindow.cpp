@@ -128,6 +128,9 @@ void TestMainWindow::menusHoldEveryCommand()
                                 "  -",
                                 "  Выход Ctrl+Q",
                                 "Редактировать",
+                                "  Отменить Ctrl+Z",
+                                "  Повторить Ctrl+Shift+Z",
+                                "  -",
                                 "  Языки... Ctrl+L", "  Проверить проект F7",
                                 "  -",
                                 "  Предыдущая строка Ctrl+Up",
@@ -423,7 +426,9 @@ void TestMainWindow::duplicateIdentifierIsRefusedOnce()
     QCOMPARE(prompt.calls[0].buttons, int(CPrompt::Ok));
     QCOMPARE(CellText(window.stringsTable, 0, 0), QStringLiteral("start"));
     QCOMPARE(element->key, QStringLiteral("start"));
-    QVERIFY(window.modified);
+    // Nothing changed: there is nothing to save, nothing to undo.
+    QVERIFY(!window.modified);
+    QVERIFY(!window.undoAction->isEnabled());
 }
 
 void TestMainWindow::identifierInAnotherCaseIsAccepted()

@@ -1,7 +1,9 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
+#include "EditHistory.h"
 #include "ColumnSort.h"
+#include "EditHistory.h"
 #include "ColumnWidths.h"
 #include "EditorPane.h"
 #include "FileError.h"
@@ -31,6 +33,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 MainWindow::MainWindow(QWidget* parent)
     : MainWindow(QStringLiteral("data/strings.zes"), false, parent)
@@ -48,7 +51,8 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     RegisterItemDataTypes();
     groupsTree = new QTreeWidget;
     stringsTable = new QTableView;
-    stringsModel = new CStringTableModel(CDataStorage::GetInstance(), stringsTable);
+    history = new CEditHistory(*CDataStorage::GetInstance(), this);
+    stringsModel = new CStringTableModel(CDataStorage::GetInstance(), history, stringsTable);
     stringsTable->setModel(stringsModel);
     rowSizer = new CRowSizer(stringsTable);
     new CColumnWidths(stringsTable);
@@ -91,6 +95,9 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     connect(groupsTree, SIGNAL(currentItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)), this,
             SLOT(onGroupClicked(QTreeWidgetItem*,QTreeWidgetItem*)));
     connect(stringsModel, &CStringTableModel::cellEdited, this, &MainWindow::onCellEdited);
+    connect(history->Stack(), &QUndoStack::cleanChanged, this, &MainWindow::onCleanChanged);
+    connect(history, &CEditHistory::aboutToChange, this, &MainWindow::onAboutToUndoOrRedo);
+    connect(history, &CEditHistory::changed, this, &MainWindow::ShowEditPlace);
     connect(problemsDock, &CProblemsDock::problemActivated, this, &MainWindow::ShowProblem);
     connect(problemsDock, &CProblemsDock::cellProblemsChanged, stringsModel, &CStringTableModel::RefreshElement);
     connect(stringsModel, &CStringTableModel::duplicateKeyRefused, this,
@@ -105,7 +112,7 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     resize(StartSize());
     show();
     CreateMenus();
-    SetModified(false);
+    ShowProjectName();
     // A missing start-up project is the normal first run; anything else the
     // user has to know before editing the empty project that replaced it.
     const bool missing = loadError.reason.isEmpty() && !QFileInfo::exists(startPath);
@@ -114,7 +121,13 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     ShowOpenFindings(this, startPath, findings);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The history is freed with the window's children and clears itself,
+    // signalling as it goes; no slot of a window half gone may run.
+    history->Stack()->disconnect();
+    history->disconnect();
+}
 
 // The tree and the right-hand column (the find bar over the table over the
 // editor pane) share the width through a splitter; a wider window widens the
@@ -179,6 +192,7 @@ void MainWindow::CreateMenus()
     saveAs->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_S));
     open->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_O));
 
+    CreateUndoActions(editMenu);
     QAction* languages = editMenu->addAction(QStringLiteral("Языки..."));
     languages->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_L));
     QAction* check = editMenu->addAction(QStringLiteral("Проверить проект"));
@@ -199,8 +213,8 @@ void MainWindow::CreateMenus()
     QAction* quit = fileMenu->addAction(QStringLiteral("Выход"));
     quit->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &QWidget::close);
-    // The dialog commands set `modified` themselves; the title follows once
-    // any command has run.
+    // `modified` follows the history; the title also names the file, which
+    // Save As and Open change.
     for (QAction* action : commands)
         connect(action, &QAction::triggered, this, &MainWindow::ShowProjectName);
 }
@@ -255,12 +269,6 @@ void MainWindow::CommitCellEdit()
 {
     CommitOpenEditor(stringsTable);
     editorPane->Commit();
-}
-
-void MainWindow::SetModified(bool value)
-{
-    modified = value;
-    ShowProjectName();
 }
 
 void MainWindow::ShowProjectName()

@@ -22,12 +22,14 @@ class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class CEditorPane;
+class CEditHistory;
 class CFindBar;
 class CRowSizer;
 class CStringFinder;
 class CStringTableModel;
 class CProblemsDock;
 class CTranslationStatus;
+struct SEditPlace;
 struct SElement;
 struct SFileError;
 struct SFileFormat;
@@ -50,6 +52,9 @@ public:
     QTreeWidget* groupsTree = nullptr;
     QTableView* stringsTable = nullptr;
     CStringTableModel* stringsModel = nullptr;
+    CEditHistory* history = nullptr;
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
     CProblemsDock* problemsDock = nullptr;
     CFindBar* findBar = nullptr;
     CEditorPane* editorPane = nullptr;
@@ -82,6 +87,8 @@ public slots:
     void ExportExcel();
     void ImportExcel();
     void ImportGame();
+    void Undo();
+    void Redo();
     // The find bar (Ctrl+F) and the jumps to the next or previous string
     // without a translation (Ctrl+J, Ctrl+Shift+J).
     void Find();
@@ -125,7 +132,17 @@ private:
     QString AskProjectPath();
     bool ChangedOnDisk(const QString& path) const;
     bool AskExportLanguage(QString* language);
-    void SetModified(bool value);
+    void CreateUndoActions(QMenu* editMenu);
+    void onCleanChanged(bool clean);
+    // A change made outside the history (a repair before a save): the
+    // project differs from its file until the next save.
+    void MarkChangedOutsideHistory();
+    void onAboutToUndoOrRedo(const SEditPlace& place);
+    // Shows the place of a change: the tree rebuilt when groups changed,
+    // the group chosen, the string's cell current.
+    void ShowEditPlace(const SEditPlace& place);
+    void RebuildTree(SGroup* shown);
+    QTreeWidgetItem* ItemOfGroup(const SGroup* group) const;
     void ShowProjectName();
     void RebuildColumns();
     QTreeWidgetItem* AddGroupItem(SGroup* group, QTreeWidgetItem* parentItem);

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
+#include "EditHistory.h"
 #include "ExcelImportWindow.h"
 #include "Extension.h"
 #include "FileFormats.h"
@@ -14,8 +15,9 @@
 namespace {
 
 // Asks for the file and lets the user import from it; returns how many texts
-// of the project the import changed, -1 when no file was chosen.
-int RunImportDialog(const SFileFormat& format)
+// of the project the import changed, -1 when no file was chosen. The change
+// goes to the history.
+int RunImportDialog(const SFileFormat& format, CEditHistory& history)
 {
     const QString path = CPrompt::Current().OpenFileName(
         nullptr, QStringLiteral("Импортировать перевод из формата %1").arg(format.label), format.filter);
@@ -24,6 +26,7 @@ int RunImportDialog(const SFileFormat& format)
     ExcelImportWindow dialog;
     dialog.LoadTranslateFile(CompleteExtension(path, format.extension), format);
     dialog.exec();
+    history.PushImport(dialog.importedLanguage, std::move(dialog.previousTexts));
     return dialog.changedTexts;
 }
 
@@ -38,26 +41,24 @@ void MainWindow::ShowLanguagesWindow()
         LanguagesWindow dialog;
         dialog.exec();
     }
+    const bool changed = CDataStorage::GetInstance()->languages != before;
+    history->PushLanguages(before);
     RebuildColumns();
     RefreshTable();
-    if (CDataStorage::GetInstance()->languages != before) {
+    if (changed)
         problemsDock->ProjectChanged();
-        SetModified(true);
-    }
 }
 
 void MainWindow::ImportFrom(const SFileFormat& format)
 {
     CommitCellEdit();
-    const int changed = RunImportDialog(format);
+    const int changed = RunImportDialog(format, *history);
     if (changed < 0)
         return;
     translationStatus->Recount(*CDataStorage::GetInstance());
     RefreshTable();
-    if (changed > 0) {
+    if (changed > 0)
         problemsDock->ProjectChanged();
-        SetModified(true);
-    }
 }
 
 void MainWindow::ImportExcel()

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
+#include "EditHistory.h"
 #include "DeferredFree.h"
 #include "FileError.h"
 #include "FileFormats.h"
@@ -36,7 +37,9 @@ void MainWindow::NewProject()
     CDataStorage::GetInstance()->Swap(*fresh); // `fresh` now holds the replaced project
     projectStamp = SFileStamp();
     InitWidgets();
-    SetModified(false);
+    // The history's commands point into the replaced project.
+    history->Clear();
+    ShowProjectName();
     FreeInBackground(std::move(fresh));
 }
 
@@ -67,7 +70,9 @@ void MainWindow::Open()
     CDataStorage::GetInstance()->Swap(*opened); // `opened` now holds the replaced project
     projectStamp = stamp;
     InitWidgets();
-    SetModified(false);
+    // The history's commands point into the replaced project.
+    history->Clear();
+    ShowProjectName();
     // Only now does no widget point into the replaced project; freeing it
     // takes about as long as reading one, so it is not waited for.
     FreeInBackground(std::move(opened));
@@ -201,7 +206,7 @@ void MainWindow::WriteProjectTo(const QString& target)
     }
     if (saved) {
         projectStamp = FileStampOf(target);
-        SetModified(false);
+        history->MarkSaved();
         ShowInfo(QStringLiteral("Файл сохранён!"));
         return;
     }
@@ -216,7 +221,7 @@ void MainWindow::WriteProjectTo(const QString& target)
         SGroup* shownGroup = currentGroup;
         InitWidgets();
         SelectGroup(shownGroup);
-        SetModified(true);
+        MarkChangedOutsideHistory();
         WriteProjectTo(target);
     }
 }

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
+#include "EditHistory.h"
 #include "GroupWalk.h"
 #include "ItemData.h"
 #include "RussianCount.h"
@@ -76,13 +77,9 @@ void MainWindow::AddGroup(QTreeWidgetItem* item, SGroup* group)
                                  QStringLiteral("Название группы:"), QString(), &name)
         || name.isEmpty())
         return;
-    auto* child = new SGroup;
-    child->name = name;
-    child->parent = group;
-    group->children.append(child);
+    SGroup* child = history->PushNewGroup(group, name);
     problemsDock->GroupsChanged();
     groupsTree->setCurrentItem(AddGroupItem(child, item));
-    SetModified(true);
 }
 
 void MainWindow::RenameGroup(QTreeWidgetItem* item, SGroup* group)
@@ -92,10 +89,9 @@ void MainWindow::RenameGroup(QTreeWidgetItem* item, SGroup* group)
                                  QStringLiteral("Название группы:"), group->name, &name)
         || name.isEmpty() || name == group->name)
         return;
-    group->name = name;
+    history->PushRenameGroup(group, name);
     problemsDock->GroupsChanged();
     item->setText(0, name);
-    SetModified(true);
 }
 
 void MainWindow::RemoveGroup(QTreeWidgetItem* item, SGroup* group)
@@ -106,7 +102,6 @@ void MainWindow::RemoveGroup(QTreeWidgetItem* item, SGroup* group)
         return;
     SGroup* parent = group->parent;
     QTreeWidgetItem* parentItem = item->parent();
-    parent->children.removeOne(group);
     {
         // Removing the item moves the tree's current item; no group may be
         // shown from it while the doomed group still backs the table.
@@ -114,14 +109,13 @@ void MainWindow::RemoveGroup(QTreeWidgetItem* item, SGroup* group)
         delete item;
         groupsTree->setCurrentItem(parentItem);
     }
-    // No row may point into the subtree while it is freed.
+    // No row may point into the subtree once the history holds it.
     stringsModel->ShowGroup(nullptr);
     problemsDock->GroupRemoved(group);
-    CDataStorage::GetInstance()->DeleteGroup(group);
+    history->PushDeleteGroup(group);
     translationStatus->Recount(*CDataStorage::GetInstance());
     currentGroup = parent;
     RefreshTable();
-    SetModified(true);
 }
 
 void MainWindow::ShowTableMenu(const QPoint& position)

@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
+#include "EditHistory.h"
 #include "GroupPicker.h"
 #include "GroupPath.h"
 #include "ProblemsDock.h"
@@ -147,8 +148,22 @@ void MainWindow::PasteCells()
                                    QStringLiteral("Вставка отменена: ") + refusal, CPrompt::Ok);
         return;
     }
+    // One step of the history, however many cells change.
+    cells.erase(std::remove_if(cells.begin(), cells.end(),
+                               [](const QPair<QModelIndex, QString>& cell) {
+                                   return cell.first.data(Qt::EditRole).toString() == cell.second;
+                               }),
+                cells.end());
+    if (cells.isEmpty())
+        return;
+    history->BeginStep(cells.size() == 1 ? QStringLiteral("вставка в ячейку")
+                                         : QStringLiteral("вставка в ")
+                                               + RussianCount(cells.size(), QStringLiteral("ячейку"),
+                                                              QStringLiteral("ячейки"),
+                                                              QStringLiteral("ячеек")));
     for (const auto& [index, text] : cells)
         model->setData(index, text, Qt::EditRole);
+    history->EndStep();
 }
 
 // The rows of the selected cells, ascending; with `alsoRow` (a right click
@@ -201,14 +216,10 @@ void MainWindow::DeleteSelectedRows(int alsoRow)
             problemsDock->StringRemoved(group, element);
         translationStatus->Forget(*element);
     }
-    CDataStorage::GetInstance()->DetachElements(strings);
-    for (const auto& string : strings)
-        delete string.second;
+    history->PushDeleteStrings(strings);
     // After the strings are gone: a shown list is checked again on what is left.
     if (strings.size() > stringsForgottenOneByOne)
         problemsDock->ProjectChanged();
-    if (!strings.isEmpty())
-        SetModified(true);
 }
 
 void MainWindow::MoveSelectedRows(SGroup* target)
@@ -227,14 +238,13 @@ void MainWindow::MoveSelectedRows(SGroup* target)
     }
     if (strings.isEmpty())
         return;
-    CDataStorage::GetInstance()->MoveElements(strings, target);
+    history->PushMoveStrings(strings, target);
     // The problems name each string's group.
     problemsDock->ProjectChanged();
     for (const SGroup* group : qAsConst(sources))
         RelabelGroup(group);
     RelabelGroup(target);
     RefreshTable();
-    SetModified(true);
     statusBar()->showMessage(QStringLiteral("%1 → «%2»")
                                  .arg(RussianCount(strings.size(), QStringLiteral("строка"),
                                                    QStringLiteral("строки"), QStringLiteral("строк")),

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
+#include "EditHistory.h"
 #include "EditorPane.h"
 #include "FindBar.h"
 #include "ItemData.h"
@@ -153,15 +154,14 @@ void MainWindow::onCellEdited(const QModelIndex& index)
     }
     const SStringRow row = stringsModel->Row(index.row());
     problemsDock->RecheckString(row.group, row.element, index.column() == 0);
-    SetModified(true);
 }
 
-// The view shows the stored identifier again by itself: the store kept it.
+// The view shows the stored identifier again by itself: the store kept it,
+// so nothing is left to save or to undo.
 void MainWindow::onDuplicateKeyRefused()
 {
     CPrompt::Current().Message(nullptr, CPrompt::Kind::Critical, QStringLiteral("Error!"),
                                QStringLiteral("ID строки дублируется!"), CPrompt::Ok);
-    SetModified(true);
 }
 
 // A new string at the end of the current group, with an empty text in every
@@ -170,15 +170,12 @@ void MainWindow::AddString()
 {
     if (!currentGroup)
         return;
-    CDataStorage* storage = CDataStorage::GetInstance();
-    auto* element = new SElement;
-    for (const QString& code : qAsConst(storage->languages))
-        element->texts.insert(code, QString());
-    storage->AddElement(currentGroup, element);
+    SElement* element = history->PushAddString(currentGroup);
+    translationStatus->Count(*element);
+    problemsDock->ProjectChanged();
     stringsModel->AppendRow({currentGroup, element});
     stringsTable->setFocus(Qt::OtherFocusReason);
     stringsTable->setCurrentIndex(stringsModel->index(stringsModel->rowCount() - 1, 0));
-    SetModified(true);
 }
 
 void MainWindow::CheckProject()

@@ -1,6 +1,7 @@
 #include "StringTableModel.h"
 
 #include "CDataStorage.h"
+#include "EditHistory.h"
 #include "CellProblems.h"
 #include "GroupDropTarget.h"
 #include "ItemData.h"
@@ -46,9 +47,10 @@ QString OneLine(const QString& text)
     return line;
 }
 
-CStringTableModel::CStringTableModel(CDataStorage* store, QObject* parent)
+CStringTableModel::CStringTableModel(CDataStorage* store, CEditHistory* history, QObject* parent)
     : QAbstractTableModel(parent)
     , store(store)
+    , history(history ? history : new CEditHistory(*store, this))
 {
     languages = store->languages;
 }
@@ -358,21 +360,15 @@ bool CStringTableModel::setData(const QModelIndex& index, const QVariant& value,
 
 void CStringTableModel::WriteCell(const QModelIndex& index, const QString& text)
 {
-    SElement* element = rows[index.row()].element;
-    emit aboutToEditCell(index);
-    switch (FieldOf(index.column())) {
-    case Field::Key:
-        store->SetKey(element, text);
-        break;
-    case Field::Comment:
-        element->comment = text;
-        break;
-    case Field::Text:
-        element->texts[LanguageOf(index.column())] = text;
-        break;
-    case Field::GroupPath:
+    const Field field = FieldOf(index.column());
+    if (field == Field::GroupPath)
         return;
-    }
+    const SStringRow row = rows[index.row()];
+    emit aboutToEditCell(index);
+    const EStringField edited = field == Field::Key ? EStringField::Key
+        : field == Field::Comment                   ? EStringField::Comment
+                                                    : EStringField::Text;
+    history->PushCellEdit(row.group, row.element, edited, LanguageOf(index.column()), text);
     emit dataChanged(index, index);
     emit cellEdited(index);
 }

@@ -6,6 +6,7 @@
 
 class CCellProblems;
 class CDataStorage;
+class CEditHistory;
 struct SElement;
 struct SGroup;
 
@@ -31,7 +32,9 @@ public:
     };
     enum class Field { Key, Comment, Text, GroupPath };
 
-    explicit CStringTableModel(CDataStorage* store, QObject* parent = nullptr);
+    // Cell edits are pushed to `history`; without one, to a history of the model's own.
+    explicit CStringTableModel(CDataStorage* store, CEditHistory* history = nullptr,
+                               QObject* parent = nullptr);
 
     // Takes the columns from the store's languages; the rows stay.
     void RebuildColumns();
@@ -86,7 +89,7 @@ signals:
 
 private:
     QString CellText(const SStringRow& row, int column) const;
-    // The one place where an edit of a cell reaches the store.
+    // The one place where an edit of a cell reaches the store: as a command.
     void WriteCell(const QModelIndex& index, const QString& text);
 
     QVariant ProblemMark(const SStringRow& row, int column, int role) const;
@@ -94,6 +97,7 @@ private:
     void Reorder(const QVector<SStringRow>& order);
 
     CDataStorage* store;
+    CEditHistory* history;
     const CCellProblems* cellProblems = nullptr;
     QStringList languages;
     QVector<SStringRow> rows;

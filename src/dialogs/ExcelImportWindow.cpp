@@ -118,11 +118,13 @@ void ExcelImportWindow::onImport()
         return;
     }
     SFileError error;
-    if (!reader.Merge(*CDataStorage::GetInstance(), selected->text(), &changedTexts, &error)) {
+    if (!reader.Merge(*CDataStorage::GetInstance(), selected->text(), &changedTexts, &error,
+                      &previousTexts)) {
         CPrompt::Current().Message(this, CPrompt::Kind::Critical, QStringLiteral("Error!"), error.ToText(),
                                    CPrompt::Ok);
         return;
     }
+    importedLanguage = selected->text().trimmed();
     Finish();
 }
 
@@ -134,7 +136,7 @@ void ExcelImportWindow::onImportChosen()
         return onImport();
     const SImportPreview& preview = PreviewOf(selected->text());
     try {
-        changedTexts = ApplyPreviewRows(preview, previewModel->Chosen());
+        changedTexts = ApplyPreviewRows(preview, previewModel->Chosen(), &previousTexts);
     } catch (const std::bad_alloc&) {
         CPrompt::Current().Message(this, CPrompt::Kind::Critical, QStringLiteral("Error!"),
                                    QStringLiteral("Не хватает памяти, чтобы импортировать перевод «%1»; "
@@ -143,6 +145,7 @@ void ExcelImportWindow::onImportChosen()
                                    CPrompt::Ok);
         return;
     }
+    importedLanguage = preview.language;
     Finish();
 }
 

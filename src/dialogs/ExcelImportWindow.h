@@ -37,6 +37,8 @@ public:
     CImportPreviewModel* previewModel = nullptr;
     QPlainTextEdit* unknownKeys = nullptr;
     int changedTexts = 0;         // how many texts of the project the import changed
+    QString importedLanguage;     // the code merged, and each changed string with its former text
+    std::vector<STextChange> previousTexts;
 
 public slots:
     void onImport();

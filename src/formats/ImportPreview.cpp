@@ -89,7 +89,8 @@ SImportPreview PreviewImport(const CTranslationReader& reader, const CDataStorag
     return preview;
 }
 
-int ApplyPreviewRows(const SImportPreview& preview, const QVector<bool>& chosen)
+int ApplyPreviewRows(const SImportPreview& preview, const QVector<bool>& chosen,
+                     std::vector<STextChange>* previous)
 {
     // A preview that could not be made lists nothing to import: applying it
     // fails the way making it did, so that no caller reports it as done.
@@ -97,12 +98,19 @@ int ApplyPreviewRows(const SImportPreview& preview, const QVector<bool>& chosen)
         throw std::bad_alloc();
     int applied = 0;
     int done = 0;
+    // Taken before the first change: noting one after it allocates nothing.
+    std::vector<STextChange> noted;
+    if (previous)
+        noted.reserve(size_t(preview.rows.size()));
     try {
         for (; done < preview.rows.size(); ++done) {
             if (!chosen.isEmpty() && !chosen.value(done))
                 continue;
             const SPreviewRow& row = preview.rows[done];
             row.element->texts.insert(preview.language, row.imported);
+            if (previous)
+                noted.push_back(STextChange{row.element, row.hadText ? std::optional<QString>(row.current)
+                                                                     : std::nullopt});
             ++applied;
         }
     } catch (const std::bad_alloc&) {
@@ -118,5 +126,7 @@ int ApplyPreviewRows(const SImportPreview& preview, const QVector<bool>& chosen)
         }
         throw;
     }
+    if (previous)
+        *previous = std::move(noted);
     return applied;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "CDataStorage.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
-class CDataStorage;
 class CTranslationReader;
 struct SElement;
 struct SGroup;
@@ -40,5 +41,7 @@ SImportPreview PreviewImport(const CTranslationReader& reader, const CDataStorag
 // rows when `chosen` is empty), whole or not at all: when memory runs out
 // half-way the project is left as it was and bad_alloc propagates, as it
 // does for a preview that ran out of memory. Returns how many strings
-// received a text.
-int ApplyPreviewRows(const SImportPreview& preview, const QVector<bool>& chosen);
+// received a text; `previous`, when given, each of them with the text it
+// held before.
+int ApplyPreviewRows(const SImportPreview& preview, const QVector<bool>& chosen,
+                     std::vector<STextChange>* previous = nullptr);

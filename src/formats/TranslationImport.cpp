@@ -687,11 +687,12 @@ SImportSummary CTranslationReader::Summarize(const CDataStorage& store, const QS
     return summary;
 }
 
-bool CTranslationReader::Merge(CDataStorage& store, const QString& code, int* changed, SFileError* error) const
+bool CTranslationReader::Merge(CDataStorage& store, const QString& code, int* changed, SFileError* error,
+                               std::vector<STextChange>* previous) const
 {
     try {
         TranslationMap translation = Assemble(code);
-        const int count = store.FillTranslateFromExcel(code.trimmed(), translation, data->damageRule);
+        const int count = store.FillTranslateFromExcel(code.trimmed(), translation, data->damageRule, previous);
         if (changed)
             *changed = count;
         return true;

@@ -58,7 +58,9 @@ public:
     // Merges the texts of `code` into the project by the rule of the file's
     // format; `changed` receives the number of strings that received a text.
     // When memory runs out, false with a report, and the project is as it was.
-    bool Merge(CDataStorage& store, const QString& code, int* changed, SFileError* error) const;
+    // `previous`, when given, receives the changed strings with their former texts.
+    bool Merge(CDataStorage& store, const QString& code, int* changed, SFileError* error,
+               std::vector<STextChange>* previous = nullptr) const;
     // Whether the file's texts passed through a spreadsheet program.
     EDamageRule DamageRule() const;
 

@@ -9,6 +9,7 @@
 #include "XmlChars.h"
 
 #include <algorithm>
+#include <iterator>
 #include <functional>
 #include <new>
 #include <string_view>
@@ -257,52 +258,52 @@ EImportOutcome DecideImportedText(const QString* current, const QString& importe
     return EImportOutcome::Changed;
 }
 
-int CDataStorage::FillTranslateFromExcel(const QString& language, TranslationMap& translation, EDamageRule rule)
+int CDataStorage::FillTranslateFromExcel(const QString& language, TranslationMap& translation, EDamageRule rule,
+                                         std::vector<STextChange>* previous)
 {
     // A code the project file cannot carry would make the next save unreadable.
     if (!IsValidLanguageCode(language))
         return 0;
-    struct SChange
-    {
-        SElement* element;
-        bool hadText;
-        QString previous;
-    };
     // Each string changes on the thread that decided it, while its texts are
-    // in that core's cache. A change is noted before it is made, and should
-    // memory run out anywhere, every change made is undone: the project
-    // changes whole or not at all. Undoing allocates nothing: the entries
-    // exist, or are removed.
+    // in that core's cache. A change is noted (with the text it replaces)
+    // before it is made, and should memory run out anywhere, every change
+    // made is undone: the project changes whole or not at all. Undoing
+    // allocates nothing: the entries exist, or are removed.
     const std::vector<SElement*> elements = ElementsByAddress(rootGroup);
-    std::vector<std::vector<SChange>> changes(BlockCount(elements.size(), 8192, 4));
+    std::vector<std::vector<STextChange>> changes(BlockCount(elements.size(), 8192, 4));
+    auto undoAll = [&] {
+        for (std::vector<STextChange>& made : changes)
+            for (STextChange& change : made)
+                SetText(change.element, language, std::move(change.text));
+    };
+    size_t count = 0;
     try {
         DecideInBlocks(elements, language, translation, rule,
                        [&](size_t block, SElement* element, TranslationMap::const_iterator,
                            const QString& imported, EImportOutcome outcome) {
                            if (outcome != EImportOutcome::Changed)
                                return;
-                           std::vector<SChange>& made = changes[block];
+                           std::vector<STextChange>& made = changes[block];
                            const auto current = element->texts.find(language);
                            const bool had = current != element->texts.end();
-                           made.push_back(SChange{element, had, had ? *current : QString()});
+                           made.push_back(STextChange{element, had ? std::optional<QString>(*current)
+                                                                   : std::nullopt});
                            if (had)
                                *current = imported;
                            else
                                element->texts.insert(language, imported);
                        });
-    } catch (const std::bad_alloc&) {
-        for (std::vector<SChange>& made : changes) {
-            for (SChange& change : made) {
-                if (change.hadText)
-                    *change.element->texts.find(language) = change.previous;
-                else
-                    change.element->texts.remove(language);
-            }
+        for (const std::vector<STextChange>& made : changes)
+            count += made.size();
+        if (previous) {
+            previous->clear();
+            previous->reserve(count);
+            for (std::vector<STextChange>& made : changes)
+                std::move(made.begin(), made.end(), std::back_inserter(*previous));
         }
+    } catch (const std::bad_alloc&) {
+        undoAll();
         throw;
     }
-    size_t count = 0;
-    for (const std::vector<SChange>& made : changes)
-        count += made.size();
     return int(count);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IdentifierIndex.h"
+#include "Places.h"
 #include "SElement.h"
 #include "SExcelRow.h"
 #include "SGroup.h"
@@ -14,7 +15,9 @@
 #include <QVector>
 
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 class CXmlWriter;
 class CXmlScanner;
@@ -24,6 +27,14 @@ struct SFileError;
 
 // Identifier (UTF-8) to text of one language, as assembled by the import.
 using TranslationMap = std::map<std::string, QString>;
+
+// A string whose text of one language changed, and the other text: the one
+// it held before (none: no text in that language) until it is put back.
+struct STextChange
+{
+    SElement* element = nullptr;
+    std::optional<QString> text;
+};
 
 // The one in-memory project: languages, the group tree and its strings.
 // The program reaches it through GetInstance(); a separate object is only ever
@@ -64,7 +75,10 @@ public:
     // holds, by the damage rule of the file it came from; returns how many
     // strings received a text. Changes every such string or, when memory runs
     // out (std::bad_alloc, passed on), none.
-    int FillTranslateFromExcel(const QString& language, TranslationMap& translation, EDamageRule rule);
+    // `previous`, when given, receives each changed string with the text it
+    // held before (none: it had no text in that language).
+    int FillTranslateFromExcel(const QString& language, TranslationMap& translation, EDamageRule rule,
+                               std::vector<STextChange>* previous = nullptr);
     void DeleteGroup(SGroup* group);
 
     // Strings enter and leave the project, and change identifier, through
@@ -73,6 +87,24 @@ public:
     // Takes the string out of its group and the project; the caller owns it.
     void DetachElement(SGroup* group, SElement* element);
     void SetKey(SElement* element, const QString& key);
+    // The same with the string's place, for undoing: PutElement restores
+    // exactly what TakeElement returned while the project is as it left it.
+    SElementPlace TakeElement(SGroup* group, SElement* element);
+    void PutElement(SGroup* group, SElement* element, const SElementPlace& place);
+    // A group and its subtree leave the tree and come back in place; the
+    // detached records belong to whoever holds the SDetachedGroup.
+    SDetachedGroup TakeGroup(SGroup* group);
+    // Many strings at once, each list walked once.
+    SDetachedStrings TakeElements(const QVector<QPair<SGroup*, SElement*>>& strings);
+    void PutElements(const SDetachedStrings& detached);
+    // To the end of `target` in the given order, and back to their places
+    // while they are still the last of `target`.
+    SMovedStrings MoveElementsTo(const QVector<QPair<SGroup*, SElement*>>& strings, SGroup* target);
+    void MoveElementsBack(const SMovedStrings& moved, SGroup* target);
+    void PutGroup(const SDetachedGroup& detached);
+    // Sets or removes the text of one language; returns what it held.
+    std::optional<QString> SetText(SElement* element, const QString& language,
+                                   std::optional<QString> text);
     // Whether any string of the project has exactly this identifier.
     bool KeyExists(const QString& key) const;
     // Strings without identifier: a project file cannot hold them, so a save drops them.

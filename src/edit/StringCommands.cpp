@@ -1,0 +1,195 @@
+#include "StringCommands.h"
+
+#include "CDataStorage.h"
+#include "RussianCount.h"
+
+namespace {
+
+QString CellEditText(const SElement* element, EStringField field, const QString& language)
+{
+    const QString name = QuotedName(element->key);
+    switch (field) {
+    case EStringField::Key:
+        return QStringLiteral("изменение идентификатора ") + name;
+    case EStringField::Comment:
+        return QStringLiteral("изменение комментария строки ") + name;
+    case EStringField::Text:
+        break;
+    }
+    return QStringLiteral("изменение текста ") + QuotedName(language) + QStringLiteral(" строки ") + name;
+}
+
+} // namespace
+
+CCellEditCommand::CCellEditCommand(CDataStorage& store, SGroup* group, SElement* element,
+                                   EStringField field, const QString& language,
+                                   std::optional<QString> value)
+    : CEditCommand(store, CellEditText(element, field, language))
+    , group(group)
+    , element(element)
+    , field(field)
+    , language(language)
+    , other(std::move(value))
+{
+}
+
+void CCellEditCommand::redo()
+{
+    Swap();
+    done = true;
+}
+
+void CCellEditCommand::undo()
+{
+    Swap();
+    done = false;
+}
+
+// Identifiers and comments always hold a value; only a text may be missing.
+void CCellEditCommand::Swap()
+{
+    switch (field) {
+    case EStringField::Key: {
+        QString previous = element->key;
+        store.SetKey(element, other.value_or(QString()));
+        other = std::move(previous);
+        break;
+    }
+    case EStringField::Comment:
+        std::swap(element->comment, *other);
+        break;
+    case EStringField::Text:
+        other = store.SetText(element, language, std::move(other));
+        break;
+    }
+}
+
+SEditPlace CCellEditCommand::Place() const
+{
+    SEditPlace place;
+    place.group = group;
+    place.element = element;
+    place.field = field;
+    place.language = language;
+    return place;
+}
+
+CAddStringCommand::CAddStringCommand(CDataStorage& store, SGroup* group)
+    : CEditCommand(store, QStringLiteral("добавление строки"))
+    , group(group)
+    , element(new SElement)
+{
+    for (const QString& code : qAsConst(store.languages))
+        element->texts.insert(code, QString());
+    place.inGroup = group->elements.size();
+    place.inProject = store.allElements.size();
+}
+
+CAddStringCommand::~CAddStringCommand()
+{
+    if (!done)
+        delete element;
+}
+
+void CAddStringCommand::redo()
+{
+    store.PutElement(group, element, place);
+    done = true;
+}
+
+void CAddStringCommand::undo()
+{
+    place = store.TakeElement(group, element);
+    done = false;
+}
+
+SEditPlace CAddStringCommand::Place() const
+{
+    SEditPlace shown;
+    shown.group = group;
+    shown.element = done ? element : nullptr;
+    shown.stringsChanged = true;
+    return shown;
+}
+
+namespace {
+
+QString DeleteText(const QVector<QPair<SGroup*, SElement*>>& strings)
+{
+    if (strings.size() == 1)
+        return QStringLiteral("удаление строки ") + QuotedName(strings.first().second->key);
+    return QStringLiteral("удаление ")
+           + RussianCount(strings.size(), QStringLiteral("строки"), QStringLiteral("строк"),
+                          QStringLiteral("строк"));
+}
+
+} // namespace
+
+CMoveStringsCommand::CMoveStringsCommand(CDataStorage& store, QVector<QPair<SGroup*, SElement*>> strings,
+                                         SGroup* target)
+    : CEditCommand(store, QStringLiteral("перемещение ")
+                              + RussianCount(strings.size(), QStringLiteral("строки"), QStringLiteral("строк"),
+                                             QStringLiteral("строк"))
+                              + QStringLiteral(" в группу ") + QuotedName(target->name))
+    , strings(std::move(strings))
+    , target(target)
+{
+}
+
+void CMoveStringsCommand::redo()
+{
+    moved = store.MoveElementsTo(strings, target);
+    done = true;
+}
+
+void CMoveStringsCommand::undo()
+{
+    store.MoveElementsBack(moved, target);
+    moved.clear();
+    done = false;
+}
+
+SEditPlace CMoveStringsCommand::Place() const
+{
+    SEditPlace shown;
+    shown.group = done ? target : strings.first().first;
+    shown.element = strings.first().second;
+    shown.stringsChanged = true;
+    shown.treeChanged = true;   // both groups' counts
+    return shown;
+}
+
+CDeleteStringsCommand::CDeleteStringsCommand(CDataStorage& store, QVector<QPair<SGroup*, SElement*>> strings)
+    : CEditCommand(store, DeleteText(strings))
+    , strings(std::move(strings))
+{
+}
+
+CDeleteStringsCommand::~CDeleteStringsCommand()
+{
+    if (done)
+        for (const auto& string : qAsConst(strings))
+            delete string.second;
+}
+
+void CDeleteStringsCommand::redo()
+{
+    detached = store.TakeElements(strings);
+    done = true;
+}
+
+void CDeleteStringsCommand::undo()
+{
+    store.PutElements(detached);
+    detached = SDetachedStrings();
+    done = false;
+}
+
+SEditPlace CDeleteStringsCommand::Place() const
+{
+    SEditPlace shown;
+    shown.group = strings.first().first;
+    shown.element = done ? nullptr : strings.first().second;
+    shown.stringsChanged = true;
+    return shown;
+}

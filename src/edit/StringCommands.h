@@ -1,0 +1,84 @@
+#pragma once
+
+#include "EditCommand.h"
+
+#include "Places.h"
+
+#include <QString>
+
+#include <optional>
+
+// One cell: the identifier, the comment or the text of one language. The
+// command holds the value the string does not hold now and swaps it in.
+class CCellEditCommand : public CEditCommand
+{
+public:
+    CCellEditCommand(CDataStorage& store, SGroup* group, SElement* element, EStringField field,
+                     const QString& language, std::optional<QString> value);
+
+    void redo() override;
+    void undo() override;
+    SEditPlace Place() const override;
+
+    EStringField Field() const { return field; }
+    const QString& Language() const { return language; }
+
+private:
+    void Swap();
+
+    SGroup* group;
+    SElement* element;
+    EStringField field;
+    QString language;
+    std::optional<QString> other;
+};
+
+// A new string at the end of a group, with an empty text in every language.
+class CAddStringCommand : public CEditCommand
+{
+public:
+    CAddStringCommand(CDataStorage& store, SGroup* group);
+    ~CAddStringCommand() override;
+
+    void redo() override;
+    void undo() override;
+    SEditPlace Place() const override;
+    SElement* Element() const { return element; }
+
+private:
+    SGroup* group;
+    SElement* element;
+    SElementPlace place;
+};
+
+// Strings of any groups to the end of another, in the order given.
+class CMoveStringsCommand : public CEditCommand
+{
+public:
+    CMoveStringsCommand(CDataStorage& store, QVector<QPair<SGroup*, SElement*>> strings, SGroup* target);
+
+    void redo() override;
+    void undo() override;
+    SEditPlace Place() const override;
+
+private:
+    QVector<QPair<SGroup*, SElement*>> strings;
+    SGroup* target;
+    SMovedStrings moved;
+};
+
+// Strings of any groups, each list of the project walked once however many.
+class CDeleteStringsCommand : public CEditCommand
+{
+public:
+    CDeleteStringsCommand(CDataStorage& store, QVector<QPair<SGroup*, SElement*>> strings);
+    ~CDeleteStringsCommand() override;
+
+    void redo() override;
+    void undo() override;
+    SEditPlace Place() const override;
+
+private:
+    QVector<QPair<SGroup*, SElement*>> strings;
+    SDetachedStrings detached;
+};

@@ -1,0 +1,335 @@
+// Undo and redo in the window: the menu entries name the change and are
+// enabled only when there is one, the unsaved mark follows the saved state
+// across undo and redo, and an undo shows the place it changed.
+
+// Tables of expected texts read better as plain UTF-8 literals.
+#undef QT_NO_CAST_FROM_ASCII
+
+#include "CDataStorage.h"
+#include "DialogDriver.h"
+#include "EditHistory.h"
+#include "ExcelImportWindow.h"
+#include "FileError.h"
+#include "ItemData.h"
+#include "LanguagesWindow.h"
+#include "MainWindow.h"
+#include "ProjectDump.h"
+#include "ScriptedPrompt.h"
+#include "StringTableModel.h"
+#include "TestFiles.h"
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUndoStack>
+
+#include <functional>
+
+namespace {
+
+using Act = std::function<void(MainWindow&, CScriptedPrompt&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Act)
+
+namespace {
+
+void ShowGroup(MainWindow& window, const QString& name)
+{
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, name));
+}
+
+QPoint CenterOf(QTreeWidget* tree, const QString& group)
+{
+    tree->expandAll();
+    return tree->visualItemRect(FindGroupItem(tree, group)).center();
+}
+
+void GroupMenu(MainWindow& window, CScriptedPrompt& prompt, const QString& group, const QString& entry,
+               const QString& answer)
+{
+    if (entry == "Удалить группу")
+        prompt.AnswerButton(CPrompt::Yes);
+    else
+        prompt.AnswerText(answer);
+    QStringList shown;
+    AnswerPopup(entry, &shown);
+    window.ShowGroupsMenu(CenterOf(window.groupsTree, group));
+}
+
+QAction* TableAction(MainWindow& window, const QString& text)
+{
+    for (QAction* action : window.stringsTable->actions())
+        if (action->text() == text)
+            return action;
+    qFatal("no table action %s", qPrintable(text));
+}
+
+QString CurrentGroupName(const MainWindow& window)
+{
+    const QTreeWidgetItem* item = window.groupsTree->currentItem();
+    return item ? GroupOf(item->data(0, Qt::UserRole))->name : QString();
+}
+
+QByteArray Saved(const QString& path)
+{
+    SFileError error;
+    if (!CDataStorage::GetInstance()->SaveProject(path, &error))
+        qWarning("%s", qPrintable(error.ToText()));
+    return ReadFileBytes(path);
+}
+
+} // namespace
+
+class TestMainWindowUndo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void entriesNameEveryChange_data();
+    void entriesNameEveryChange();
+    void savedStateFollowsUndoAndRedo();
+    void openingClearsTheHistory();
+    void undoShowsTheChangedCell();
+    void deletedGroupComesBackInPlace();
+    void undoCommitsTheOpenEditorFirst();
+};
+
+void TestMainWindowUndo::entriesNameEveryChange_data()
+{
+    QTest::addColumn<Act>("act");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("text") << Act([](MainWindow& window, CScriptedPrompt&) {
+        ShowGroup(window, "Меню");
+        QVERIFY(EditCell(window.stringsTable, 0, 2, "Старт"));
+    }) << "изменение текста «ru» строки «start»";
+    QTest::newRow("comment") << Act([](MainWindow& window, CScriptedPrompt&) {
+        ShowGroup(window, "Меню");
+        QVERIFY(EditCell(window.stringsTable, 1, 1, ""));
+    }) << "изменение комментария строки «options»";
+    QTest::newRow("identifier") << Act([](MainWindow& window, CScriptedPrompt&) {
+        ShowGroup(window, "Меню");
+        QVERIFY(EditCell(window.stringsTable, 0, 0, "begin"));
+    }) << "изменение идентификатора «start»";
+    QTest::newRow("insert") << Act([](MainWindow& window, CScriptedPrompt&) {
+        ShowGroup(window, "Меню");
+        QTest::keyClick(&window, Qt::Key_Insert);
+    }) << "добавление строки";
+    QTest::newRow("delete string") << Act([](MainWindow& window, CScriptedPrompt& prompt) {
+        ShowGroup(window, "Меню");
+        prompt.AnswerButton(CPrompt::Yes);
+        QStringList shown;
+        AnswerPopup("Удалить строки", &shown);
+        window.ShowTableMenu(CellCenter(window.stringsTable, 1, 0));
+    }) << "удаление строки «options»";
+    QTest::newRow("delete rows") << Act([](MainWindow& window, CScriptedPrompt& prompt) {
+        ShowGroup(window, "Меню");
+        prompt.AnswerButton(CPrompt::Yes);
+        window.stringsTable->selectAll();
+        TableAction(window, "Удалить строки")->trigger();
+    }) << "удаление 2 строк";
+    QTest::newRow("paste") << Act([](MainWindow& window, CScriptedPrompt&) {
+        ShowGroup(window, "Меню");
+        QGuiApplication::clipboard()->setText("Старт\tGo\nОпции\tOptions");
+        window.stringsTable->setCurrentIndex(window.stringsModel->index(0, 2));
+        TableAction(window, "Вставить")->trigger();
+    }) << "вставка в 3 ячейки";
+    QTest::newRow("new group") << Act([](MainWindow& window, CScriptedPrompt& prompt) {
+        GroupMenu(window, prompt, "Меню", "Новая группа", "Титры");
+    }) << "создание группы «Титры»";
+    QTest::newRow("rename group") << Act([](MainWindow& window, CScriptedPrompt& prompt) {
+        GroupMenu(window, prompt, "Меню", "Редактировать группу", "Главное меню");
+    }) << "переименование группы «Меню»";
+    QTest::newRow("delete group") << Act([](MainWindow& window, CScriptedPrompt& prompt) {
+        GroupMenu(window, prompt, "Меню", "Удалить группу", QString());
+    }) << "удаление группы «Меню»";
+    QTest::newRow("languages") << Act([](MainWindow& window, CScriptedPrompt& prompt) {
+        ShowGroup(window, "Меню");
+        prompt.AnswerText("de");
+        CWhenModal<LanguagesWindow> driver([](LanguagesWindow* dialog) { ClickButton(dialog, "+"); });
+        window.ShowLanguagesWindow();
+        QVERIFY(driver.ran);
+    }) << "изменение списка языков";
+    QTest::newRow("import") << Act([](MainWindow& window, CScriptedPrompt& prompt) {
+        ShowGroup(window, "Меню");
+        prompt.AnswerFile(TestData("dialogs/translations.game.xml"));
+        prompt.AnswerButton(CPrompt::Ok);
+        CWhenModal<ExcelImportWindow> driver([](ExcelImportWindow* dialog) {
+            ClickEntry(dialog->languageList, 0);
+            ClickButton(dialog, "Import");
+        });
+        window.ImportGame();
+        QVERIFY(driver.ran);
+    }) << "импорт перевода «en»";
+}
+
+// Each change: the undo entry names it, undo gives back the project and
+// clears the mark, redo names it and gives back the changed project.
+void TestMainWindowUndo::entriesNameEveryChange()
+{
+    QFETCH(Act, act);
+    QFETCH(QString, name);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    QCOMPARE(window.undoAction->text(), "Отменить");
+    QVERIFY(!window.undoAction->isEnabled());
+    QVERIFY(!window.redoAction->isEnabled());
+    const QString before = DescribeProject(*CDataStorage::GetInstance());
+
+    act(window, prompt);
+    const QString after = DescribeProject(*CDataStorage::GetInstance());
+    QVERIFY(after != before);
+    QCOMPARE(window.undoAction->text(), "Отменить: " + name);
+    QVERIFY(window.undoAction->isEnabled());
+    QVERIFY(!window.redoAction->isEnabled());
+    QVERIFY(window.modified);
+    QVERIFY(window.isWindowModified());
+
+    window.undoAction->trigger();
+    QCOMPARE(DescribeProject(*CDataStorage::GetInstance()), before);
+    QVERIFY(!window.undoAction->isEnabled());
+    QCOMPARE(window.redoAction->text(), "Повторить: " + name);
+    QVERIFY(window.redoAction->isEnabled());
+    QVERIFY(!window.modified);
+    QVERIFY(!window.isWindowModified());
+
+    window.redoAction->trigger();
+    QCOMPARE(DescribeProject(*CDataStorage::GetInstance()), after);
+    QCOMPARE(window.undoAction->text(), "Отменить: " + name);
+    QVERIFY(!window.redoAction->isEnabled());
+    QCOMPARE(window.redoAction->text(), "Повторить");
+    QVERIFY(window.modified);
+    QVERIFY(prompt.calls.size() <= 3);
+}
+
+// Saved after the first of two edits: undoing the second reaches the saved
+// state, undoing the first leaves it, and redoing both passes it again.
+void TestMainWindowUndo::savedStateFollowsUndoAndRedo()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    ShowGroup(window, "Меню");
+    QVERIFY(EditCell(window.stringsTable, 0, 2, "Старт"));
+    prompt.AnswerButton(CPrompt::Ok);   // "Файл сохранён!"
+    window.Save();
+    QVERIFY(!window.modified);
+    QVERIFY(window.undoAction->isEnabled());   // a save keeps the history
+    QVERIFY(EditCell(window.stringsTable, 1, 2, "Опции"));
+
+    const QList<bool> marks{true, false, true, false, true};
+    QList<bool> seen{window.isWindowModified()};
+    window.undoAction->trigger();
+    seen << window.isWindowModified();
+    window.undoAction->trigger();
+    seen << window.isWindowModified();
+    window.redoAction->trigger();
+    seen << window.isWindowModified();
+    window.redoAction->trigger();
+    seen << window.isWindowModified();
+    QCOMPARE(seen, marks);
+    QCOMPARE(window.modified, true);
+    QVERIFY(window.windowTitle().endsWith("[*]"));
+}
+
+void TestMainWindowUndo::openingClearsTheHistory()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    WriteFileBytes(dir.Path("other.zes"), SmallProject());
+    MainWindow window;
+    ShowGroup(window, "Меню");
+    QVERIFY(EditCell(window.stringsTable, 0, 2, "Старт"));
+    prompt.AnswerButton(CPrompt::No);   // do not save
+    prompt.AnswerFile(dir.Path("other.zes"));
+    window.Open();
+    QVERIFY(!window.undoAction->isEnabled());
+    QVERIFY(!window.redoAction->isEnabled());
+    QCOMPARE(window.undoAction->text(), "Отменить");
+    QVERIFY(!window.modified);
+}
+
+// The edited string's group is chosen again and its cell made current,
+// wherever the user went meanwhile.
+void TestMainWindowUndo::undoShowsTheChangedCell()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    ShowGroup(window, "Пауза");
+    QVERIFY(EditCell(window.stringsTable, 0, 3, "Resume"));
+    ShowGroup(window, "Диалоги");
+    window.undoAction->trigger();
+    QCOMPARE(CurrentGroupName(window), "Пауза");
+    QCOMPARE(window.currentGroup->name, "Пауза");
+    QCOMPARE(window.stringsTable->currentIndex().row(), 0);
+    QCOMPARE(window.stringsTable->currentIndex().column(), 3);
+    QCOMPARE(CellText(window.stringsTable, 0, 3), "");
+    ShowGroup(window, "Игра");
+    window.redoAction->trigger();
+    QCOMPARE(CurrentGroupName(window), "Пауза");
+    QCOMPARE(CellText(window.stringsTable, 0, 3), "Resume");
+}
+
+// The group, its subgroup and strings return to the same place: the tree,
+// the table and a save are as before the delete.
+void TestMainWindowUndo::deletedGroupComesBackInPlace()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    const QStringList tree = TreeLabels(window.groupsTree);
+    const QByteArray before = Saved(dir.Path("before.zes"));
+    SElement* resume = FindString("resume");
+    GroupMenu(window, prompt, "Меню", "Удалить группу", QString());
+    QVERIFY(!FindGroupItem(window.groupsTree, "Пауза"));
+    QCOMPARE(CurrentGroupName(window), "Игра");
+
+    window.undoAction->trigger();
+    QCOMPARE(TreeLabels(window.groupsTree), tree);
+    QCOMPARE(CurrentGroupName(window), "Меню");
+    QCOMPARE(ColumnTexts(window.stringsTable, 0), (QStringList{"start", "options"}));
+    QCOMPARE(FindString("resume"), resume);
+    QCOMPARE(Saved(dir.Path("after.zes")), before);
+
+    window.redoAction->trigger();
+    QVERIFY(!FindGroupItem(window.groupsTree, "Меню"));
+    QCOMPARE(CurrentGroupName(window), "Игра");
+    QVERIFY(!CDataStorage::GetInstance()->KeyExists("resume"));
+}
+
+// Undo from the menu while a cell is being edited: the typed text is kept
+// as a change of its own, and is what the undo takes back.
+void TestMainWindowUndo::undoCommitsTheOpenEditorFirst()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ShowGroup(window, "Меню");
+    QVERIFY(EditCell(window.stringsTable, 0, 2, "Старт"));
+    QWidget* editor = OpenCellEditor(window.stringsTable, 1, 2);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "Opcii");
+    window.undoAction->trigger();
+    QCOMPARE(FindString("options")->texts.value("ru"), "Настройки");
+    QCOMPARE(FindString("start")->texts.value("ru"), "Старт");
+    QCOMPARE(window.redoAction->text(), "Повторить: изменение текста «ru» строки «options»");
+}
+
+QTEST_MAIN(TestMainWindowUndo)
+#include "tst_mainwindow_undo.moc"

@@ -1,0 +1,358 @@
+// The undo history over the store: any sequence of changes, undone, gives
+// back the project it started from byte for byte and record for record;
+// redone, the project it ended with.
+
+// Texts in the tables below are plain literals.
+#undef QT_NO_CAST_FROM_ASCII
+
+#include "CDataStorage.h"
+#include "EditHistory.h"
+#include "FileError.h"
+#include "GroupWalk.h"
+#include "ProjectDump.h"
+#include "RandomText.h"
+#include "TranslationMerge.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <memory>
+
+namespace {
+
+const QStringList codePool = {QStringLiteral("ru"), QStringLiteral("en"), QStringLiteral("de"),
+                              QStringLiteral("fr"), QStringLiteral("zh-Hant"), QStringLiteral("x_1.2")};
+
+QByteArray Serialized(CDataStorage& store)
+{
+    QByteArray bytes;
+    SFileError error;
+    if (!store.SerializeProject(&bytes, &error))
+        qWarning("%s", qPrintable(error.ToText()));
+    return bytes;
+}
+
+// Every record by address, in the orders a save or an index depends on.
+struct SShape
+{
+    QVector<const void*> records;
+    QVector<SElement*> allElements;
+    bool operator==(const SShape& other) const
+    {
+        return records == other.records && allElements == other.allElements;
+    }
+};
+
+SShape ShapeOf(const CDataStorage& store)
+{
+    SShape shape;
+    WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
+        shape.records << group << group->parent;
+        for (const SElement* element : qAsConst(group->elements))
+            shape.records << element;
+        shape.records << nullptr;
+    });
+    shape.allElements = store.allElements;
+    return shape;
+}
+
+// A project as a read leaves it (identifier index built), from a random one
+// that has languages with and without texts and removed languages' texts.
+std::unique_ptr<CDataStorage> RandomProject(quint32 seed, const QString& dir)
+{
+    QRandomGenerator random(seed);
+    CDataStorage built;
+    for (const QString& code : codePool)
+        if (random.bounded(3))
+            built.languages << code;
+    built.rootGroup = new SGroup;
+    built.rootGroup->name = RandomText(random);
+    QVector<SGroup*> groups{built.rootGroup};
+    for (int i = 0; i < 12; ++i)
+        groups << AddGroup(groups[random.bounded(groups.size())], RandomText(random));
+    for (int i = 0; i < 60; ++i) {
+        SElement* element = AddString(built, groups[random.bounded(groups.size())],
+                                      QStringLiteral("k%1").arg(random.bounded(80)), RandomText(random));
+        for (const QString& code : codePool)
+            if (random.bounded(3))
+                element->texts.insert(code, RandomText(random));
+    }
+    const QString path = dir + QStringLiteral("/random.zes");
+    SFileError error;
+    auto store = std::make_unique<CDataStorage>();
+    if (!built.SaveProject(path, &error) || !store->OpenProject(path, &error))
+        qWarning("%s", qPrintable(error.ToText()));
+    return store;
+}
+
+// Plays random user actions of every kind on the store through the history.
+class CRandomEditor
+{
+public:
+    CRandomEditor(CDataStorage& store, CEditHistory& history, quint32 seed)
+        : store(store), history(history), random(seed)
+    {
+    }
+
+    void Act()
+    {
+        switch (random.bounded(11)) {
+        case 0:
+        case 9: EditCell(); break;
+        case 1: history.PushAddString(AnyGroup()); break;
+        case 2: DeleteString(); break;
+        case 3: history.PushNewGroup(AnyGroup(), QStringLiteral("g") + RandomText(random)); break;
+        case 4: history.PushRenameGroup(AnyGroup(), RandomText(random)); break;
+        case 5: DeleteGroup(); break;
+        case 6: ChangeLanguages(); break;
+        case 7: Import(); break;
+        case 8: history.Undo(); break;
+        default: MoveStrings(); break;
+        }
+    }
+
+private:
+    QVector<SGroup*> Groups() const
+    {
+        QVector<SGroup*> groups;
+        WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) { groups << group; });
+        return groups;
+    }
+    SGroup* AnyGroup()
+    {
+        const QVector<SGroup*> groups = Groups();
+        return groups[random.bounded(groups.size())];
+    }
+    // A string with its group, or none when the project has no string.
+    std::pair<SGroup*, SElement*> AnyString()
+    {
+        QVector<std::pair<SGroup*, SElement*>> strings;
+        for (SGroup* group : Groups())
+            for (SElement* element : qAsConst(group->elements))
+                strings.append({group, element});
+        if (strings.isEmpty())
+            return {nullptr, nullptr};
+        return strings[random.bounded(strings.size())];
+    }
+    QString AnyCode() { return codePool[random.bounded(codePool.size())]; }
+
+    void EditCell()
+    {
+        const auto [group, element] = AnyString();
+        if (!element)
+            return;
+        switch (random.bounded(3)) {
+        case 0:
+            history.PushCellEdit(group, element, EStringField::Key, QString(),
+                                 random.bounded(8) ? QStringLiteral("k%1").arg(random.bounded(80)) : QString());
+            break;
+        case 1:
+            history.PushCellEdit(group, element, EStringField::Comment, QString(), RandomText(random));
+            break;
+        default:
+            history.PushCellEdit(group, element, EStringField::Text, AnyCode(), RandomText(random));
+        }
+    }
+    // One string, or a selection of several from any groups.
+    void DeleteString()
+    {
+        QVector<QPair<SGroup*, SElement*>> chosen;
+        for (int i = random.bounded(2) ? 1 : 2 + random.bounded(6); i > 0; --i) {
+            const auto [group, element] = AnyString();
+            if (element && !chosen.contains({group, element}))
+                chosen.append({group, element});
+        }
+        if (chosen.size() == 1)
+            history.PushDeleteString(chosen[0].first, chosen[0].second);
+        else
+            history.PushDeleteStrings(chosen);
+    }
+    // A selection from other groups, dropped onto one.
+    void MoveStrings()
+    {
+        SGroup* target = AnyGroup();
+        QVector<QPair<SGroup*, SElement*>> chosen;
+        for (int i = 1 + random.bounded(6); i > 0; --i) {
+            const auto [group, element] = AnyString();
+            if (element && group != target && !chosen.contains({group, element}))
+                chosen.append({group, element});
+        }
+        history.PushMoveStrings(chosen, target);
+    }
+    void DeleteGroup()
+    {
+        SGroup* group = AnyGroup();
+        if (group->parent)
+            history.PushDeleteGroup(group);
+    }
+    // As the dialog does: codes added and removed in the store, then pushed.
+    void ChangeLanguages()
+    {
+        const QStringList before = store.languages;
+        for (int steps = 1 + random.bounded(3); steps > 0; --steps) {
+            const QString code = AnyCode();
+            if (store.languages.contains(code))
+                store.languages.removeAll(code);
+            else
+                store.languages.append(code);
+        }
+        history.PushLanguages(before);
+    }
+    // Texts for random identifiers, some the same as now, some empty.
+    void Import()
+    {
+        if (store.languages.isEmpty())
+            return;
+        const QString code = store.languages[random.bounded(store.languages.size())];
+        TranslationMap translation;
+        for (int i = random.bounded(30); i > 0; --i) {
+            const auto [group, element] = AnyString();
+            if (!element || element->key.isEmpty())
+                continue;
+            translation[element->key.toStdString()] =
+                random.bounded(4) ? RandomText(random) : element->texts.value(code);
+        }
+        std::vector<STextChange> previous;
+        store.FillTranslateFromExcel(code, translation, EDamageRule::None, &previous);
+        history.PushImport(code, std::move(previous));
+    }
+
+    CDataStorage& store;
+    CEditHistory& history;
+    QRandomGenerator random;
+};
+
+// Whether the identifier index answers as a scan of the strings does.
+bool IndexInStep(const CDataStorage& store)
+{
+    QSet<QString> keys;
+    for (const SElement* element : store.allElements)
+        keys.insert(element->key);
+    for (int i = 0; i < 80; ++i) {
+        const QString key = QStringLiteral("k%1").arg(i);
+        if (store.KeyExists(key) != keys.contains(key))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestUndo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void undoAllRedoAll_data();
+    void undoAllRedoAll();
+    void importHoldsOnlyChangedTexts();
+    void shownEmptyTextsOfAnAddedLanguageAreTakenBack();
+};
+
+void TestUndo::undoAllRedoAll_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 17u, 2024u, 77777u})
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void TestUndo::undoAllRedoAll()
+{
+    QFETCH(quint32, seed);
+    QTemporaryDir dir;
+    std::unique_ptr<CDataStorage> store = RandomProject(seed, dir.path());
+    const QByteArray original = Serialized(*store);
+    const QString originalText = DescribeProject(*store);
+    const SShape originalShape = ShapeOf(*store);
+    QVERIFY(!original.isEmpty());
+
+    CEditHistory history(*store);
+    CRandomEditor editor(*store, history, seed);
+    for (int i = 0; i < 200; ++i)
+        editor.Act();
+    const QByteArray after = Serialized(*store);
+    const QString afterText = DescribeProject(*store);
+    const SShape afterShape = ShapeOf(*store);
+    QVERIFY(IndexInStep(*store));
+
+    const int steps = history.Stack()->index();
+    for (int i = 0; i < steps; ++i)
+        history.Undo();
+    QVERIFY(!history.Stack()->canUndo());
+    QCOMPARE(DescribeProject(*store), originalText);
+    QCOMPARE(Serialized(*store), original);
+    QVERIFY(ShapeOf(*store) == originalShape);
+    QVERIFY(IndexInStep(*store));
+
+    for (int i = 0; i < steps; ++i)
+        history.Redo();
+    QCOMPARE(DescribeProject(*store), afterText);
+    QCOMPARE(Serialized(*store), after);
+    QVERIFY(ShapeOf(*store) == afterShape);
+    QVERIFY(IndexInStep(*store));
+}
+
+// The import's command keeps one entry per string whose text changed, with
+// the text it had (none where it had none), and nothing for the others.
+void TestUndo::importHoldsOnlyChangedTexts()
+{
+    CDataStorage store;
+    store.languages = QStringList{QStringLiteral("en")};
+    store.rootGroup = new SGroup;
+    SElement* same = AddString(store, store.rootGroup, QStringLiteral("same"), QString(), {{"en", "Same"}});
+    SElement* changed = AddString(store, store.rootGroup, QStringLiteral("changed"), QString(), {{"en", "Old"}});
+    SElement* missing = AddString(store, store.rootGroup, QStringLiteral("missing"));
+    AddString(store, store.rootGroup, QStringLiteral("absent"), QString(), {{"en", "Kept"}});
+    const QString before = DescribeProject(store);
+    TranslationMap translation{{"same", QStringLiteral("Same")},
+                               {"changed", QStringLiteral("New")},
+                               {"missing", QStringLiteral("Added")}};
+    std::vector<STextChange> previous;
+    QCOMPARE(store.FillTranslateFromExcel(QStringLiteral("en"), translation, EDamageRule::None, &previous), 2);
+    QCOMPARE(int(previous.size()), 2);
+    std::map<SElement*, std::optional<QString>> held;
+    for (const STextChange& change : previous)
+        held[change.element] = change.text;
+    QCOMPARE(held.size(), size_t(2));
+    QCOMPARE(held[changed], std::optional<QString>(QStringLiteral("Old")));
+    QVERIFY(held.count(missing) && !held[missing]);
+
+    CEditHistory history(store);
+    history.PushImport(QStringLiteral("en"), std::move(previous));
+    QCOMPARE(history.Stack()->undoText(), QStringLiteral("импорт перевода «en»"));
+    history.Undo();
+    QCOMPARE(DescribeProject(store), before);
+    QVERIFY(!missing->texts.contains(QStringLiteral("en")));
+    history.Redo();
+    QCOMPARE(missing->texts.value(QStringLiteral("en")), QStringLiteral("Added"));
+    QCOMPARE(same->texts.value(QStringLiteral("en")), QStringLiteral("Same"));
+}
+
+// Showing a group gives its strings an empty text in every listed language;
+// undoing the language's addition takes those back, but never a text the
+// string held before the language was listed.
+void TestUndo::shownEmptyTextsOfAnAddedLanguageAreTakenBack()
+{
+    CDataStorage store;
+    store.languages = QStringList{QStringLiteral("ru")};
+    store.rootGroup = new SGroup;
+    SElement* plain = AddString(store, store.rootGroup, QStringLiteral("plain"), QString(), {{"ru", "Да"}});
+    SElement* kept = AddString(store, store.rootGroup, QStringLiteral("kept"), QString(), {{"ru", "Нет"}, {"de", ""}});
+    QByteArray before = Serialized(store);
+    CEditHistory history(store);
+    store.languages << QStringLiteral("de");
+    history.PushLanguages(QStringList{QStringLiteral("ru")});
+    store.GiveEmptyTexts(store.rootGroup->elements);
+    QVERIFY(plain->texts.contains(QStringLiteral("de")));
+    history.Undo();
+    QCOMPARE(Serialized(store), before);
+    QVERIFY(kept->texts.contains(QStringLiteral("de")));
+    QCOMPARE(store.languages, QStringList{QStringLiteral("ru")});
+    history.Redo();
+    QCOMPARE(store.languages, (QStringList{QStringLiteral("ru"), QStringLiteral("de")}));
+}
+
+QTEST_MAIN(TestUndo)
+#include "tst_undo.moc"
