@@ -126,7 +126,7 @@ void TestFindBar::query_data()
     QTest::addColumn<QString>("untranslated");
     QTest::addColumn<QStringList>("keys");
     const QString all = "во всём проекте";
-    const QString chosen = "в выбранной группе и её подгруппах";
+    const QString chosen = "в выбранной группе";
     const QString none = "все строки";
     QTest::newRow("any text, case-insensitive, in walk order")
         << "ПР" << false << "Всё" << all << none << QStringList{"resume", "hello"};
@@ -198,7 +198,7 @@ void TestFindBar::groupDeletedWhileItsStringsAreListed()
 {
     window->groupsTree->expandAll();
     window->groupsTree->setCurrentItem(FindGroupItem(window->groupsTree, "Игра"));
-    Choose(*window, "findScope", "в выбранной группе и её подгруппах");
+    Choose(*window, "findScope", "в выбранной группе");
     Search(*window, "и");
     QCOMPARE(Keys(*window), (QStringList{"title", "options", "resume", "hello"}));
     QStringList shown;

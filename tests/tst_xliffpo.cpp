@@ -100,6 +100,7 @@ private slots:
     void xliffImport();
     void poImport_data();
     void poImport();
+    void languageFromTheFileName();
     void refusedFiles_data();
     void refusedFiles();
 
@@ -380,6 +381,18 @@ void TestXliffPo::poImport()
     QCOMPARE(Imported(path, Format("po"), "en", &gotSkipped, &failure), texts);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(gotSkipped, skipped);
+}
+
+// A PO without "Language:" in its header is named after its language.
+void TestXliffPo::languageFromTheFileName()
+{
+    const QString path = dir.filePath("en.po");
+    WriteFileBytes(path, "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                         "msgctxt \"title\"\nmsgid \"Игра\"\nmsgstr \"Game\"\n");
+    QStringList skipped;
+    QString failure;
+    QCOMPARE(Imported(path, Format("po"), "en", &skipped, &failure), QStringList{"title=Game"});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestXliffPo::refusedFiles_data()

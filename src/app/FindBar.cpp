@@ -44,8 +44,9 @@ CFindBar::CFindBar(QWidget* parent)
         box->setMinimumWidth(60);
     }
     status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    status->setMinimumWidth(40);
-    scope->addItems({QStringLiteral("во всём проекте"), QStringLiteral("в выбранной группе и её подгруппах")});
+    status->setMinimumWidth(120);
+    scope->addItems({QStringLiteral("во всём проекте"), QStringLiteral("в выбранной группе")});
+    scope->setToolTip(QStringLiteral("Где искать: во всём проекте или в выбранной группе и её подгруппах"));
     Fill(field, kFields, QString());
     Fill(untranslated, {kAllStrings}, QString());
     auto* layout = new QHBoxLayout(this);

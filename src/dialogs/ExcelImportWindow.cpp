@@ -117,6 +117,13 @@ void ExcelImportWindow::onImport()
         }
         return;
     }
+    // The preview on screen already holds every change: importing all of it
+    // is the merge without deciding every string again.
+    const SImportPreview& preview = PreviewOf(selected->text());
+    if (!preview.outOfMemory) {
+        ImportRows(preview, {});
+        return;
+    }
     SFileError error;
     if (!reader.Merge(*CDataStorage::GetInstance(), selected->text(), &changedTexts, &error,
                       &previousTexts)) {
@@ -134,9 +141,13 @@ void ExcelImportWindow::onImportChosen()
     const QListWidgetItem* selected = FirstSelectedItem(languageList);
     if (!selected)
         return onImport();
-    const SImportPreview& preview = PreviewOf(selected->text());
+    ImportRows(PreviewOf(selected->text()), previewModel->Chosen());
+}
+
+void ExcelImportWindow::ImportRows(const SImportPreview& preview, const QVector<bool>& chosen)
+{
     try {
-        changedTexts = ApplyPreviewRows(preview, previewModel->Chosen(), &previousTexts);
+        changedTexts = ApplyPreviewRows(preview, chosen, &previousTexts);
     } catch (const std::bad_alloc&) {
         CPrompt::Current().Message(this, CPrompt::Kind::Critical, QStringLiteral("Error!"),
                                    QStringLiteral("Не хватает памяти, чтобы импортировать перевод «%1»; "

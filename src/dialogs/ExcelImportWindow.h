@@ -54,6 +54,7 @@ private:
     // the dialog is open.
     const SImportPreview& PreviewOf(const QString& code);
     void ShowPreview(const QString& code);
+    void ImportRows(const SImportPreview& preview, const QVector<bool>& chosen);
     void Finish();
 
     CTranslationReader reader;

@@ -134,8 +134,14 @@ bool ReadEntries(po_file_t file, const QString& path, CImportSink& out, SFileErr
     if (!codec)
         return Fail(error, path, QStringLiteral("кодировка «%1» не поддерживается").arg(QString::fromLatin1(charset)));
     CPoEntries entries(out, codec);
-    entries.slot = out.AddCode(HeaderField(header ? header : "", "Language").constData(),
-                               QStringLiteral("заголовок, поле Language"));
+    // Tools that write no "Language:" (Translate Toolkit's xliff2po) name the
+    // file after its language, as gettext's catalogs do: "de.po".
+    const QByteArray language = HeaderField(header ? header : "", "Language");
+    if (language.isEmpty())
+        entries.slot = out.AddCode(QFileInfo(path).completeBaseName().toUtf8().constData(),
+                                   QStringLiteral("имя файла (в заголовке нет поля Language)"));
+    else
+        entries.slot = out.AddCode(language.constData(), QStringLiteral("заголовок, поле Language"));
     for (const char* const* domain = po_file_domains(file); *domain; ++domain) {
         po_message_iterator_t messages = po_message_iterator(file, *domain);
         while (po_message_t message = po_next_message(messages))
