@@ -10,6 +10,7 @@
 #include "EditHistory.h"
 #include "ExcelImportWindow.h"
 #include "FileError.h"
+#include "FindBar.h"
 #include "ItemData.h"
 #include "LanguagesWindow.h"
 #include "MainWindow.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -98,6 +100,7 @@ private slots:
     void undoShowsTheChangedCell();
     void deletedGroupComesBackInPlace();
     void undoCommitsTheOpenEditorFirst();
+    void foundStringsFollowUndo();
 };
 
 void TestMainWindowUndo::entriesNameEveryChange_data()
@@ -329,6 +332,35 @@ void TestMainWindowUndo::undoCommitsTheOpenEditorFirst()
     QCOMPARE(FindString("options")->texts.value("ru"), "Настройки");
     QCOMPARE(FindString("start")->texts.value("ru"), "Старт");
     QCOMPARE(window.redoAction->text(), "Повторить: изменение текста «ru» строки «options»");
+}
+
+// What the find bar shows is found again after an undo or redo: a deleted
+// string leaves the list and comes back to it, current.
+void TestMainWindowUndo::foundStringsFollowUndo()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    ShowGroup(window, "Меню");
+    window.findBar->findChild<QLineEdit*>("findText")->setText("options");
+    window.findBar->Flush();
+    QCOMPARE(ColumnTexts(window.stringsTable, 0), QStringList{"options"});
+    prompt.AnswerButton(CPrompt::Yes);
+    window.stringsTable->selectRow(0);
+    TableAction(window, "Удалить строки")->trigger();
+    QCOMPARE(ColumnTexts(window.stringsTable, 0), QStringList());
+
+    window.undoAction->trigger();
+    QCOMPARE(ColumnTexts(window.stringsTable, 0), QStringList{"options"});
+    QCOMPARE(window.stringsTable->currentIndex().row(), 0);
+    window.redoAction->trigger();
+    QCOMPARE(ColumnTexts(window.stringsTable, 0), QStringList());
+    window.undoAction->trigger();
+    // A new change drops the undone delete from the history; the row stays.
+    QVERIFY(EditCell(window.stringsTable, 0, 2, "Опции"));
+    QVERIFY(!window.redoAction->isEnabled());
+    QCOMPARE(FindString("options")->texts.value("ru"), "Опции");
 }
 
 QTEST_MAIN(TestMainWindowUndo)
