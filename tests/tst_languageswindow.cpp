@@ -237,6 +237,7 @@ void TestLanguagesWindow::removeRightAfterOpeningTakesTopEntry()
     QCOMPARE(question.title, QStringLiteral("Удалить язык"));
     QCOMPARE(question.text, removeQuestion);
     QCOMPARE(question.buttons, int(CPrompt::Yes | CPrompt::No));
+    QCOMPARE(question.defaultButton, int(CPrompt::No));
     QCOMPARE(CDataStorage::GetInstance()->languages, left);
     QCOMPARE(Headers(window.stringsTable), QStringList(QStringList{"key", "comment"} + left));
     QCOMPARE(window.modified, answer == int(CPrompt::Yes));

@@ -71,6 +71,7 @@ private slots:
     void init();
     void cleanup();
     void closeQuestionIsRealMessageBox();
+    void enterAnswersNoToDeleteQuestion();
     void duplicateFromCellEditorIsRefusedOnce_data();
     void duplicateFromCellEditorIsRefusedOnce();
     void changedFileQuestionIsRealMessageBox_data();
@@ -126,6 +127,35 @@ void TestRealDialogs::closeQuestionIsRealMessageBox()
     QVERIFY(!defaultButton);
     QVERIFY(window.isVisible());
     QVERIFY(window.modified);
+}
+
+// The user who presses Enter without reading keeps the strings.
+void TestRealDialogs::enterAnswersNoToDeleteQuestion()
+{
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, "Меню"));
+    QTableView* table = window.stringsTable;
+    table->setFocus();
+    table->selectAll();
+    QString text;
+    QString defaultText;
+    CModalAnswerer answerer([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        text = box->text();
+        defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(table, Qt::Key_Delete);
+    QCOMPARE(answerer.count, 1);
+    QCOMPARE(text, "Удалить 2 строки из группы «Игра / Меню»?");
+    QVERIFY2(defaultText == "&No" || defaultText.contains("Нет"), qPrintable(defaultText));
+    QCOMPARE(table->model()->rowCount(), 2);
+    QVERIFY(!window.modified);
 }
 
 void TestRealDialogs::duplicateFromCellEditorIsRefusedOnce_data()

@@ -72,7 +72,7 @@ void LanguagesWindow::onRemoveLanguage()
             this, CPrompt::Kind::Question, QStringLiteral("Удалить язык"),
             QStringLiteral("Вы точно хотите удалить язык из списка? Это не повлияет на перевод, все "
                            "переведённые строки останутся в проекте!"),
-            CPrompt::Yes | CPrompt::No)
+            CPrompt::Yes | CPrompt::No, CPrompt::No)
         != CPrompt::Yes)
         return;
     // The first equal code leaves the store; the entry at its position leaves
