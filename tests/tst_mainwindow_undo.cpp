@@ -11,6 +11,7 @@
 #include "ExcelImportWindow.h"
 #include "FileError.h"
 #include "FindBar.h"
+#include "GroupPicker.h"
 #include "ItemData.h"
 #include "LanguagesWindow.h"
 #include "MainWindow.h"
@@ -27,6 +28,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUndoStack>
 
 #include <functional>
@@ -137,6 +139,21 @@ void TestMainWindowUndo::entriesNameEveryChange_data()
         window.stringsTable->selectAll();
         TableAction(window, "Удалить строки")->trigger();
     }) << "удаление 2 строк";
+    QTest::newRow("move rows") << Act([](MainWindow& window, CScriptedPrompt&) {
+        ShowGroup(window, "Меню");
+        window.stringsTable->selectAll();
+        CWhenModal<CGroupPicker> picker([](CGroupPicker* dialog) {
+            dialog->Tree()->expandAll();
+            for (QTreeWidgetItemIterator it(dialog->Tree()); *it; ++it)
+                if ((*it)->text(0) == "Диалоги")
+                    dialog->Tree()->setCurrentItem(*it);
+            ClickButton(dialog, "Переместить");
+        });
+        QStringList shown;
+        AnswerPopup("Переместить в группу…", &shown);
+        window.ShowTableMenu(CellCenter(window.stringsTable, 1, 0));
+        QVERIFY(picker.ran);
+    }) << "перемещение 2 строк в группу «Диалоги»";
     QTest::newRow("paste") << Act([](MainWindow& window, CScriptedPrompt&) {
         ShowGroup(window, "Меню");
         QGuiApplication::clipboard()->setText("Старт\tGo\nОпции\tOptions");
@@ -186,6 +203,7 @@ void TestMainWindowUndo::entriesNameEveryChange()
     QVERIFY(!window.undoAction->isEnabled());
     QVERIFY(!window.redoAction->isEnabled());
     const QString before = DescribeProject(*CDataStorage::GetInstance());
+    const QStringList tree = TreeLabels(window.groupsTree);
 
     act(window, prompt);
     const QString after = DescribeProject(*CDataStorage::GetInstance());
@@ -198,6 +216,7 @@ void TestMainWindowUndo::entriesNameEveryChange()
 
     window.undoAction->trigger();
     QCOMPARE(DescribeProject(*CDataStorage::GetInstance()), before);
+    QCOMPARE(TreeLabels(window.groupsTree), tree);
     QVERIFY(!window.undoAction->isEnabled());
     QCOMPARE(window.redoAction->text(), "Повторить: " + name);
     QVERIFY(window.redoAction->isEnabled());
