@@ -112,12 +112,6 @@ public:
     // Gives each of `elements` an empty text in every language it lacks, as
     // showing strings in the table always has (the empty texts are saved).
     void GiveEmptyTexts(const QVector<SElement*>& elements);
-    // Many strings at once, each with the group that holds it, in one pass
-    // over the project's list however many there are: taken out of their
-    // groups and the project (the caller owns them), or moved to the end of
-    // `target` in the given order (the project still holds them).
-    void DetachElements(const QVector<QPair<SGroup*, SElement*>>& strings);
-    void MoveElements(const QVector<QPair<SGroup*, SElement*>>& strings, SGroup* target);
 
     // The project as written to a project file, for callers that keep it in
     // memory (the normaliser, the tests).
