@@ -210,15 +210,18 @@ void TestRealDialogs::duplicateFromCellEditorIsRefusedOnce()
 
 void TestRealDialogs::changedFileQuestionIsRealMessageBox_data()
 {
-    QTest::addColumn<bool>("replace");   // else Escape
-    QTest::newRow("replace") << true;
-    QTest::newRow("escape") << false;
+    QTest::addColumn<bool>("replace");   // else the key
+    QTest::addColumn<int>("key");
+    QTest::newRow("replace") << true << 0;
+    QTest::newRow("escape") << false << int(Qt::Key_Escape);
+    QTest::newRow("enter without reading keeps the other program's file") << false << int(Qt::Key_Return);
 }
 
-// A question with buttons of its own: the labels in order, Escape the last.
+// A question with buttons of its own: the labels in order, Escape and Enter the last.
 void TestRealDialogs::changedFileQuestionIsRealMessageBox()
 {
     QFETCH(bool, replace);
+    QFETCH(int, key);
     CWorkDir dir;
     dir.WriteStartProject(SmallProject());
     MainWindow window;
@@ -245,7 +248,7 @@ void TestRealDialogs::changedFileQuestionIsRealMessageBox()
         if (replace)
             box->buttons().first()->click();
         else
-            QTest::keyClick(box, Qt::Key_Escape);
+            QTest::keyClick(box, Qt::Key(key));
     });
     window.Save();
     QCOMPARE(parent, &window);

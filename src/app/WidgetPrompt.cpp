@@ -75,8 +75,11 @@ int CWidgetPrompt::Choose(QObject* parent, Kind kind, const QString& title, cons
     for (int i = 0; i < labels.size(); ++i)
         buttons << box.addButton(labels[i], i + 1 < labels.size() ? QMessageBox::AcceptRole
                                                                   : QMessageBox::RejectRole);
-    if (!buttons.isEmpty())
+    // The last answer is the one that loses nothing: Escape and Enter both give it.
+    if (!buttons.isEmpty()) {
         box.setEscapeButton(buttons.last());
+        box.setDefaultButton(buttons.last());
+    }
     box.exec();
     const int chosen = buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
     return chosen < 0 ? labels.size() - 1 : chosen;

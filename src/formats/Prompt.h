@@ -37,8 +37,8 @@ public:
     virtual Button Message(QObject* parent, Kind kind, const QString& title, const QString& text,
                            int buttons, Button defaultButton = NoButton) = 0;
     // A question whose answers are buttons with their own labels, in order;
-    // the last one is also the answer of Escape and of the box's close
-    // control. Returns the index of the chosen label.
+    // the last one, which must lose nothing, is also the answer of Enter, of
+    // Escape and of the box's close control. Returns the index of the chosen label.
     virtual int Choose(QObject* parent, Kind kind, const QString& title, const QString& text,
                        const QStringList& labels) = 0;
 
