@@ -7,6 +7,7 @@
 //       English words, then prints a Markdown table of the median of R runs
 //       (3 unless told) of each reader.
 
+#include "BenchTiming.h"
 #include "CDataStorage.h"
 #include "FileError.h"
 
@@ -61,19 +62,6 @@ void ProjectLoad(const QString& path)
     if (!store.OpenProject(path, &error))
         std::fprintf(stderr, "%s\n", qPrintable(error.ToText()));
     sink = size_t(store.allElements.isEmpty() ? 0 : store.allElements.first()->texts.first().size());
-}
-
-double MedianSeconds(int runs, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e9);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 //   bench_preview [--runs N] PROJECT.zes GAME.xml CODE
 //       prints a Markdown table of medians.
 
+#include "BenchTiming.h"
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "FileFormats.h"
@@ -18,29 +19,6 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
-
-namespace {
-
-double MedianSeconds(int runs, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e9);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-[[noreturn]] void Die(const QString& why)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(why));
-    std::exit(2);
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {

@@ -6,6 +6,7 @@
 //       full progress count, with the floor it is compared against. Every
 //       query runs on one thread, as the find bar runs it.
 
+#include "BenchTiming.h"
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "StringQuery.h"
@@ -23,19 +24,6 @@
 namespace {
 
 volatile qsizetype sink; // keeps the loops from being optimised away
-
-double MedianMs(int runs, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // Every listed text looked at once with QString::contains, case-insensitive.
 void ContainsFloor(const CDataStorage& store, const QString& needle)
@@ -125,8 +113,8 @@ int main(int argc, char* argv[])
     std::printf("| operation | time | target (at 100,000 x 10) | floor | floor time | ratio to floor |\n"
                 "|---|---|---|---|---|---|\n");
     for (const SRow& row : rows) {
-        const double ms = MedianMs(runs, row.work);
-        const double floor = MedianMs(runs, row.floor);
+        const double ms = 1000 * MedianSeconds(runs, row.work);
+        const double floor = 1000 * MedianSeconds(runs, row.floor);
         std::printf("| %s | %.1f ms | %s | %s | %.1f ms | %.2fx |\n", row.name, ms, row.target, row.floorName, floor,
                     ms / floor);
     }

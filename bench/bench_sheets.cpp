@@ -6,6 +6,7 @@
 //   bench_sheets [--runs N] PROJECT.zes CODE
 //       prints a Markdown table of medians; files are written beside PROJECT.
 
+#include "BenchTiming.h"
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "FileFormats.h"
@@ -24,26 +25,6 @@
 #include <vector>
 
 namespace {
-
-double MedianSeconds(int runs, const std::function<void()>& prepare, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e9);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-[[noreturn]] void Die(const QString& why)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(why));
-    std::exit(2);
-}
 
 const SFileFormat& Format(const char* id)
 {
