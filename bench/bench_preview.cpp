@@ -23,14 +23,8 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    int runs = 5;
-    if (arguments.size() == 5 && arguments[0] == QLatin1String("--runs")) {
-        runs = arguments[1].toInt();
-        arguments = arguments.mid(2);
-    }
-    if (arguments.size() != 3 || runs < 1)
-        Die(QStringLiteral("usage: bench_preview [--runs N] PROJECT.zes GAME.xml CODE"));
+    int runs = 0;
+    const QStringList arguments = TakeArguments(3, QStringLiteral("bench_preview [--runs N] PROJECT.zes GAME.xml CODE"), &runs);
     CDataStorage store;
     SFileError error;
     if (!store.OpenProject(arguments[0], &error))

@@ -78,14 +78,8 @@ struct SRow
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    int runs = 5;
-    if (arguments.size() == 3 && arguments[0] == QLatin1String("--runs"))
-        runs = arguments.takeAt(1).toInt(), arguments.removeFirst();
-    if (arguments.size() != 1 || runs < 1) {
-        std::fprintf(stderr, "usage: bench_query [--runs N] PROJECT.zes\n");
-        return 2;
-    }
+    int runs = 0;
+    const QStringList arguments = TakeArguments(1, QStringLiteral("bench_query [--runs N] PROJECT.zes"), &runs);
     // Saved and read back first: the editor writes strings in group order, so
     // that is the order in which a real project's strings lie in memory.
     CDataStorage store;

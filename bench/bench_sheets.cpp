@@ -88,14 +88,8 @@ double MiB(const QString& path)
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    int runs = 5;
-    if (arguments.size() == 4 && arguments[0] == QLatin1String("--runs")) {
-        runs = arguments[1].toInt();
-        arguments = arguments.mid(2);
-    }
-    if (arguments.size() != 2 || runs < 1)
-        Die(QStringLiteral("usage: bench_sheets [--runs N] PROJECT.zes CODE"));
+    int runs = 0;
+    const QStringList arguments = TakeArguments(2, QStringLiteral("bench_sheets [--runs N] PROJECT.zes CODE"), &runs);
     const QString project = arguments[0];
     const QString code = arguments[1];
     const QString book = project + QStringLiteral(".bench.xml");

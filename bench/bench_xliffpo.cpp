@@ -73,14 +73,8 @@ void IgnoreError2(int, po_message_t, const char*, size_t, size_t, int, const cha
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    int runs = 5;
-    if (arguments.size() == 4 && arguments[0] == QLatin1String("--runs")) {
-        runs = arguments[1].toInt();
-        arguments = arguments.mid(2);
-    }
-    if (arguments.size() != 2 || runs < 1)
-        Die(QStringLiteral("usage: bench_xliffpo [--runs N] PROJECT.zes CODE"));
+    int runs = 0;
+    const QStringList arguments = TakeArguments(2, QStringLiteral("bench_xliffpo [--runs N] PROJECT.zes CODE"), &runs);
     const QString project = arguments[0];
     const QString code = arguments[1];
     const QString xliff = project + QStringLiteral(".bench.xlf");

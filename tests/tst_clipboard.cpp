@@ -6,6 +6,7 @@
 
 #include "CDataStorage.h"
 #include "MainWindow.h"
+#include "MenuWindow.h"
 #include "ScriptedPrompt.h"
 #include "TabSeparated.h"
 #include "TestFiles.h"
@@ -84,23 +85,7 @@ void TestClipboard::libreOfficeReadsAndWritesIt()
 namespace {
 
 // An active window on SmallProject with the group "Меню" shown.
-struct SWindow
-{
-    CScriptedPrompt prompt;
-    CWorkDir dir;
-    std::unique_ptr<MainWindow> window;
-
-    SWindow()
-    {
-        dir.WriteStartProject(SmallProject());
-        window = std::make_unique<MainWindow>();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("the window did not become active");
-        window->groupsTree->setCurrentItem(FindGroupItem(window->groupsTree, QStringLiteral("Меню")));
-        window->stringsTable->setFocus();
-    }
-};
+using SWindow = SMenuWindow;
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "CDataStorage.h"
 #include "EditorPane.h"
 #include "MainWindow.h"
+#include "MenuWindow.h"
 #include "ScriptedPrompt.h"
 #include "TextDelegate.h"
 #include "TextEdit.h"
@@ -26,23 +27,10 @@ namespace {
 const int enColumn = 3;   // SmallProject: ru is the reference, en the second language
 
 // A window on SmallProject, active, with the group "Меню" shown and its first string current.
-struct SWindow
+// ... with its first string current.
+struct SWindow : SMenuWindow
 {
-    CScriptedPrompt prompt;
-    CWorkDir dir;
-    std::unique_ptr<MainWindow> window;
-
-    SWindow()
-    {
-        dir.WriteStartProject(SmallProject());
-        window = std::make_unique<MainWindow>();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qWarning("the window did not become active");
-        window->groupsTree->setCurrentItem(FindGroupItem(window->groupsTree, QStringLiteral("Меню")));
-        window->stringsTable->setFocus();
-        window->stringsTable->setCurrentIndex(window->stringsTable->model()->index(0, 0));
-    }
+    SWindow() { window->stringsTable->setCurrentIndex(window->stringsTable->model()->index(0, 0)); }
     CEditorPane* Pane() const { return window->editorPane; }
 };
 

@@ -192,7 +192,7 @@ const SImportPreview& ExcelImportWindow::PreviewOf(const QString& code)
     if (cached == previews.end()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         cached = previews.insert(code, PreviewImport(reader, *CDataStorage::GetInstance(), code));
-        summaries.insert(code, SummaryText(reader, code));
+        summaries.insert(code, SummaryText(reader, *cached, code));
         QApplication::restoreOverrideCursor();
     }
     return *cached;

@@ -35,22 +35,21 @@ QString OfferReport(const CTranslationReader& reader, const QString& fileName, c
     return lines.join(QLatin1Char('\n'));
 }
 
-QString SummaryText(const CTranslationReader& reader, const QString& code)
+QString SummaryText(const CTranslationReader& reader, const SImportPreview& preview, const QString& code)
 {
     const CDataStorage& store = *CDataStorage::GetInstance();
-    const SImportSummary counts = reader.Summarize(store, code);
-    if (counts.outOfMemory)
+    if (preview.outOfMemory)
         return QStringLiteral("Язык «%1»: не хватает памяти, чтобы подсчитать, что изменит импорт.").arg(code);
     QStringList lines{
         QStringLiteral("Язык «%1»:").arg(code),
-        QStringLiteral("получат новый или изменённый текст строк: %1").arg(counts.changed),
-        QStringLiteral("идентификаторов файла нет в проекте: %1").arg(counts.unknownKeys),
-        QStringLiteral("испорченных текстов оставлено как было: %1").arg(counts.damagedKept),
+        QStringLiteral("получат новый или изменённый текст строк: %1").arg(preview.rows.size()),
+        QStringLiteral("идентификаторов файла нет в проекте: %1").arg(preview.unknownKeys.size()),
+        QStringLiteral("испорченных текстов оставлено как было: %1").arg(preview.damagedKept),
     };
-    if (counts.refused > 0)
+    if (preview.refused > 0)
         lines << QStringLiteral("не будут импортированы тексты с символами, которые нельзя записать "
                                 "в файл проекта: %1")
-                     .arg(counts.refused);
+                     .arg(preview.refused);
     const QVector<SFileError> skipped = reader.SkippedTexts(code);
     if (!skipped.isEmpty())
         lines << QStringLiteral("не будут импортированы тексты файла: %1").arg(skipped.size());
