@@ -8,9 +8,6 @@
 #include <QVector>
 
 class CImportSink;
-namespace pugi {
-class xml_document;
-}
 struct SFileError;
 struct SFileFormat;
 
@@ -69,10 +66,6 @@ private:
     SData* data;
 };
 
-// Parses an XML translation file, decoded by its declaration, with pugixml's
-// `options` and the import's checks and reports, for every XML reader.
-bool LoadTranslationDocument(pugi::xml_document& document, const QString& path, SFileError* error,
-                             unsigned options);
 // The readers of the two XML formats, for the table of formats.
 bool ReadExcelXmlTranslations(const QString& path, CImportSink& sink, SFileError* error);
 bool ReadGameXmlTranslations(const QString& path, CImportSink& sink, SFileError* error);

@@ -7,7 +7,7 @@
 
 #include "FileError.h"
 #include "ImportSink.h"
-#include "TranslationImport.h"
+#include "ImportXml.h"
 
 #include <pugixml.hpp>
 

@@ -1,0 +1,106 @@
+#include "ImportXml.h"
+
+#include "FileError.h"
+#include "ImportSource.h"
+#include "Utf8Check.h"
+
+#include <cstring>
+
+static const char* LocalName(const char* name)
+{
+    const char* colon = std::strrchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+bool IsElement(pugi::xml_node node, const char* localName)
+{
+    if (node.type() != pugi::node_element)
+        return false;
+    const char* name = node.name();
+    return std::strcmp(name, localName) == 0 || std::strcmp(LocalName(name), localName) == 0;
+}
+
+pugi::xml_node FirstChild(pugi::xml_node parent, const char* localName)
+{
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        if (IsElement(child, localName))
+            return child;
+    return pugi::xml_node();
+}
+
+pugi::xml_node NextSibling(pugi::xml_node node, const char* localName)
+{
+    for (node = node.next_sibling(); node; node = node.next_sibling())
+        if (IsElement(node, localName))
+            return node;
+    return pugi::xml_node();
+}
+
+// A character reference to a surrogate or beyond U+10FFFF ("&#xD800;") comes
+// out of pugixml as bytes that are not UTF-8. QString::fromUtf8 would make them
+// U+FFFD, a character the file does not hold; each such byte becomes a lone
+// surrogate instead, which the merge refuses like any character that XML
+// cannot carry.
+static QString TextWithInvalidBytes(const char* text, size_t size)
+{
+    QString decoded;
+    size_t done = 0;
+    while (done < size) {
+        const qint64 invalid = FirstInvalidUtf8(text + done, size - done);
+        const size_t valid = invalid < 0 ? size - done : size_t(invalid);
+        decoded += QString::fromUtf8(text + done, int(valid));
+        done += valid;
+        if (done < size)
+            decoded += QChar(ushort(0xDC00 + uchar(text[done++])));
+    }
+    return decoded;
+}
+
+// QString::fromUtf8 drops a byte-order mark at the start, but here U+FEFF is
+// a character of the text like any other.
+QString TextFromUtf8(const char* text, size_t size)
+{
+    if (!size)
+        return QString(QLatin1String(""));
+    static const char bom[] = "\xEF\xBB\xBF";
+    size_t marks = 0;
+    while (size - marks * 3 >= 3 && std::memcmp(text + marks * 3, bom, 3) == 0)
+        ++marks;
+    QString decoded = QString::fromUtf8(text + marks * 3, int(size - marks * 3));
+    if (decoded.contains(QChar(QChar::ReplacementCharacter)) && FirstInvalidUtf8(text, size) >= 0)
+        decoded = TextWithInvalidBytes(text + marks * 3, size - marks * 3);
+    if (marks)
+        decoded.prepend(QString(int(marks), QChar(0xFEFF)));
+    return decoded;
+}
+
+bool ParseImportDocument(pugi::xml_document& document, CImportSource& source, const QString& path,
+                         SFileError* error, unsigned options)
+{
+    const size_t size = source.Size();
+    const pugi::xml_parse_result result =
+        document.load_buffer_inplace_own(source.Release(), size, options, pugi::encoding_utf8);
+    switch (result.status) {
+    case pugi::status_ok:
+        return true;
+    case pugi::status_out_of_memory:
+        return Fail(error, path, QStringLiteral("не хватает памяти, чтобы прочитать файл"));
+    case pugi::status_no_document_element:
+        return Fail(error, path, QStringLiteral("это не XML-файл: в нём нет ни одного элемента"));
+    default:
+        break;
+    }
+    qint64 line = 0;
+    qint64 column = 0;
+    source.Locate(result.offset, &line, &column);
+    return Fail(error, path,
+                QStringLiteral("это не XML-файл (%1)").arg(QString::fromUtf8(result.description())),
+                line, column);
+}
+
+bool LoadTranslationDocument(pugi::xml_document& document, const QString& path, SFileError* error,
+                             unsigned options)
+{
+    CImportSource source;
+    return source.Read(path, error) && ParseImportDocument(document, source, path, error, options);
+}
