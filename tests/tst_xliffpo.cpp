@@ -241,19 +241,24 @@ void TestXliffPo::xliffIds_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<bool>("exported");
     QTest::newRow("a name") << "title" << "title" << true;
-    QTest::newRow("a space") << "menu start" << "menu.0020start" << true;
-    QTest::newRow("a digit first") << "1st" << "_.0031st" << true;
-    QTest::newRow("a dot first") << ".a" << "_.002ea" << true;
-    QTest::newRow("'_' before a dot") << "_.a" << "_.005f.002ea" << true;
-    QTest::newRow("'_' before Cyrillic") << "_меню" << "_.005f.043c.0435.043d.044e" << true;
-    QTest::newRow("Cyrillic") << "меню" << "_.043c.0435.043d.044e" << true;
-    QTest::newRow("'_' before a letter") << "_x" << "_x" << true;
-    QTest::newRow("'_' alone") << "_" << "_" << true;
-    QTest::newRow("an astral character") << "😀" << "_.d83d.de00" << true;
+    QTest::newRow("'_' and '-'") << "_menu-start" << "_menu-start" << true;
+    QTest::newRow("a space") << "menu start" << "l10n-editor.menu.0020start" << true;
+    QTest::newRow("a digit first") << "1st" << "l10n-editor.1st" << true;
+    QTest::newRow("a dot first") << ".a" << "l10n-editor..002ea" << true;
+    QTest::newRow("'-' first") << "-a" << "l10n-editor.-a" << true;
+    QTest::newRow("Cyrillic") << "меню" << "l10n-editor..043c.0435.043d.044e" << true;
+    QTest::newRow("an astral character") << "😀" << "l10n-editor..d83d.de00" << true;
+    QTest::newRow("an identifier that looks escaped")
+        << "l10n-editor.title" << "l10n-editor.l10n-editor.002etitle" << true;
     QTest::newRow("another tool's dot") << "a.b" << "a.b" << false;
-    QTest::newRow("upper-case digits") << "_.002Ea" << "_.002Ea" << false;
-    QTest::newRow("an escaped letter") << "x.0041" << "x.0041" << false;
-    QTest::newRow("an escaped first letter") << "_.0041" << "_.0041" << false;
+    QTest::newRow("another tool's numbered id") << "quest.0001" << "quest.0001" << false;
+    QTest::newRow("another tool's id like a space") << "quest.0020" << "quest.0020" << false;
+    QTest::newRow("an earlier export's unmarked id") << "menu.0020start" << "menu.0020start" << false;
+    QTest::newRow("an earlier export's first unit") << "_.0031st" << "_.0031st" << false;
+    QTest::newRow("upper-case digits") << "l10n-editor.a.002Ea" << "l10n-editor.a.002Ea" << false;
+    QTest::newRow("an escaped letter") << "l10n-editor.x.0041" << "l10n-editor.x.0041" << false;
+    QTest::newRow("a mark without an escape") << "l10n-editor.title" << "l10n-editor.title" << false;
+    QTest::newRow("a cut escape") << "l10n-editor.a.00" << "l10n-editor.a.00" << false;
 }
 
 void TestXliffPo::xliffIds()
@@ -284,8 +289,11 @@ void TestXliffPo::xliffImport_data()
     QTest::newRow("id when there is no resname")
         << v12 + unit("id=\"title\"", "Game") + end12 << "en" << QStringList{"title=Game"} << QStringList();
     QTest::newRow("an id the export escaped, when there is no resname")
+        << v12 + unit("id=\"l10n-editor.menu.0020start\"", "Go") + unit("id=\"l10n-editor.1st\"", "First") + end12
+        << "en" << QStringList{"menu start=Go", "1st=First"} << QStringList();
+    QTest::newRow("a foreign id that looks escaped is the identifier as written")
         << v12 + unit("id=\"menu.0020start\"", "Go") + unit("id=\"_.0031st\"", "First") + end12 << "en"
-        << QStringList{"menu start=Go", "1st=First"} << QStringList();
+        << QStringList() << QStringList();
     QTest::newRow("white space between codes and at both ends")
         << v12 + unit("id=\"quote\"", " <ph id=\"1\">&lt;b&gt;</ph> <mrk mtype=\"term\">x</mrk>\n") + end12 << "en"
         << QStringList{"quote= <b> x\n"} << QStringList();

@@ -15,6 +15,11 @@
 
 namespace {
 
+// Marks the ids whose identifier was escaped, so that a foreign id such as
+// "quest.0020" is never decoded: a plain id holds no '.', and this prefix is
+// our own.
+const QLatin1String kEscapedIdMark("l10n-editor.");
+
 bool IsNameUnit(QChar c, bool first)
 {
     const ushort u = c.unicode();
@@ -143,29 +148,29 @@ private:
 
 QString XliffId(const QString& key)
 {
-    QString id;
-    id.reserve(key.size());
-    for (int i = 0; i < key.size(); ++i) {
-        const QChar c = key[i];
-        // A leading '_' before an escape would read as the mark of an escaped
-        // first unit: "_.a" and ".a" would share an id.
-        const bool markLike = i == 0 && c == QLatin1Char('_') && key.size() > 1 && !IsNameUnit(key[1], false);
-        if (IsNameUnit(c, i == 0) && !markLike) {
+    bool plain = true;
+    for (int i = 0; i < key.size() && plain; ++i)
+        plain = IsNameUnit(key[i], i == 0);
+    if (plain)
+        return key;
+    QString id = kEscapedIdMark;
+    id.reserve(id.size() + key.size());
+    for (const QChar c : key) {
+        if (IsNameUnit(c, false))
             id += c;
-            continue;
-        }
-        if (i == 0)
-            id += QLatin1Char('_');
-        id += QStringLiteral(".%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            id += QStringLiteral(".%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
     }
     return id;
 }
 
 QString KeyOfXliffId(const QString& id)
 {
+    if (!id.startsWith(kEscapedIdMark))
+        return id;
     QString key;
     key.reserve(id.size());
-    for (int i = id.startsWith(QLatin1String("_.")) ? 1 : 0; i < id.size();) {
+    for (int i = kEscapedIdMark.size(); i < id.size();) {
         if (id[i] != QLatin1Char('.')) {
             key += id[i++];
             continue;
