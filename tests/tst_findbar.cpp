@@ -15,7 +15,9 @@
 #include "WindowFixture.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -72,6 +74,7 @@ private slots:
     void openWhileAQueryIsActive();
     void jumpsToUntranslatedStrings();
     void jumpFromWhatWasFoundToTheChosenGroup();
+    void jumpSelectsOnlyItsCell();
     void statusBarFollowsEdits();
     void emptyTextsAreTinted();
 
@@ -263,6 +266,28 @@ void TestFindBar::jumpFromWhatWasFoundToTheChosenGroup()
     QCOMPARE(Keys(*window), QStringList{"resume"});
     QCOMPARE(window->stringsTable->currentIndex().row(), 0);
     QCOMPARE(window->stringsTable->currentIndex().column(), 3);
+}
+
+// Ctrl is still held when the jump lands: the cells visited before must not
+// stay selected, or Delete and Ctrl+C act on strings no longer in sight.
+void TestFindBar::jumpSelectsOnlyItsCell()
+{
+    FindString("start")->texts["en"].clear();
+    FindString("options")->texts["en"].clear();
+    FindString("resume")->texts["en"] = "Resume";
+    window->groupsTree->setCurrentItem(FindGroupItem(window->groupsTree, "Меню"));
+    QTableView* table = window->stringsTable;
+    for (const char* key : {"start", "options"}) {
+        QTest::keyClick(window, Qt::Key_J, Qt::ControlModifier);
+        QCOMPARE(CellText(table, table->currentIndex().row(), 0), key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    QCOMPARE(table->selectionModel()->selectedIndexes(), QModelIndexList{table->currentIndex()});
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), "\n"); // the one empty cell
+    prompt->AnswerButton(CPrompt::No);
+    QTest::keyClick(table, Qt::Key_Delete);
+    QCOMPARE(prompt->calls.last().text, "Удалить строку «options» из группы «Игра / Меню»?");
 }
 
 void TestFindBar::statusBarFollowsEdits()

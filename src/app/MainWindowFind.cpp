@@ -11,6 +11,7 @@
 #include "UntranslatedJump.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTableView>
@@ -93,7 +94,9 @@ void MainWindow::ShowCell(SGroup* group, SElement* element, int column)
     }
     const QModelIndex cell = stringsModel->index(stringsModel->RowOf(element), column);
     stringsTable->setFocus(Qt::OtherFocusReason);
-    stringsTable->setCurrentIndex(cell);
+    // setCurrentIndex would read the Ctrl of the shortcut still held as
+    // "add to the selection", leaving every cell visited before selected.
+    stringsTable->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
     stringsTable->scrollTo(cell);
     stringsTable->edit(cell);
 }
