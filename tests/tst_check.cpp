@@ -3,6 +3,7 @@
 // re-check of one string after an edit.
 
 #include "CDataStorage.h"
+#include "FileError.h"
 #include "ProjectCheck.h"
 
 #include <QTest>
@@ -81,6 +82,7 @@ private slots:
     void projectProblems();
     void referenceChosenForTheRun();
     void recheckAfterIdentifierEdit();
+    void sampleProjectPassesItsCheck();
 };
 
 void TestCheck::translationAgainstReference_data()
@@ -148,7 +150,24 @@ void TestCheck::translationAgainstReference_data()
     row("tags: bracket closing lost", "[b]x[/b]", "[b]x", {"error markup: нет тега [/b]"});
     row("tags: comparisons are text", "HP < 50 and a<b or c>d", "ОЗ < 50 и a<b или c>d", {});
     row("tags: keys in brackets are text", "Press [E]", "Нажмите [У]", {});
-    row("tags: a word in angle brackets", "<none>", "<нет>", {});
+    row("tags: a word in angle brackets", "<none>", "<keine>", {});
+    row("tags: a word in brackets against a phrase", "<none available>", "<dim>", {});
+    row("tags: a word in brackets where the reference has none", "none", "<keine>", {});
+    row("tags: a metavariable", "export [format] [file]", "экспорт [формат] [file]", {});
+    row("tags: a character class", "Only [a-z0-9_] allowed", "Только латинские буквы, цифры и _", {});
+    row("tags: a metavariable the translation drops", "Usage: run [options]", "Запуск", {});
+    row("tags: a word the other text closes is a tag", "<b>Bold</b>", "<b>Жирный",
+        {"error markup: нет тега </b>"});
+    row("tags: markup the translation adds", "Bold", "<b>Жирный</b>",
+        {"error markup: лишний тег </b>", "error markup: лишний тег <b>"});
+    row("tags: capitals in brackets close like any tag", "[B]x[/B]", "x", {"error markup: нет тега [/B]",
+                                                                           "error markup: нет тега [B]"});
+    row("tags: a line break never closes", "a<br>b", "а б", {"error markup: нет тега <br>"});
+    row("tags: a value makes a tag without a close", "<sprite=3> Gold", "Золото",
+        {"error markup: нет тега <sprite=3>"});
+    row("tags: angle and square brackets differ", "<b>x</b>", "[b]x[/b]",
+        {"error markup: нет тега </b>", "error markup: нет тега <b>", "error markup: лишний тег [/b]",
+         "error markup: лишний тег [b]"});
     row("conflict: lines of a merge", "A", "<<<<<<< ours\nА\n=======\nБ\n>>>>>>> theirs",
         {"error conflict-marker: текст содержит строку-маркер неразрешённого конфликта слияния «<<<<<<<»",
          "warning line-breaks: переводов строки 4, в исходном тексте — 0"});
@@ -273,6 +292,15 @@ void TestCheck::recheckAfterIdentifierEdit()
     const CProjectCheck::Places forgotten = check.ForgetString(project.store.rootGroup, c);
     QCOMPARE(forgotten.size(), size_t(1));
     QVERIFY(check.CheckString(project.store.rootGroup, a).isEmpty());
+}
+
+// The project that ships as the example must not fail the CI step it shows.
+void TestCheck::sampleProjectPassesItsCheck()
+{
+    CDataStorage store;
+    SFileError error;
+    QVERIFY2(store.OpenProject(QStringLiteral(L10N_SOURCE_DIR "/data/strings.zes"), &error), qPrintable(error.reason));
+    QCOMPARE(Described(CProjectCheck(store).Run()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCheck)

@@ -184,23 +184,63 @@ void CompareBraces(const STextShape& reference, const STextShape& translation, T
             QStringLiteral("одиночная скобка «%1» — в строке формата её пишут дважды: «%1%1»").arg(brace));
 }
 
-bool IsTag(const SToken& token)
+// Which tokens are markup where two texts are compared: a tag with a value
+// or attributes, a closing or self-closing tag, and a bare name ("<b>",
+// "[b]") that either text closes or that is HTML's line break or rule ("<br>",
+// "<hr>"), which never close. Any other word in brackets ("<none>",
+// "[format]", "[a-z]") is text, whichever side holds it.
+class CMarkup
 {
-    return token.kind == EToken::OpenTag || token.kind == EToken::CloseTag || token.kind == EToken::EmptyTag;
-}
+public:
+    CMarkup(const STextShape& reference, const STextShape& translation)
+    {
+        AddClosed(reference);
+        AddClosed(translation);
+    }
+
+    bool Is(const STextShape& shape, const SToken& token) const
+    {
+        switch (token.kind) {
+        case EToken::OpenTag:
+        case EToken::CloseTag:
+        case EToken::EmptyTag:
+            return true;
+        case EToken::BracketWord: {
+            const QStringView name = shape.Name(token);
+            if (name.compare(QLatin1String("br"), Qt::CaseInsensitive) == 0
+                || name.compare(QLatin1String("hr"), Qt::CaseInsensitive) == 0)
+                return true;
+            const QChar bracket = shape.text[token.start];
+            return std::find(closed.begin(), closed.end(), std::make_pair(bracket, name)) != closed.end();
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    void AddClosed(const STextShape& shape)
+    {
+        for (const SToken& token : shape.tokens)
+            if (token.kind == EToken::CloseTag)
+                closed.push_back({shape.text[token.start], shape.Name(token)});
+    }
+
+    QVarLengthArray<std::pair<QChar, QStringView>, 8> closed;
+};
 
 // Whether the tags whose names `containers` holds open and close in order; a
-// tag the reference never closes ("[E]", "<br>") stands alone.
-bool NestsWell(const STextShape& shape, const std::vector<QStringView>& containers)
+// tag the reference never closes ("<color=red>", "<br>") stands alone.
+bool NestsWell(const STextShape& shape, const CMarkup& markup, const std::vector<QStringView>& containers)
 {
     std::vector<QStringView> open;
     for (const SToken& token : shape.tokens) {
-        if (!IsTag(token) || token.kind == EToken::EmptyTag)
+        if (token.kind == EToken::EmptyTag || !markup.Is(shape, token))
             continue;
         const QStringView name = shape.Name(token);
         if (std::find(containers.begin(), containers.end(), name) == containers.end())
             continue;
-        if (token.kind == EToken::OpenTag) {
+        if (token.kind != EToken::CloseTag) {
             open.push_back(name);
         } else {
             if (open.empty() || open.back() != name)
@@ -211,18 +251,14 @@ bool NestsWell(const STextShape& shape, const std::vector<QStringView>& containe
     return open.empty();
 }
 
-// The same tags, in a nesting as sound as the reference's. A reference that
-// is nothing but one tag ("<none>") is a word in brackets, not markup.
+// The same tags, in a nesting as sound as the reference's.
 void CompareTags(const STextShape& reference, const STextShape& translation, TextFindingList* findings)
 {
-    const bool wholeTag = reference.tokens.size() == 1 && IsTag(reference.tokens[0])
-        && reference.tokens[0].length == reference.text.size() && !reference.text.contains(QLatin1Char('='));
-    if (wholeTag)
-        return;
-    auto take = [](const STextShape& shape) {
-        return Collect(shape, [](const SToken& token, int&, SPiece* piece) {
+    const CMarkup markup(reference, translation);
+    auto take = [&markup](const STextShape& shape) {
+        return Collect(shape, [&markup, &shape](const SToken& token, int&, SPiece* piece) {
             piece->key = piece->shown;
-            return IsTag(token);
+            return markup.Is(shape, token);
         });
     };
     const Pieces inReference = take(reference);
@@ -238,7 +274,7 @@ void CompareTags(const STextShape& reference, const STextShape& translation, Tex
     for (const SToken& token : reference.tokens)
         if (token.kind == EToken::CloseTag)
             containers.push_back(reference.Name(token));
-    if (NestsWell(reference, containers) && !NestsWell(translation, containers))
+    if (NestsWell(reference, markup, containers) && !NestsWell(translation, markup, containers))
         Add(findings, ESeverity::Error, EProblemKind::Markup,
             QStringLiteral("теги вложены неправильно: закрывающий тег должен закрывать последний открытый"));
 }
@@ -303,7 +339,7 @@ void CompareWithReference(const STextShape& reference, const STextShape& transla
         CompareTokensOf(EToken::Numbered, reference, translation, findings);
     if (any({EToken::Brace, EToken::StrayBrace}))
         CompareBraces(reference, translation, findings);
-    if (any({EToken::OpenTag, EToken::CloseTag, EToken::EmptyTag}))
+    if (any({EToken::OpenTag, EToken::BracketWord, EToken::CloseTag, EToken::EmptyTag}))
         CompareTags(reference, translation, findings);
     if (any({EToken::Escape}))
         CompareEscapes(reference, translation, findings);

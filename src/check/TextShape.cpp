@@ -154,9 +154,8 @@ private:
         case '}':
             return ParseBrace(i);
         case '<':
-            return ParseAngleTag(i);
         case '[':
-            return ParseBracketTag(i);
+            return ParseTag(i);
         case '\\':
             if (IsIn(At(i + 1), "ntr\\\"'")) {
                 Add(EToken::Escape, i, i + 2);
@@ -293,12 +292,13 @@ private:
     // An attribute value after '=': quoted, or up to a space or the tag's end.
     int TagValue(int i, QChar close) const
     {
+        const QChar open = close == QLatin1Char('>') ? QLatin1Char('<') : QLatin1Char('[');
         const QChar quote = At(i);
         if (quote == QLatin1Char('"') || quote == QLatin1Char('\'')) {
             for (int k = i + 1; k < n; ++k) {
                 if (p[k] == quote)
                     return k + 1;
-                if (p[k] == QLatin1Char('<') || p[k] == QLatin1Char('>'))
+                if (p[k] == open || p[k] == close)
                     return -1;
             }
             return -1;
@@ -309,31 +309,37 @@ private:
         return k > i ? k : -1;
     }
 
-    // <b>, </b>, <br/>, <br />, <color=#ff0000>, <a href="x">. Anything else
-    // ("HP < 50", "a<b and c>d") is text: after the name only "=value" and
-    // name="value" pairs may follow.
-    int ParseAngleTag(int i)
+    // One rule for angle and square brackets: <b>, </b>, <br/>, <color=#ff0000>,
+    // <a href="x">, [b], [/b], [color=red], [url="x"]. Anything else ("HP < 50",
+    // "a<b and c>d", "<none available>") is text: after the name only "=value"
+    // and name="value" pairs may follow. A bare name ("<b>", "[format]") is a
+    // BracketWord, which the comparison takes as a tag only where a text closes
+    // it: alone it is a word in brackets, a key or a metavariable.
+    int ParseTag(int i)
     {
+        const QChar close = p[i] == QLatin1Char('<') ? QLatin1Char('>') : QLatin1Char(']');
         const bool closing = At(i + 1) == QLatin1Char('/');
         const int nameStart = closing ? i + 2 : i + 1;
         int k = TagName(nameStart);
         if (k < 0)
             return i + 1;
         const int nameEnd = k;
+        bool bare = true;
         if (!closing && At(k) == QLatin1Char('=')) {
-            k = TagValue(k + 1, QLatin1Char('>'));
+            k = TagValue(k + 1, close);
             if (k < 0)
                 return i + 1;
+            bare = false;
         }
         while (true) {
             const int afterSpace = [&] { int s = k; while (s < n && p[s].isSpace()) ++s; return s; }();
             const QChar c = At(afterSpace);
-            if (c == QLatin1Char('>')) {
-                Add(closing ? EToken::CloseTag : EToken::OpenTag, i, afterSpace + 1, 0, nameStart - i,
-                    nameEnd - nameStart);
+            if (c == close) {
+                const EToken kind = closing ? EToken::CloseTag : bare ? EToken::BracketWord : EToken::OpenTag;
+                Add(kind, i, afterSpace + 1, 0, nameStart - i, nameEnd - nameStart);
                 return afterSpace + 1;
             }
-            if (!closing && c == QLatin1Char('/') && At(afterSpace + 1) == QLatin1Char('>')) {
+            if (!closing && c == QLatin1Char('/') && At(afterSpace + 1) == close) {
                 Add(EToken::EmptyTag, i, afterSpace + 2, 0, nameStart - i, nameEnd - nameStart);
                 return afterSpace + 2;
             }
@@ -342,35 +348,11 @@ private:
             const int attributeEnd = TagName(afterSpace);
             if (attributeEnd < 0 || At(attributeEnd) != QLatin1Char('='))
                 return i + 1;
-            k = TagValue(attributeEnd + 1, QLatin1Char('>'));
+            k = TagValue(attributeEnd + 1, close);
             if (k < 0)
                 return i + 1;
+            bare = false;
         }
-    }
-
-    // [b], [/b], [color=red], [url=http://x]. Names start with a lowercase
-    // letter: "[E]" and "[Enter]" name keys to press, which a translation may
-    // spell in its own language.
-    int ParseBracketTag(int i)
-    {
-        const bool closing = At(i + 1) == QLatin1Char('/');
-        const int nameStart = closing ? i + 2 : i + 1;
-        const QChar first = At(nameStart);
-        if (first < QLatin1Char('a') || first > QLatin1Char('z'))
-            return i + 1;
-        int k = nameStart + 1;
-        while (k < n && ((p[k] >= QLatin1Char('a') && p[k] <= QLatin1Char('z')) || IsDigit(p[k]) || IsIn(p[k], "_-")))
-            ++k;
-        const int nameEnd = k;
-        if (!closing && At(k) == QLatin1Char('=')) {
-            ++k;
-            while (k < n && p[k] != QLatin1Char(']') && p[k] != QLatin1Char('[') && p[k] != QLatin1Char('\n'))
-                ++k;
-        }
-        if (At(k) != QLatin1Char(']'))
-            return i + 1;
-        Add(closing ? EToken::CloseTag : EToken::OpenTag, i, k + 1, 0, nameStart - i, nameEnd - nameStart);
-        return k + 1;
     }
 
     void MeasureWhiteSpace()

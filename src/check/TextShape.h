@@ -7,14 +7,15 @@
 
 // The pieces of a text that the checks compare with the reference text.
 enum class EToken : quint8 {
-    Printf,     // %s, %5.2f, %1$s (%% is a literal)
-    Numbered,   // %1 ... %99, %L1
-    Brace,      // {0}, {name}, {0:N2}, {} ({{ and }} are literals)
-    StrayBrace, // a single { or } that opens or closes no placeholder
-    OpenTag,    // <b>, <color=#ff0000>, [b], [color=red]
-    CloseTag,   // </b>, [/b]
-    EmptyTag,   // <br/>
-    Escape,     // \n, \t, \r, \\, \", \' written as two characters
+    Printf,      // %s, %5.2f, %1$s (%% is a literal)
+    Numbered,    // %1 ... %99, %L1
+    Brace,       // {0}, {name}, {0:N2}, {} ({{ and }} are literals)
+    StrayBrace,  // a single { or } that opens or closes no placeholder
+    OpenTag,     // <color=#ff0000>, <a href="x">, [color=red]: a tag with a value or attributes
+    BracketWord, // <b>, [b], <none>, [format]: a tag where a compared text closes it, and <br>
+    CloseTag,    // </b>, [/b]
+    EmptyTag,    // <br/>
+    Escape,      // \n, \t, \r, \\, \", \' written as two characters
 };
 
 const int kNamedArgument = -1;
