@@ -478,6 +478,14 @@ void TestXlsx::hostileArchives_data()
     QList<SZipPart> traversal = valid;
     traversal << SZipPart{QStringLiteral("../../evil.xml"), "<x/>"};
     row("an entry outside the archive", traversal, "«../../evil.xml» указывает за пределы архива");
+    // The second sheet would have given another text: which one Excel or
+    // LibreOffice shows, no file says.
+    const QByteArray otherSheet = QByteArray(valid.last().content).replace("<v>4</v>", "<v>1</v>");
+    row("two entries of one name", valid + QList<SZipPart>{{QStringLiteral("xl/worksheets/sheet1.xml"), otherSheet}},
+        "два элемента с одним именем («xl/worksheets/sheet1.xml» и «xl/worksheets/sheet1.xml»)");
+    row("two entries of one name in another case",
+        valid + QList<SZipPart>{{QStringLiteral("XL/Worksheets/Sheet1.xml"), otherSheet}},
+        "(«xl/worksheets/sheet1.xml» и «XL/Worksheets/Sheet1.xml»)");
     row("a relationship outside the archive", HandMadeWorkbook(kTitleRow, "../../../etc/passwd"),
         "за пределами архива");
 

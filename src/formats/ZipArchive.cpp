@@ -96,6 +96,13 @@ bool CZipArchive::Open(const QString& path, SFileError* error)
         if (file.flag & 1)
             return Fail(error, path, QStringLiteral("архив зашифрован (элемент «%1»): сохраните книгу без "
                                                     "пароля").arg(entry));
+        // Part names compare without regard to case: which of two entries of
+        // one name is the part, no reader can say.
+        const auto twin = state->entries.constFind(entry.toLower());
+        if (twin != state->entries.cend())
+            return Fail(error, path, QStringLiteral("в архиве два элемента с одним именем («%1» и «%2»): "
+                                                    "какой из них часть книги, неизвестно; такой архив не "
+                                                    "открывается").arg(twin->name, entry));
         SEntry kept{entry, {}, qint64(file.compressed_size), qint64(file.uncompressed_size)};
         unzGetFilePos64(state->zip, &kept.position);
         state->entries.insert(entry.toLower(), kept);

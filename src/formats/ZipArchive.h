@@ -10,8 +10,9 @@ struct SFileError;
 
 // A zip archive from outside (an .xlsx workbook), opened for reading its
 // parts into memory, never onto the disk. Opening refuses a damaged or
-// truncated archive, an encrypted one and one with an entry whose name
-// leads outside the archive's tree ("../x", "/x", "C:x"); reading a part
+// truncated archive, an encrypted one, one with an entry whose name
+// leads outside the archive's tree ("../x", "/x", "C:x") and one with two
+// entries of one name (compared without regard to case); reading a part
 // refuses one whose content fails its checksum or would unpack to more than
 // its bound (a zip bomb). Every refusal names the archive and the part.
 class CZipArchive
