@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -523,6 +524,75 @@ private slots:
             QVERIFY2(SameBytes(reader.readAllStandardOutput(), expected, &why), qPrintable(why));
         }
         QCOMPARE(Entries(local.path()).size(), 2);
+    }
+
+    // Who may read the file stays who may: a save keeps the file's access list
+    // and its other extended attributes, and no permission bit grows (the mode's
+    // group bits are the list's mask, not the owning group's own right). A
+    // folder's default list, which a new file takes, is not added to a file
+    // that had none.
+    void attributesKept_data()
+    {
+        QTest::addColumn<EWriter>("writer");
+        QTest::addColumn<QString>("fileList");   // for setfacl -m, or none
+        QTest::addColumn<QString>("folderList"); // the folder's default list, or none
+        const QString list = QStringLiteral("u:nobody:rw-,g::r--,m::rw-");
+        QTest::newRow("project, access list and user attribute") << EWriter::Project << list << QString();
+        QTest::newRow("game xml, access list and user attribute") << EWriter::Game << list << QString();
+        QTest::newRow("workbook, access list and user attribute") << EWriter::Excel << list << QString();
+        QTest::newRow(".xlsx, access list and user attribute") << EWriter::Xlsx << list << QString();
+        QTest::newRow("CSV, access list and user attribute") << EWriter::Csv << list << QString();
+        QTest::newRow("project, no list in a folder with a default list")
+            << EWriter::Project << QString() << QStringLiteral("d:u:nobody:rwx");
+    }
+    void attributesKept()
+    {
+        QFETCH(EWriter, writer);
+        QFETCH(QString, fileList);
+        QFETCH(QString, folderList);
+        QTemporaryDir local;
+        const QString path = local.filePath(QStringLiteral("out.xml"));
+        const QByteArray name = QFile::encodeName(path);
+        const auto setfacl = [](const QString& spec, const QString& file) {
+            return QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), spec, file}) == 0;
+        };
+        if (!folderList.isEmpty() && !setfacl(folderList, local.path()))
+            QSKIP("this file system takes no access lists (or setfacl of the acl package is missing)");
+        WriteFileBytes(path, kOldBytes);
+        QVERIFY(chmod(name.constData(), 0640) == 0);
+        const bool listSet = !fileList.isEmpty() && setfacl(fileList, path);
+        const QByteArray value("проверено");
+        const bool attributeSet = setxattr(name.constData(), "user.l10n.reviewed", value.constData(),
+                                           size_t(value.size()), 0) == 0;
+        if (!listSet && !attributeSet && folderList.isEmpty())
+            QSKIP("this file system takes neither access lists (setfacl of the acl package) nor user attributes");
+        const auto accessList = [&] {
+            QProcess getfacl;
+            getfacl.start(QStringLiteral("getfacl"), {QStringLiteral("--omit-header"), path});
+            getfacl.waitForFinished();
+            return QString::fromUtf8(getfacl.readAllStandardOutput());
+        };
+        const QString listBefore = accessList();
+        struct stat old;
+        QVERIFY(stat(name.constData(), &old) == 0);
+
+        Prepare();
+        SFileError error;
+        QVERIFY2(Write(store, writer, path, &error), qPrintable(error.ToText()));
+        struct stat now;
+        QVERIFY(stat(name.constData(), &now) == 0);
+        QVERIFY(now.st_ino != old.st_ino); // a new file replaced the old one
+        QCOMPARE(now.st_mode, old.st_mode);
+        if (listSet)
+            QVERIFY2(listBefore.contains(QStringLiteral("user:nobody:rw-")), qPrintable(listBefore));
+        if (listSet || !folderList.isEmpty())
+            QCOMPARE(accessList(), listBefore);
+        if (attributeSet) {
+            char kept[64] = {};
+            const ssize_t size = getxattr(name.constData(), "user.l10n.reviewed", kept, sizeof kept);
+            QCOMPARE(QByteArray(kept, int(qMax<ssize_t>(size, 0))), value);
+        }
+        QVERIFY(ReadFileBytes(path) != kOldBytes);
     }
 
     // Every writer reports its strings as it goes, up to all of them; told to

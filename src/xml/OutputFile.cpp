@@ -15,6 +15,7 @@
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -177,6 +178,80 @@ int CopyContent(int from, int to, off_t size, bool flush)
     return ::ftruncate(to, size) == 0 && (!flush || ::fsync(to) == 0) ? 0 : errno;
 }
 
+const char kAccessList[] = "system.posix_acl_access";
+
+// The group bits an access list grants its file's owning group: its
+// ACL_GROUP_OBJ entry within its ACL_MASK (the mode's group bits show the
+// mask, which also covers the named users and groups). -1 when the value is
+// not the system's access list format (version 2, entries of tag, permissions
+// and id, little-endian).
+int OwningGroupBits(const QByteArray& list)
+{
+    const auto word = [&](int at) { return int(uchar(list[at])) | int(uchar(list[at + 1])) << 8; };
+    if (list.size() < 4 || (list.size() - 4) % 8 != 0 || word(0) != 2)
+        return -1;
+    int group = -1;
+    int mask = 7;
+    for (int at = 4; at < list.size(); at += 8) {
+        if (word(at) == 0x04) // ACL_GROUP_OBJ
+            group = word(at + 2) & 7;
+        else if (word(at) == 0x10) // ACL_MASK
+            mask = word(at + 2) & 7;
+    }
+    return group < 0 ? -1 : group & mask;
+}
+
+// What a listxattr or getxattr call gives, sized by a first call (retried
+// when the value grows in between); false with errno set when it fails.
+template <typename Call>
+bool FetchAttributeBytes(Call call, QByteArray* bytes)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = call(nullptr, size_t(0));
+        if (size < 0)
+            return false;
+        bytes->resize(int(size));
+        const ssize_t got = size > 0 ? call(bytes->data(), size_t(size)) : 0;
+        if (got >= 0) {
+            bytes->resize(int(got));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+    return false;
+}
+
+// Copies the extended attributes of `from` (its POSIX access list among them)
+// onto the new file `to`, so that a save keeps who may read and write the
+// file. An attribute the file system or the user's rights refuse (a security
+// label, a namespace another file system lacks) does not fail the save.
+// Returns `mode` narrowed so that no one gains a right when the access list
+// may not have been copied: the owning group keeps only what the list granted it.
+mode_t CopyAttributes(const char* from, int to, mode_t mode)
+{
+    const mode_t noGroup = mode & ~mode_t(070);
+    // The folder's default list may have given the new file one the old lacked.
+    if (::fremovexattr(to, kAccessList) != 0 && errno != ENODATA && errno != EOPNOTSUPP)
+        mode = noGroup;
+    QByteArray names;
+    if (!FetchAttributeBytes([&](char* into, size_t size) { return ::listxattr(from, into, size); }, &names))
+        return errno == EOPNOTSUPP ? mode : noGroup;
+    QByteArray value;
+    for (int at = 0; at < names.size(); at += int(std::strlen(names.constData() + at)) + 1) {
+        const char* name = names.constData() + at;
+        const bool read = FetchAttributeBytes(
+            [&](char* into, size_t size) { return ::getxattr(from, name, into, size); }, &value);
+        if (read && ::fsetxattr(to, name, value.constData(), size_t(value.size()), 0) == 0)
+            continue;
+        if (std::strcmp(name, kAccessList) == 0) {
+            const int group = read ? OwningGroupBits(value) : -1;
+            mode = group < 0 ? noGroup : noGroup | (mode & mode_t(group << 3));
+        }
+    }
+    return mode;
+}
+
 // The rename itself reaches the disk only with the folder; a folder that
 // cannot be flushed leaves the new file in place all the same.
 void FlushFolderOf(const QByteArray& file)
@@ -244,9 +319,10 @@ bool COutputFile::SState::OpenFile(const struct stat* existing, SFileError* erro
     }
     temporary = name;
     if (existing) {
-        ::fchmod(made, existing->st_mode & 07777);
         if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid())
             (void)::fchown(made, existing->st_uid, existing->st_gid); // allowed to root only
+        // Set last: with an access list, the group bits are its mask.
+        ::fchmod(made, CopyAttributes(target.constData(), made, existing->st_mode & 07777));
     } else {
         ::fchmod(made, 0666 & ~CurrentUmask());
     }
