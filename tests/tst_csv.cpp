@@ -122,9 +122,9 @@ void TestCsv::dialects_data()
     QTest::newRow("a group row does not stand for a string of its name")
         << marker + "\r\nKey,Comment,en\r\nA,,a\r\nA,,\r\nB,,b\r\n" << QStringList{QStringLiteral("en")}
         << QStringLiteral("A=a\nB=b");
-    QTest::newRow("an empty field gives no text, a later row wins")
+    QTest::newRow("an empty field gives no text, two texts of one identifier none")
         << marker + "\r\nKey,Comment,en\r\nA,,a\r\nA,note,\r\nB,,b\r\nB,,b2\r\n" << QStringList{QStringLiteral("en")}
-        << QStringLiteral("B=b2");
+        << QStringLiteral("A=a");
     QTest::newRow("header codes trimmed, blank and repeated codes skipped")
         << marker + "\r\nKey,Comment,\" en \",,en,ru\r\nA,,a,x,y,z\r\n" << enRu << QStringLiteral("A=a");
     QTest::newRow("text after a closing quote is kept")

@@ -5,6 +5,8 @@
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "FileFormats.h"
+#include "ImportPreview.h"
+#include "ImportSink.h"
 #include "ProjectDump.h"
 #include "TestFiles.h"
 #include "TranslationImport.h"
@@ -179,6 +181,9 @@ private slots:
     void damageRule_data();
     void damageRule();
     void summaryAndMergeAgree();
+    void leavesOutWhatIsNotCertain_data();
+    void leavesOutWhatIsNotCertain();
+    void fileWithoutLanguageTakesTheChosenOne();
     void mergeChangesOnlyThatLanguage();
     void mergeWithoutProjectDoesNothing();
     void memoryRunningOutChangesNothing();
@@ -186,6 +191,132 @@ private slots:
     void roundTrip();
     void libreOfficeResave();
 };
+
+namespace {
+
+// A file of a format that gives source texts, line by line: "KEY|text" or
+// "KEY|text|source" or "KEY|text|source|source language"; the first line
+// "?" makes it a file that names no language, otherwise its language is en.
+QStringList scriptedLines;
+
+bool ReadScripted(const QString&, CImportSink& sink, SFileError*)
+{
+    QStringList lines = scriptedLines;
+    const int slot = lines.value(0) == QLatin1String("?")
+        ? (lines.removeFirst(), sink.AddUnnamedLanguage(QStringLiteral("в файле не указан язык")))
+        : sink.AddCode("en", QStringLiteral("заголовок"));
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(QLatin1Char('|'));
+        sink.StartString(fields[0].toStdString());
+        const QByteArray text = fields[1].toUtf8();
+        sink.SetText(slot, text.constData(), size_t(text.size()));
+        if (fields.size() > 2) {
+            const QByteArray source = fields[2].toUtf8();
+            sink.SetSource(fields.value(3), source.constData(), size_t(source.size()));
+        }
+    }
+    return true;
+}
+
+SFileFormat ScriptedFormat()
+{
+    SFileFormat format;
+    format.id = QStringLiteral("scripted");
+    format.read = ReadScripted;
+    return format;
+}
+
+// Strings A ("Открыть") and B ("Закрыть") in ru, the first language, and B
+// ("Close") in en.
+void FillSourceProject(CDataStorage& store)
+{
+    store.languages = QStringList{QStringLiteral("ru"), QStringLiteral("en")};
+    store.rootGroup = new SGroup;
+    AddString(store, store.rootGroup, QStringLiteral("A"), QString(), {{QStringLiteral("ru"), QStringLiteral("Открыть")}});
+    AddString(store, store.rootGroup, QStringLiteral("B"), QString(),
+        {{QStringLiteral("ru"), QStringLiteral("Закрыть")}, {QStringLiteral("en"), QStringLiteral("Close")}});
+}
+
+} // namespace
+
+void TestImport::leavesOutWhatIsNotCertain_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("imported"); // what the merge takes
+    QTest::addColumn<QString>("leftOut");  // a piece of each report, in order
+    QTest::addColumn<int>("olderSource");
+    QTest::newRow("translated from the project's own source")
+        << QStringList{QStringLiteral("A|Open|Открыть")} << QStringLiteral("A=Open") << QString() << 0;
+    QTest::newRow("translated from an older source")
+        << QStringList{QStringLiteral("A|Opened|Открыт"), QStringLiteral("B|Shut|Закрыть")} << QStringLiteral("B=Shut")
+        << QStringLiteral("«A»: переведено с другого исходного текста [ru]: в файле «Открыт», в проекте «Открыть»")
+        << 1;
+    QTest::newRow("the source in a named language of the project")
+        << QStringList{QStringLiteral("A|Öffnen|Открыть|ru"), QStringLiteral("B|Schließen|Closed|en")}
+        << QStringLiteral("A=Öffnen") << QStringLiteral("«B»: переведено с другого исходного текста [en]") << 1;
+    QTest::newRow("nothing to compare with: a language or a text the project lacks")
+        << QStringList{QStringLiteral("A|Öffnen|Open|en"), QStringLiteral("B|Schließen|Shut|de")}
+        << QStringLiteral("A=Öffnen\nB=Schließen") << QString() << 0;
+    QTest::newRow("one identifier, two texts")
+        << QStringList{QStringLiteral("A|Open"), QStringLiteral("B|Close"), QStringLiteral("A|Opened")}
+        << QStringLiteral("B=Close") << QStringLiteral("«A»: идентификатор встречается в файле 2 раз(а) с разными текстами")
+        << 0;
+    QTest::newRow("one identifier, the same text twice")
+        << QStringList{QStringLiteral("A|Open"), QStringLiteral("A|Open|Открыть")} << QStringLiteral("A=Open") << QString()
+        << 0;
+}
+
+void TestImport::leavesOutWhatIsNotCertain()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, imported);
+    QFETCH(QString, leftOut);
+    QFETCH(int, olderSource);
+    scriptedLines = lines;
+    CDataStorage store;
+    FillSourceProject(store);
+    CTranslationReader reader;
+    QVERIFY(reader.Load(QStringLiteral("scripted.txt"), ScriptedFormat(), nullptr));
+    const QString en = QStringLiteral("en");
+    QCOMPARE(Dump(reader.Certain(store, en)), imported);
+    QStringList reasons;
+    for (const SFileError& report : reader.LeftOut(store, en))
+        reasons << report.reason;
+    QVERIFY2(leftOut.isEmpty() ? reasons.isEmpty() : reasons.size() == 1 && reasons[0].startsWith(leftOut),
+             qPrintable(reasons.join(QLatin1Char('\n'))));
+    QCOMPARE(reader.Summarize(store, en).olderSource, olderSource);
+    const SImportPreview preview = PreviewImport(reader, store, en);
+    QCOMPARE(preview.olderSource, olderSource);
+    int changed = 0;
+    QVERIFY(reader.Merge(store, en, &changed, nullptr));
+    QCOMPARE(changed, preview.rows.size());
+    for (const QString& entry : imported.split(QLatin1Char('\n'))) {
+        const QString key = entry.section(QLatin1Char('='), 0, 0);
+        for (const SElement* element : store.allElements)
+            if (element->key == key)
+                QCOMPARE(element->texts.value(en), entry.section(QLatin1Char('='), 1));
+    }
+}
+
+void TestImport::fileWithoutLanguageTakesTheChosenOne()
+{
+    scriptedLines = QStringList{QStringLiteral("?"), QStringLiteral("A|Ouvrir")};
+    CDataStorage store;
+    FillSourceProject(store);
+    CTranslationReader reader;
+    QVERIFY(reader.Load(QStringLiteral("scripted.txt"), ScriptedFormat(), nullptr));
+    QVERIFY(reader.OfferedLanguages().isEmpty());
+    QCOMPARE(reader.UnnamedLanguage(), QStringLiteral("в файле не указан язык"));
+    QVERIFY(reader.Gives(QStringLiteral("fr")));
+    QVERIFY(!reader.Gives(QStringLiteral("not a code")));
+    QCOMPARE(Dump(reader.Assemble(QStringLiteral("fr"))), QStringLiteral("A=Ouvrir"));
+    QCOMPARE(reader.Summarize(store, QStringLiteral("fr")).changed, 1);
+
+    scriptedLines = QStringList{QStringLiteral("A|Open")};
+    QVERIFY(reader.Load(QStringLiteral("scripted.txt"), ScriptedFormat(), nullptr));
+    QVERIFY(reader.UnnamedLanguage().isEmpty());
+    QVERIFY(!reader.Gives(QStringLiteral("fr")));
+}
 
 void TestImport::readsTexts_data()
 {
@@ -219,10 +350,14 @@ void TestImport::readsTexts_data()
     AddCase("references and markup characters",
         Workbook({"en"}, Row({"A", "", "one&#10;two&#13;&#9;end"}) + Row({"B", "", "&lt;&amp;\"'&gt;"})),
         excel, en, "en", "A=one\\ntwo\\r\\tend\nB=<&\"'>");
-    AddCase("an identifier in two rows: the later row wins, also without a text",
-        Workbook({"en", "ru"},
-            Row({"A", "", "first", "первый"}) + Row({"B", "", "b", "б"}) + Row({"A", "", "second"})),
-        excel, QStringList{QStringLiteral("en"), QStringLiteral("ru")}, "ru", "B=б");
+    // Which of two texts the translator meant cannot be told; a row without
+    // a text of the language says nothing about it.
+    const QByteArray twice = Workbook({"en", "ru"},
+        Row({"A", "", "first", "первый"}) + Row({"B", "", "b", "б"}) + Row({"A", "", "second"}));
+    AddCase("an identifier in two rows, one text of the language", twice,
+        excel, QStringList{QStringLiteral("en"), QStringLiteral("ru")}, "ru", "A=первый\nB=б");
+    AddCase("an identifier in two rows with different texts: neither", twice,
+        excel, QStringList{QStringLiteral("en"), QStringLiteral("ru")}, "en", "B=b");
     AddCase("group rows, empty and missing first cells give nothing",
         Workbook({"en"},
             GroupRow("Project", 1) + Row({"A", "", "a"})
@@ -278,23 +413,23 @@ void TestImport::readsTexts_data()
         QByteArray("<localization><languages><language name=\"en\"/></languages><strings>"
                    "<s key=\"A\" en=\"\"/><s key=\"B\" en=\"\"/></strings></localization>"),
         game, en, "en", "A=\nB=");
-    AddCase("game XML: a string without the attribute gets nothing",
+    AddCase("game XML: a string without the attribute gets nothing, two texts none",
         QByteArray(
             "<localization><languages><language name=\"en\"/><language name=\"ru\"/></languages><strings>"
             "<s key=\"A\" en=\"a\" ru=\"а\"/><s key=\"B\" en=\"b\"/><s key=\"C\" ru=\"ц\"/><s ru=\"nokey\"/>"
             "<s key=\"A\" ru=\"later\"/></strings></localization>"),
-        game, QStringList{QStringLiteral("en"), QStringLiteral("ru")}, "ru", "A=later\nC=ц");
+        game, QStringList{QStringLiteral("en"), QStringLiteral("ru")}, "ru", "C=ц");
     AddCase("game XML: of a repeated attribute the first counts",
         QByteArray("<localization><languages><language name=\"en\"/></languages><strings>"
                    "<s key=\"A\" en=\"first\" en=\"second\"/></strings></localization>"),
         game, en, "en", "A=first");
-    AddCase("identifiers sharing long prefixes, repeated",
+    AddCase("identifiers sharing long prefixes, repeated with different texts",
         QByteArray("<localization><languages><language name=\"en\"/></languages><strings>"
                    "<s key=\"STR_00000001_B\" en=\"1\"/><s key=\"STR_00000001\" en=\"2\"/>"
                    "<s key=\"STR_00000001_A\" en=\"3\"/><s key=\"STR_00000001_B\" en=\"4\"/>"
                    "<s key=\"STR_0000000\" en=\"5\"/><s key=\"STR_00000001\"/><s key=\"Я\" en=\"6\"/>"
                    "<s key=\"STR_00000001_B\" en=\"7\"/></strings></localization>"),
-        game, en, "en", "STR_0000000=5\nSTR_00000001_A=3\nSTR_00000001_B=7\nЯ=6");
+        game, en, "en", "STR_0000000=5\nSTR_00000001=2\nSTR_00000001_A=3\nЯ=6");
     AddCase("game XML: only codes named by a language element",
         QByteArray("<localization><languages><language name=\" en \"/><language/></languages><strings>"
                    "<s key=\"A\" en=\"a\" fr=\"f\"/></strings></localization>"),

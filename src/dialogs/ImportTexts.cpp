@@ -50,7 +50,7 @@ QString SummaryText(const CTranslationReader& reader, const SImportPreview& prev
         lines << QStringLiteral("не будут импортированы тексты с символами, которые нельзя записать "
                                 "в файл проекта: %1")
                      .arg(preview.refused);
-    const QVector<SFileError> skipped = reader.SkippedTexts(code);
+    const QVector<SFileError> skipped = reader.LeftOut(store, code);
     if (!skipped.isEmpty())
         lines << QStringLiteral("не будут импортированы тексты файла: %1").arg(skipped.size());
     // The first few say why; the tool lists every one.

@@ -36,7 +36,9 @@ QHash<const SElement*, SPlace> PlacesOf(const CDataStorage& store)
 void Decide(SImportPreview& preview, const CTranslationReader& reader, const CDataStorage& store,
             const QString& code)
 {
-    const TranslationMap translation = reader.Assemble(code);
+    std::vector<SOlderSource> older;
+    const TranslationMap translation = reader.Certain(store, code, &older);
+    preview.olderSource = int(older.size());
     const QHash<const SElement*, SPlace> places = PlacesOf(store);
     std::unordered_set<const std::string*> known;
     QVector<int> order;

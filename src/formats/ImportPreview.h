@@ -31,6 +31,7 @@ struct SImportPreview
     int unchanged = 0;         // strings whose text the file gives as it is
     int damagedKept = 0;       // texts a spreadsheet program damaged; the current text stays
     int refused = 0;           // texts holding a character XML cannot carry; not imported
+    int olderSource = 0;       // translations of another source text than the project's; not imported
     QStringList unknownKeys;   // identifiers of the file with a text in that language that the project lacks
     bool outOfMemory = false;  // the preview could not be made; everything else is empty
 };

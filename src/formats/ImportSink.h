@@ -17,10 +17,23 @@ public:
     // when it is blank, refused (then reported with `where`, e.g. "столбец 3")
     // or named before.
     virtual int AddCode(const char* utf8, const QString& where) = 0;
-    // Starts the next string; the texts that follow belong to it.
+    // The slot of the one language of a file that names none (an XLIFF file
+    // without target-language, a PO file without a Language header):
+    // `missing` says what the file lacks. The caller chooses the language
+    // (the tool's --language, the dialog's choice); until then the texts of
+    // this slot are offered under no code.
+    virtual int AddUnnamedLanguage(const QString& missing) = 0;
+    // Starts the next string; the texts that follow belong to it. A string
+    // the file starts twice whose texts of a language differ is ambiguous:
+    // neither text of that language is imported.
     virtual void StartString(std::string_view key) = 0;
     // The text (UTF-8) of the current string in a slot; the first one counts.
     virtual void SetText(int slot, const char* text, size_t size) = 0;
+    // The source text (UTF-8) the current string's texts were translated
+    // from, in `language` (empty: the project's first language, which the
+    // exports write as the source). A translation of another source than the
+    // project's text of that string is not imported.
+    virtual void SetSource(const QString& language, const char* text, size_t size) = 0;
     // The file gives a text of the current string in a slot that cannot be
     // imported as it stands (markup without its original text, a translation
     // marked unfinished): it is left out, and `where` (naming the string) and

@@ -18,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -99,6 +100,13 @@ struct SReadContent : CImportSink
     // free.
     std::deque<SText> texts;
     std::vector<size_t> lastRowOfSlot; // per slot: 1 + the row of its latest text
+    int unnamedSlot = -1;              // the slot of a file that names no language
+    QString unnamedMissing;            // what such a file lacks
+    // Per row, once a reader gives a source: the source text and its
+    // language, an index into sourceLanguages.
+    std::vector<SSpan> sources;
+    std::vector<quint32> sourceLanguageOfRow;
+    QStringList sourceLanguages;
 
     // The slot for a header code, or -1 when it is blank, refused or taken.
     int AddCode(const char* utf8, const QString& where) override
@@ -123,6 +131,17 @@ struct SReadContent : CImportSink
         return offered.size() - 1;
     }
 
+    int AddUnnamedLanguage(const QString& missing) override
+    {
+        if (unnamedSlot < 0) {
+            unnamedSlot = offered.size();
+            unnamedMissing = missing;
+            offered.append(QString());
+            lastRowOfSlot.push_back(0);
+        }
+        return unnamedSlot;
+    }
+
     void StartString(std::string_view key) override
     {
         keys.push_back(SSpan{keyBytes.Add(key.data(), key.size()), quint32(key.size())});
@@ -139,9 +158,34 @@ struct SReadContent : CImportSink
         texts.push_back(SText{textBytes.Add(text, size), quint32(size), quint32(slot)});
     }
 
+    void SetSource(const QString& language, const char* text, size_t size) override
+    {
+        if (keys.empty() || size > size_t(std::numeric_limits<int>::max()))
+            return;
+        int index = sourceLanguages.indexOf(language);
+        if (index < 0) {
+            sourceLanguages.append(language);
+            index = sourceLanguages.size() - 1;
+        }
+        sources.resize(keys.size());
+        sourceLanguageOfRow.resize(keys.size());
+        sources.back() = SSpan{textBytes.Add(text, size), quint32(size)};
+        sourceLanguageOfRow.back() = quint32(index);
+    }
+
     void SkipText(int slot, const QString& where, const QString& reason) override
     {
         skipped.append(SSkipped{slot, where, reason});
+    }
+
+    // The slot of a code the caller asks for: a named one, or the one slot
+    // of a file that names no language.
+    int SlotOf(const QString& code) const
+    {
+        const QString trimmed = code.trimmed();
+        if (slotOfCode.contains(trimmed))
+            return slotOfCode.value(trimmed);
+        return slotOfCode.isEmpty() && IsValidLanguageCode(trimmed) ? unnamedSlot : -1;
     }
 
     void Clear()
@@ -156,6 +200,11 @@ struct SReadContent : CImportSink
         firstText.clear();
         texts.clear();
         lastRowOfSlot.clear();
+        unnamedSlot = -1;
+        unnamedMissing.clear();
+        sources.clear();
+        sourceLanguageOfRow.clear();
+        sourceLanguages.clear();
     }
 };
 
@@ -236,17 +285,19 @@ bool CTranslationReader::Load(const QString& path, const SFileFormat& format, SF
 
 QStringList CTranslationReader::OfferedLanguages() const
 {
-    return data->offered;
+    QStringList named = data->offered;
+    named.removeAll(QString());
+    return named;
 }
 
-QVector<SFileError> CTranslationReader::SkippedTexts(const QString& code) const
+QString CTranslationReader::UnnamedLanguage() const
 {
-    QVector<SFileError> texts;
-    const int slot = data->offered.indexOf(code.trimmed());
-    for (const SReadContent::SSkipped& skipped : data->skipped)
-        if (skipped.slot == slot)
-            texts.append(SFileError{data->path, 0, 0, QStringLiteral("%1: %2").arg(skipped.where, skipped.reason)});
-    return texts;
+    return data->slotOfCode.isEmpty() ? data->unnamedMissing : QString();
+}
+
+bool CTranslationReader::Gives(const QString& code) const
+{
+    return data->SlotOf(code) >= 0;
 }
 
 QVector<SFileError> CTranslationReader::RefusedLanguages() const
@@ -254,16 +305,25 @@ QVector<SFileError> CTranslationReader::RefusedLanguages() const
     return data->refused;
 }
 
-TranslationMap CTranslationReader::Assemble(const QString& code) const
+// The row whose text of a slot each identifier of the file takes: the one row
+// of it that gives a text there, or the first of several that give the same
+// text. Identifiers whose rows give different texts are ambiguous.
+struct CTranslationReader::SChosenRows
 {
-    TranslationMap translation;
-    const int slot = data->slotOfCode.value(code.trimmed(), -1);
+    std::vector<std::pair<std::string_view, size_t>> rows; // by identifier
+    std::vector<QString> texts;                             // by row
+    QVector<SFileError> ambiguous;
+};
+
+CTranslationReader::SChosenRows CTranslationReader::ChooseRows(int slot) const
+{
+    SChosenRows chosen;
     if (slot < 0)
-        return translation;
+        return chosen;
     // Converted in file order, the texts are read from memory in sequence;
     // blocks of rows on several cores.
     const size_t rowCount = data->keys.size();
-    std::vector<QString> texts(rowCount);
+    chosen.texts.resize(rowCount);
     std::vector<char> given(rowCount);
     RunInBlocks(rowCount, 16384, 4, [&](size_t, size_t begin, size_t end) {
         for (size_t row = begin; row < end; ++row) {
@@ -272,22 +332,133 @@ TranslationMap CTranslationReader::Assemble(const QString& code) const
                 const SReadContent::SText& text = data->texts[i];
                 if (text.slot == quint32(slot)) {
                     given[row] = true;
-                    texts[row] = TextFromUtf8(text.text, text.size);
+                    chosen.texts[row] = TextFromUtf8(text.text, text.size);
                     break;
                 }
             }
         }
     });
     const std::vector<size_t> rows = RowsByIdentifier(data->keys);
-    for (size_t i = 0; i < rows.size(); ++i) {
+    chosen.rows.reserve(rows.size());
+    for (size_t i = 0; i < rows.size();) {
         const std::string_view key = View(data->keys[rows[i]]);
-        // An identifier in two rows takes the later row whole, also where that
-        // row gives no text: the later row is the translator's last word.
-        if (i + 1 < rows.size() && View(data->keys[rows[i + 1]]) == key)
-            continue;
-        if (given[rows[i]])
-            translation.emplace_hint(translation.end(), key, std::move(texts[rows[i]]));
+        size_t end = i;
+        int giving = 0;
+        size_t first = 0;
+        bool differ = false;
+        for (; end < rows.size() && View(data->keys[rows[end]]) == key; ++end) {
+            const size_t row = rows[end];
+            if (!given[row])
+                continue;
+            if (giving++ == 0)
+                first = row;
+            else if (chosen.texts[row] != chosen.texts[first])
+                differ = true;
+        }
+        // Two rows of one identifier with different texts: which one the
+        // translator meant cannot be told, so neither is imported. A row
+        // without a text in this language (a file of a package for another
+        // language) says nothing about it.
+        if (differ)
+            chosen.ambiguous.append(SFileError{
+                data->path, 0, 0,
+                QStringLiteral("«%1»: идентификатор встречается в файле %2 раз(а) с разными текстами; "
+                               "ни один из них не импортирован")
+                    .arg(QString::fromUtf8(key.data(), int(key.size())))
+                    .arg(giving)});
+        else if (giving)
+            chosen.rows.emplace_back(key, first);
+        i = end;
     }
+    return chosen;
+}
+
+QVector<SFileError> CTranslationReader::SkippedTexts(const QString& code) const
+{
+    QVector<SFileError> texts;
+    const int slot = data->SlotOf(code);
+    if (slot < 0)
+        return texts;
+    for (const SReadContent::SSkipped& skipped : data->skipped)
+        if (skipped.slot == slot)
+            texts.append(SFileError{data->path, 0, 0, QStringLiteral("%1: %2").arg(skipped.where, skipped.reason)});
+    texts += ChooseRows(slot).ambiguous;
+    return texts;
+}
+
+TranslationMap CTranslationReader::Assemble(const QString& code) const
+{
+    TranslationMap translation;
+    SChosenRows chosen = ChooseRows(data->SlotOf(code));
+    for (const auto& [key, row] : chosen.rows)
+        translation.emplace_hint(translation.end(), key, std::move(chosen.texts[row]));
+    return translation;
+}
+
+std::vector<SOlderSource> CTranslationReader::OlderSources(const CDataStorage& store, const QString& code) const
+{
+    const int slot = data->SlotOf(code);
+    if (data->sources.empty() || slot < 0)
+        return {};
+    return OlderOf(store, ChooseRows(slot));
+}
+
+std::vector<SOlderSource> CTranslationReader::OlderOf(const CDataStorage& store, const SChosenRows& chosen) const
+{
+    std::vector<SOlderSource> older;
+    std::unordered_map<std::string_view, size_t> rowOfKey;
+    for (const auto& [key, row] : chosen.rows)
+        if (row < data->sources.size() && data->sources[row].text)
+            rowOfKey.emplace(key, row);
+    if (rowOfKey.empty())
+        return older;
+    for (SElement* element : store.allElements) {
+        const QByteArray key = element->key.toUtf8();
+        const auto found = rowOfKey.find(std::string_view(key.constData(), size_t(key.size())));
+        if (found == rowOfKey.end())
+            continue;
+        QString language = data->sourceLanguages.value(int(data->sourceLanguageOfRow[found->second]));
+        if (language.isEmpty())
+            language = store.languages.value(0);
+        // A project without the file's source language, or without that
+        // string's text in it, has nothing to compare with.
+        const auto current = element->texts.constFind(language);
+        if (current == element->texts.cend() || current->isEmpty())
+            continue;
+        const SReadContent::SSpan& span = data->sources[found->second];
+        const QString source = TextFromUtf8(span.text, span.size);
+        if (source != *current)
+            older.push_back(SOlderSource{element, language, source, *current});
+    }
+    return older;
+}
+
+QVector<SFileError> CTranslationReader::LeftOut(const CDataStorage& store, const QString& code) const
+{
+    QVector<SFileError> texts = SkippedTexts(code);
+    for (const SOlderSource& older : OlderSources(store, code))
+        texts.append(SFileError{data->path, 0, 0,
+                                QStringLiteral("«%1»: переведено с другого исходного текста [%2]: в файле «%3», "
+                                               "в проекте «%4»; не импортировано")
+                                    .arg(older.element->key, older.language, older.fileSource,
+                                         older.projectSource)});
+    return texts;
+}
+
+TranslationMap CTranslationReader::Certain(const CDataStorage& store, const QString& code,
+                                          std::vector<SOlderSource>* older) const
+{
+    TranslationMap translation;
+    SChosenRows chosen = ChooseRows(data->SlotOf(code));
+    std::vector<SOlderSource> found;
+    if (!data->sources.empty())
+        found = OlderOf(store, chosen);
+    for (const auto& [key, row] : chosen.rows)
+        translation.emplace_hint(translation.end(), key, std::move(chosen.texts[row]));
+    for (const SOlderSource& entry : found)
+        translation.erase(entry.element->key.toStdString());
+    if (older)
+        *older = std::move(found);
     return translation;
 }
 
@@ -297,7 +468,9 @@ SImportSummary CTranslationReader::Summarize(const CDataStorage& store, const QS
     if (!IsValidLanguageCode(code.trimmed()))
         return summary;
     try {
-        const TranslationMap translation = Assemble(code);
+        std::vector<SOlderSource> older;
+        const TranslationMap translation = Certain(store, code, &older);
+        summary.olderSource = int(older.size());
         // The map entries some string takes its text from; sorted and counted
         // once, rather than kept in a set entry by entry.
         std::vector<const std::string*> known;
@@ -327,7 +500,7 @@ bool CTranslationReader::Merge(CDataStorage& store, const QString& code, int* ch
                                std::vector<STextChange>* previous) const
 {
     try {
-        TranslationMap translation = Assemble(code);
+        TranslationMap translation = Certain(store, code);
         const int count = store.FillTranslateFromExcel(code.trimmed(), translation, data->damageRule, previous);
         if (changed)
             *changed = count;

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 class CImportSink;
 struct SFileError;
 struct SFileFormat;
@@ -18,7 +20,18 @@ struct SImportSummary
     int unknownKeys = 0; // identifiers of the file with a text in that language that the project lacks
     int damagedKept = 0; // texts a spreadsheet program damaged; the current text stays
     int refused = 0;     // texts holding a character XML cannot carry (such as U+0001); not imported
+    int olderSource = 0; // translations of another source text than the project's; not imported
     bool outOfMemory = false; // the counts could not be made; all are 0
+};
+
+// A translation the file gives for a string whose source text in the
+// project is not the one the file says was translated.
+struct SOlderSource
+{
+    SElement* element = nullptr;
+    QString language;      // of the source texts
+    QString fileSource;    // what the translator translated
+    QString projectSource; // the string's text now
 };
 
 // Reads a translation file of any importable format once and offers its
@@ -40,16 +53,35 @@ public:
     // The codes to offer, trimmed, in column order, blanks left out. A code that
     // the project could not store is not offered; see RefusedLanguages.
     QStringList OfferedLanguages() const;
+    // What the file lacks when it names no language at all (an XLIFF file
+    // without target-language): then its texts are given under any valid
+    // code the caller chooses. Empty when the file names a language.
+    QString UnnamedLanguage() const;
+    // Whether the file gives texts under `code`: an offered code, or any
+    // valid code for a file that names no language.
+    bool Gives(const QString& code) const;
     // One report per header code (or `language` name) that is not a valid
     // language code even when trimmed, in file order, for the caller to show.
     QVector<SFileError> RefusedLanguages() const;
     // One report per text of `code` that the file gives but that was left
-    // out (see CImportSink::SkipText), in file order, naming its string.
+    // out (see CImportSink::SkipText), in file order, naming its string;
+    // then one per ambiguous identifier (rows with different texts).
     QVector<SFileError> SkippedTexts(const QString& code) const;
     // Identifier to text of `code`, each text from its own row or element;
-    // identifiers the file gives no text for in that code are absent. A code
-    // that is not offered gives an empty map.
+    // identifiers the file gives no text for in that code, or ambiguous ones,
+    // are absent. A code the file does not give yields an empty map.
     TranslationMap Assemble(const QString& code) const;
+    // The strings of the project whose source text differs from the one the
+    // file says its translation of `code` was made from.
+    std::vector<SOlderSource> OlderSources(const CDataStorage& store, const QString& code) const;
+    // SkippedTexts, then one report per OlderSources entry: every text of
+    // `code` the file gives that an import leaves out, with its reason.
+    QVector<SFileError> LeftOut(const CDataStorage& store, const QString& code) const;
+    // Assemble without the translations of older sources: what an import
+    // of `code` into this project takes from the file.
+    // `older`, when given, receives them.
+    TranslationMap Certain(const CDataStorage& store, const QString& code,
+                           std::vector<SOlderSource>* older = nullptr) const;
     // What Merge would do.
     SImportSummary Summarize(const CDataStorage& store, const QString& code) const;
     // Merges the texts of `code` into the project by the rule of the file's
@@ -63,6 +95,9 @@ public:
 
 private:
     struct SData;
+    struct SChosenRows;
+    SChosenRows ChooseRows(int slot) const;
+    std::vector<SOlderSource> OlderOf(const CDataStorage& store, const SChosenRows& chosen) const;
     SData* data;
 };
 

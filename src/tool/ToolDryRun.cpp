@@ -44,6 +44,9 @@ void PrintLines(const SImportPreview& preview, const QVector<SFileError>& skippe
                  .arg(preview.damagedKept));
     if (preview.refused > 0)
         PrintOut(QStringLiteral("Текстов с символами, которые нельзя записать в файл проекта: %1").arg(preview.refused));
+    if (preview.olderSource > 0)
+        PrintOut(QStringLiteral("Переводов другого исходного текста, которые не будут импортированы: %1")
+                     .arg(preview.olderSource));
     if (!skipped.isEmpty())
         PrintOut(QStringLiteral("Текстов файла, которые не будут импортированы: %1").arg(skipped.size()));
     for (const SFileError& text : skipped)
@@ -71,6 +74,7 @@ void PrintJson(const SImportPreview& preview, const QVector<SFileError>& skipped
                            {QStringLiteral("unchanged"), preview.unchanged},
                            {QStringLiteral("damagedKept"), preview.damagedKept},
                            {QStringLiteral("refused"), preview.refused},
+                           {QStringLiteral("olderSource"), preview.olderSource},
                            {QStringLiteral("unknownKeys"), QJsonArray::fromStringList(preview.unknownKeys)},
                            {QStringLiteral("skipped"), left},
                            {QStringLiteral("changes"), changes}};

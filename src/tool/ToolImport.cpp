@@ -44,6 +44,8 @@ void PrintSummary(const SImportSummary& summary, int received)
     if (summary.refused > 0)
         PrintOut(QStringLiteral("Не импортировано текстов с символами, которые нельзя записать в файл "
                                 "проекта: %1").arg(summary.refused));
+    if (summary.olderSource > 0)
+        PrintOut(QStringLiteral("Не импортировано переводов другого исходного текста: %1").arg(summary.olderSource));
     PrintOut(QStringLiteral("Строк, получивших новый текст: %1").arg(received));
 }
 
@@ -59,7 +61,10 @@ int RunLanguages(const SToolArguments& arguments)
         PrintOut(code);
     for (const SFileError& refused : reader.RefusedLanguages())
         PrintError(QStringLiteral("Внимание: %1").arg(refused.ToText()));
-    if (offered.isEmpty())
+    if (!reader.UnnamedLanguage().isEmpty())
+        PrintError(QStringLiteral("Внимание: %1; язык его текстов укажите при импорте (--language)")
+                       .arg(reader.UnnamedLanguage()));
+    else if (offered.isEmpty())
         PrintError(QStringLiteral("Внимание: %1").arg(OfferedText(offered)));
     return kExitOk;
 }
@@ -83,12 +88,15 @@ int RunImport(const SToolArguments& arguments)
     for (const SFileError& refused : reader.RefusedLanguages())
         PrintError(QStringLiteral("Внимание: %1").arg(refused.ToText()));
     const QStringList offered = reader.OfferedLanguages();
-    if (!offered.contains(code))
+    if (!reader.Gives(code))
         return FailWith(QStringLiteral("%1: нет языка «%2»; %3")
                             .arg(arguments.files[1], code, OfferedText(offered)));
+    if (!reader.UnnamedLanguage().isEmpty())
+        PrintError(QStringLiteral("Внимание: %1: %2; тексты файла импортируются как язык «%3» (--language)")
+                       .arg(arguments.files[1], reader.UnnamedLanguage(), code));
 
     if (arguments.flags.contains(QStringLiteral("dry-run")))
-        return PrintImportPreview(PreviewImport(reader, store, code), reader.SkippedTexts(code), format);
+        return PrintImportPreview(PreviewImport(reader, store, code), reader.LeftOut(store, code), format);
     const SImportSummary summary = reader.Summarize(store, code);
     SFileError error;
     int received = 0;
@@ -97,7 +105,7 @@ int RunImport(const SToolArguments& arguments)
     if (!store.SaveProject(output, &error))
         return FailWith(error);
     PrintSummary(summary, received);
-    const QVector<SFileError> skipped = reader.SkippedTexts(code);
+    const QVector<SFileError> skipped = reader.LeftOut(store, code);
     if (!skipped.isEmpty())
         PrintOut(QStringLiteral("Текстов файла, оставленных без импорта: %1").arg(skipped.size()));
     for (const SFileError& text : skipped)
