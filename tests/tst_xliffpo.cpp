@@ -91,6 +91,8 @@ private slots:
     void initTestCase();
     void gettextAcceptsTheExport_data();
     void gettextAcceptsTheExport();
+    void lineBreaksGettextRefuses_data();
+    void lineBreaksGettextRefuses();
     void translateToolkitReadsTheExport_data();
     void translateToolkitReadsTheExport();
     void poEditedByGettextImportsBack();
@@ -150,6 +152,63 @@ void TestXliffPo::gettextAcceptsTheExport()
     QCOMPARE(again.exitCode, 0);
     QString why;
     QVERIFY2(SameBytes(again.out, ReadFileBytes(path), &why), qPrintable(why));
+}
+
+void TestXliffPo::lineBreaksGettextRefuses_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("fuzzy");
+    QTest::newRow("source begins with a break") << "\nИгра" << "Game" << true;
+    QTest::newRow("source ends with a break") << "Игра\n" << "Game" << true;
+    QTest::newRow("translation begins with a break") << "Игра" << "\nGame" << true;
+    QTest::newRow("translation ends with a break") << "Игра" << "Game\n" << true;
+    QTest::newRow("breaks at both ends of the source") << "\nИгра\n" << "Game" << true;
+    QTest::newRow("source a break alone") << "\n" << "Game" << true;
+    QTest::newRow("translation a break alone") << "Игра" << "\n" << true;
+    QTest::newRow("a break first in one, last in the other") << "\nИгра" << "Game\n" << true;
+    QTest::newRow("both begin with a break") << "\nИгра" << "\nGame" << false;
+    QTest::newRow("both end with a break") << "Игра\n" << "Game\n" << false;
+    QTest::newRow("breaks inside only") << "Начать\nигру" << "Start\n\ngame" << false;
+    QTest::newRow("no source text") << "" << "\nGame" << false;
+    QTest::newRow("no translation yet") << "\nИгра" << "" << false;
+}
+
+// An entry msgfmt would refuse for its line breaks is written fuzzy with the
+// reason, which msgfmt accepts and our import leaves out; msgfmt refusing the
+// same entry unmarked shows that the mark is needed exactly there.
+void TestXliffPo::lineBreaksGettextRefuses()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(bool, fuzzy);
+    if (QStandardPaths::findExecutable("msgfmt").isEmpty())
+        QSKIP("gettext's tools are not installed (Debian: gettext)");
+    CDataStorage store;
+    QVERIFY(store.OpenProject(TestData("xliffpo/awkward.zes")));
+    store.allElements[0]->texts["ru"] = source;
+    store.allElements[0]->texts["en"] = target;
+    const QString path = dir.filePath("breaks.po");
+    SFileError error;
+    QVERIFY2(Format("po").write(store, path, "en", &error), qPrintable(error.ToText()));
+    const SRun check = Run("msgfmt", {"--check", "-o", "/dev/null", path});
+    QVERIFY2(check.exitCode == 0, check.err.constData());
+    const SRun again = Run("msgcat", {"--no-wrap", path});
+    QString why;
+    QVERIFY2(SameBytes(again.out, ReadFileBytes(path), &why), qPrintable(why));
+
+    QByteArray unmarked = ReadFileBytes(path);
+    QCOMPARE(unmarked.contains("\n#, fuzzy\nmsgctxt \"title\""), fuzzy);
+    unmarked.replace("#, fuzzy\n", "");
+    QCOMPARE(Run("msgfmt", {"--check", "-o", "/dev/null", "-"}, unmarked).exitCode != 0, fuzzy);
+
+    CTranslationReader reader;
+    QVERIFY2(reader.Load(path, Format("po"), &error), qPrintable(error.ToText()));
+    QCOMPARE(reader.Assemble("en").count("title"), size_t(!fuzzy && !target.isEmpty()));
+    const QVector<SFileError> skipped = reader.SkippedTexts("en");
+    QCOMPARE(skipped.size(), int(fuzzy));
+    if (fuzzy)
+        QCOMPARE(skipped[0].reason, QString("msgctxt «title»: перевод помечен как неточный (fuzzy)"));
 }
 
 void TestXliffPo::translateToolkitReadsTheExport_data()

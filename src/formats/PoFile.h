@@ -9,7 +9,8 @@ struct SFileError;
 // gettext PO, the file of translation platforms and PO editors: one language
 // per file. msgctxt is the identifier (so two strings with the same source
 // text stay two entries), msgid the text of the project's first language,
-// msgstr the translation, "#." the comment and "#:" the group path.
+// msgstr the translation, "#." the comment and "#:" the group path. An entry
+// msgfmt would refuse for its line breaks is written fuzzy, with the reason.
 bool WritePoFile(CDataStorage& store, const QString& path, const QString& language, SFileError* error);
 // The template (POT): the same entries with every msgstr empty.
 bool WritePotFile(CDataStorage& store, const QString& path, const QString& language, SFileError* error);

@@ -83,16 +83,43 @@ QString Header(const CDataStorage& store, const QString& language)
     return Field("msgid", QString()) + Field("msgstr", fields);
 }
 
+// msgfmt refuses a whole catalog when one translated entry's msgid and msgstr
+// do not both begin, or both end, with a line break; a fuzzy entry it does not
+// check. Such an entry is written fuzzy, with a comment for the translator
+// that says why; our own import then leaves it out, as it is not finished.
+QString LineBreakComment(const QString& source, const QString& target)
+{
+    if (source.isEmpty() || target.isEmpty())
+        return QString();
+    const QChar lineBreak = QLatin1Char('\n');
+    QStringList reasons;
+    if (source.startsWith(lineBreak) != target.startsWith(lineBreak))
+        reasons << (source.startsWith(lineBreak) ? QStringLiteral("исходный текст начинается с \\n, а перевод нет")
+                                                 : QStringLiteral("перевод начинается с \\n, а исходный текст нет"));
+    if (source.endsWith(lineBreak) != target.endsWith(lineBreak))
+        reasons << (source.endsWith(lineBreak) ? QStringLiteral("исходный текст кончается на \\n, а перевод нет")
+                                               : QStringLiteral("перевод кончается на \\n, а исходный текст нет"));
+    if (reasons.isEmpty())
+        return QString();
+    return QStringLiteral("# fuzzy: %1; msgfmt такой перевод не примет. Поправьте перевод и снимите пометку fuzzy.\n")
+        .arg(reasons.join(QStringLiteral("; ")));
+}
+
 QString Entry(const SGroup* group, const SElement* element, const QString& source, const QString& target)
 {
-    QString out = QStringLiteral("\n");
+    const QString sourceText = element->texts.value(source);
+    const QString targetText = target.isEmpty() ? QString() : element->texts.value(target);
+    const QString why = LineBreakComment(sourceText, targetText);
+    QString out = QStringLiteral("\n") + why;
     if (!element->comment.isEmpty())
         for (const QString& line : element->comment.split(QLatin1Char('\n')))
             out += line.isEmpty() ? QStringLiteral("#.\n") : QStringLiteral("#. ") + OneLine(line) + QLatin1Char('\n');
     out += Reference(group);
+    if (!why.isEmpty())
+        out += QStringLiteral("#, fuzzy\n");
     out += Field("msgctxt", element->key);
-    out += Field("msgid", element->texts.value(source));
-    out += Field("msgstr", target.isEmpty() ? QString() : element->texts.value(target));
+    out += Field("msgid", sourceText);
+    out += Field("msgstr", targetText);
     return out;
 }
 
