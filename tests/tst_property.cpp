@@ -15,6 +15,9 @@
 //   languages (codes with texts but not in the list) are not offered, so they
 //   do not travel through the import files; the tree, keys and comments are
 //   untouched by an import.
+// - PO: a translation whose line breaks at its ends differ from its source's
+//   (msgfmt refuses such an entry) is exported fuzzy; the import leaves it out
+//   and names it.
 // - Workbook: its export gives every string an empty text in each listed
 //   language it had none in (the workbook has a cell for it); the import then
 //   brings back that empty text. Nothing else in the project changes.
@@ -32,6 +35,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <functional>
 
 namespace {
 
@@ -91,14 +96,17 @@ QString Describe(const CDataStorage& store, bool withTexts = true)
     return QString::fromLatin1(text.toUtf8().toPercentEncoding(" []=|\n"));
 }
 
-// Identifier to text of one language, for the strings that have a non-empty one.
-QString TextsOf(const CDataStorage& store, const QString& code)
+// Identifier to text of one language, for the strings that have a non-empty one
+// and are not `leftOut`.
+QString TextsOf(const CDataStorage& store, const QString& code,
+                const std::function<bool(const SElement*)>& leftOut = nullptr)
 {
     QString text;
     WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
         for (const SElement* element : group->elements) {
             const auto found = element->texts.constFind(code);
-            if (!element->key.isEmpty() && found != element->texts.cend() && !found.value().isEmpty())
+            if (!element->key.isEmpty() && found != element->texts.cend() && !found.value().isEmpty()
+                && !(leftOut && leftOut(element)))
                 text += QStringLiteral("[%1]=[%2]\n").arg(element->key, found.value());
         }
     });
@@ -176,14 +184,25 @@ class TestProperty : public QObject
             CTranslationReader reader;
             QVERIFY2(reader.Load(path, format, &error), qPrintable(error.ToText()));
             QCOMPARE(reader.OfferedLanguages(), QStringList{code});
-            QVERIFY(reader.SkippedTexts(code).isEmpty());
+            int fuzzy = 0;
+            const auto exportedFuzzy = [&](const SElement* element) {
+                const QString source = element->texts.value(loaded.languages.value(0));
+                const QString text = element->texts.value(code);
+                const QChar lineBreak = QLatin1Char('\n');
+                const bool held = format.id == QLatin1String("po") && !source.isEmpty()
+                    && (source.startsWith(lineBreak) != text.startsWith(lineBreak)
+                        || source.endsWith(lineBreak) != text.endsWith(lineBreak));
+                fuzzy += held;
+                return held;
+            };
+            const QString want = TextsOf(expected, code, exportedFuzzy);
+            QCOMPARE(reader.SkippedTexts(code).size(), fuzzy);
             CDataStorage blank;
             QVERIFY(blank.OpenProject(savedProject, &error));
             ClearTexts(blank);
             int changed = 0;
             QVERIFY(reader.Merge(blank, code, &changed, &error));
             const QString got = TextsOf(blank, code);
-            const QString want = TextsOf(expected, code);
             QVERIFY2(got == want, qPrintable(QStringLiteral("%1, language %2: %3")
                                                  .arg(format.label, code, FirstDifference(got, want))));
         }
