@@ -100,6 +100,8 @@ private slots:
     void xliffIds();
     void xliffImport_data();
     void xliffImport();
+    void xliffOfTools_data();
+    void xliffOfTools();
     void poImport_data();
     void poImport();
     void languageFromTheFileName();
@@ -368,7 +370,8 @@ void TestXliffPo::xliffImport_data()
     QTest::newRow("a target still to be translated")
         << v12 + "<trans-unit id=\"title\"><source>s</source><target state=\"needs-translation\">s</target></trans-unit>"
                + end12
-        << "en" << QStringList() << QStringList{"trans-unit «title»: перевод помечен как ещё не сделанный"};
+        << "en" << QStringList()
+        << QStringList{"trans-unit «title»: перевод помечен как незаконченный (state=\"needs-translation\")"};
     QTest::newRow("an empty target is an empty text")
         << v12 + unit("id=\"title\"", "") + end12 << "en" << QStringList() << QStringList();
     QTest::newRow("2.0: segments, ignorable space and original data")
@@ -403,6 +406,55 @@ void TestXliffPo::xliffImport()
     QString failure;
     QCOMPARE(Imported(path, Format("xliff"), code, &gotSkipped, &failure), texts);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(gotSkipped, skipped);
+}
+
+// Files of translators' tools (tests/data/xliffpo/xliff/README.md says which
+// wrote each): what the file offers in a language, by identifier, before any
+// project is involved, and what it leaves out.
+void TestXliffPo::xliffOfTools_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("skipped");
+    auto draft = [](const char* state) {
+        return QString("trans-unit «%1»: перевод помечен как незаконченный (state=\"%1\")").arg(state);
+    };
+    QTest::newRow("1.2 states: only finished translations")
+        << "states.xlf" << "en" << QStringList{"final=Final", "no-state=Plain", "signed-off=Signed-off", "translated=Translated"}
+        << QStringList{draft("new"),
+                       draft("needs-translation"),
+                       draft("needs-adaptation"),
+                       draft("needs-l10n"),
+                       draft("needs-review-translation"),
+                       draft("needs-review-adaptation"),
+                       draft("needs-review-l10n"),
+                       "trans-unit «translate-no»: помечено как не подлежащее переводу (translate=\"no\")",
+                       "trans-unit «in-a-group»: помечено как не подлежащее переводу (translate=\"no\")"};
+    QTest::newRow("2.0 segments: whole units only, in their order")
+        << "segments-2.0.xlf" << "en" << QStringList{"back\\slash=C:\\path\\n", "menu start=Start\ngame"}
+        << QStringList{"unit «quote»: переведены не все сегменты: 2 из 3",
+                       "unit «title»: перевод помечен как незаконченный (state=\"initial\")",
+                       "unit «untranslated»: помечено как не подлежащее переводу (translate=\"no\")"};
+}
+
+void TestXliffPo::xliffOfTools()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, code);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, skipped);
+    CTranslationReader reader;
+    SFileError error;
+    QVERIFY2(reader.Load(TestData("xliffpo/xliff/" + fixture), Format("xliff"), &error), qPrintable(error.ToText()));
+    QStringList got;
+    for (const auto& [key, text] : reader.Assemble(code))
+        got << QString::fromStdString(key) + "=" + text;
+    QCOMPARE(got, texts);
+    QStringList gotSkipped;
+    for (const SFileError& text : reader.SkippedTexts(code))
+        gotSkipped << text.reason;
     QCOMPARE(gotSkipped, skipped);
 }
 

@@ -11,35 +11,21 @@
 
 #include <pugixml.hpp>
 
+#include <QHash>
+
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
+const char* const kXliff11 = "urn:oasis:names:tc:xliff:document:1.1";
 const char* const kXliff12 = "urn:oasis:names:tc:xliff:document:1.2";
 const char* const kXliff20 = "urn:oasis:names:tc:xliff:document:2.0";
 
 bool Is(pugi::xml_node node, const char* name)
 {
     return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
-}
-
-// Visits the elements under `root` in document order without recursion;
-// `visit` returns false to pass over an element's content.
-template <typename Visit>
-void ForEachElement(pugi::xml_node root, Visit&& visit)
-{
-    pugi::xml_node node = root.first_child();
-    while (node) {
-        const bool enter = node.type() == pugi::node_element && visit(node);
-        if (enter && node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node != root && !node.next_sibling())
-            node = node.parent();
-        node = node == root ? pugi::xml_node() : node.next_sibling();
-    }
 }
 
 // The text an inline element stands for, appended to `text`; false with the
@@ -120,6 +106,39 @@ QString Where(const char* kind, const char* key)
     return QStringLiteral("%1 «%2»").arg(QString::fromUtf8(kind), QString::fromUtf8(key));
 }
 
+// Visits the units under `root` in document order without recursion, each
+// with whether it is to be translated: `translate` holds for the element's
+// content, and an element without it takes its parent's.
+template <typename Visit>
+void ForEachUnit(pugi::xml_node root, const char* unitName, Visit&& visit)
+{
+    std::vector<char> outer; // per open element: `translatable` outside it
+    bool translatable = std::strcmp(root.attribute("translate").value(), "no") != 0;
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element) {
+            const pugi::xml_attribute translate = node.attribute("translate");
+            const bool own = translate ? std::strcmp(translate.value(), "no") != 0 : translatable;
+            if (Is(node, unitName)) {
+                visit(node, own);
+            } else if (node.first_child()) {
+                outer.push_back(translatable);
+                translatable = own;
+                node = node.first_child();
+                continue;
+            }
+        }
+        while (node != root && !node.next_sibling()) {
+            node = node.parent();
+            if (node != root) {
+                translatable = outer.back();
+                outer.pop_back();
+            }
+        }
+        node = node == root ? pugi::xml_node() : node.next_sibling();
+    }
+}
+
 // The identifier of a unit: resname (name in 2.0), else the identifier its
 // id stands for, for the tools that keep only the id.
 std::string KeyOf(pugi::xml_node unit, const char* nameAttribute)
@@ -130,78 +149,176 @@ std::string KeyOf(pugi::xml_node unit, const char* nameAttribute)
     return KeyOfXliffId(QString::fromUtf8(unit.attribute("id").value())).toStdString();
 }
 
-void ReadTarget(pugi::xml_node unit, pugi::xml_node target, const char* kind, const char* key, int slot,
-                CImportSink& out)
+// A draft is not the translator's finished word: 1.2 "new" and "needs-..."
+// (a copy of the source, a machine or memory suggestion, a text to review),
+// 2.0 "initial".
+bool IsDraft(const char* state)
 {
-    std::string text;
-    QString why;
-    if (CInlineText(unit, false).Append(target, text, &why))
-        out.SetText(slot, text.data(), text.size());
-    else
-        out.SkipText(slot, Where(kind, key), why);
+    return std::strcmp(state, "new") == 0 || std::strncmp(state, "needs-", 6) == 0
+        || std::strcmp(state, "initial") == 0;
 }
 
-void ReadVersion12(pugi::xml_node root, CImportSink& out)
+QString DraftReason(const char* state)
 {
-    int position = 0;
-    for (pugi::xml_node file : root.children("file")) {
-        const int slot = out.AddCode(file.attribute("target-language").value(),
-                                     QStringLiteral("элемент file №%1, target-language").arg(++position));
-        if (slot < 0)
-            continue;
-        ForEachElement(file, [&](pugi::xml_node node) {
-            if (!Is(node, "trans-unit"))
-                return true;
-            const std::string key = KeyOf(node, "resname");
-            const pugi::xml_node target = node.child("target");
-            if (key.empty() || !target)
-                return false;
-            out.StartString(key);
-            // A target still to be translated holds no translation, often a copy of the source.
-            if (std::strcmp(target.attribute("state").value(), "needs-translation") == 0)
-                out.SkipText(slot, Where("trans-unit", key.c_str()),
-                             QStringLiteral("перевод помечен как ещё не сделанный"));
-            else
-                ReadTarget(node, target, "trans-unit", key.c_str(), slot, out);
-            return false;
-        });
+    return QStringLiteral("перевод помечен как незаконченный (state=\"%1\")").arg(QString::fromUtf8(state));
+}
+
+const QString& NotToTranslate()
+{
+    static const QString reason = QStringLiteral("помечено как не подлежащее переводу (translate=\"no\")");
+    return reason;
+}
+
+// 1.2 (and 1.1, which Translate Toolkit writes): every <file> in the
+// language it names; files of one language share its slot.
+class CReader12
+{
+public:
+    explicit CReader12(CImportSink& out) : out(out) {}
+
+    void Read(pugi::xml_node root)
+    {
+        int position = 0;
+        for (pugi::xml_node file : root.children("file")) {
+            const int slot = SlotOf(file, ++position);
+            if (slot < 0)
+                continue;
+            ForEachUnit(file, "trans-unit", [&](pugi::xml_node unit, bool translatable) {
+                ReadUnit(unit, translatable, slot);
+            });
+        }
     }
-}
 
-// 2.0: a unit's target is the targets of its segments with the ignorable
-// white space between them, in order.
-void ReadVersion20(pugi::xml_node root, CImportSink& out)
-{
-    const int slot = out.AddCode(root.attribute("trgLang").value(), QStringLiteral("атрибут trgLang"));
-    if (slot < 0)
-        return;
-    ForEachElement(root, [&](pugi::xml_node node) {
-        if (!Is(node, "unit"))
-            return true;
-        const std::string key = KeyOf(node, "name");
-        if (key.empty())
-            return false;
+private:
+    int SlotOf(pugi::xml_node file, int position)
+    {
+        const char* code = file.attribute("target-language").value();
+        const QString trimmed = QString::fromUtf8(code).trimmed();
+        const auto known = slots.constFind(trimmed);
+        if (known != slots.constEnd())
+            return *known;
+        const int slot = out.AddCode(code, QStringLiteral("элемент file №%1, target-language").arg(position));
+        slots.insert(trimmed, slot);
+        return slot;
+    }
+
+    void ReadUnit(pugi::xml_node unit, bool translatable, int slot)
+    {
+        const std::string key = KeyOf(unit, "resname");
+        const pugi::xml_node target = unit.child("target");
+        // Translate Toolkit carries a PO's header along as a unit of its own.
+        if (key.empty() || !target || std::strcmp(unit.attribute("restype").value(), "x-gettext-domain-header") == 0)
+            return;
+        out.StartString(key);
+        const char* state = target.attribute("state").value();
+        if (!translatable)
+            out.SkipText(slot, Where("trans-unit", key.c_str()), NotToTranslate());
+        else if (IsDraft(state))
+            out.SkipText(slot, Where("trans-unit", key.c_str()), DraftReason(state));
+        else
+            ReadTarget(unit, target, key.c_str(), slot);
+    }
+
+    void ReadTarget(pugi::xml_node unit, pugi::xml_node target, const char* key, int slot)
+    {
         std::string text;
         QString why;
-        bool given = false;
-        for (pugi::xml_node part = node.first_child(); part && why.isEmpty(); part = part.next_sibling()) {
-            if (!Is(part, "segment") && !Is(part, "ignorable"))
-                continue;
-            const pugi::xml_node target = part.child("target");
-            given = given || (target && Is(part, "segment"));
-            if (target && !CInlineText(node, true).Append(target, text, &why))
-                break;
-        }
-        if (!given)
-            return false;
-        out.StartString(key);
-        if (why.isEmpty())
+        if (CInlineText(unit, false).Append(target, text, &why))
             out.SetText(slot, text.data(), text.size());
         else
-            out.SkipText(slot, Where("unit", key.c_str()), why);
-        return false;
-    });
-}
+            out.SkipText(slot, Where("trans-unit", key), why);
+    }
+
+    CImportSink& out;
+    QHash<QString, int> slots; // trimmed code to slot, -1 when refused
+};
+
+// 2.0: a unit's target is the targets of its segments and the ignorable
+// white space between them, each at the place its `order` names (its own by
+// default); a unit is a translation only when every segment has its target.
+class CReader20
+{
+public:
+    explicit CReader20(CImportSink& out) : out(out) {}
+
+    void Read(pugi::xml_node root)
+    {
+        slot = out.AddCode(root.attribute("trgLang").value(), QStringLiteral("атрибут trgLang"));
+        if (slot < 0)
+            return;
+        ForEachUnit(root, "unit", [&](pugi::xml_node unit, bool translatable) { ReadUnit(unit, translatable); });
+    }
+
+private:
+    void ReadUnit(pugi::xml_node unit, bool translatable)
+    {
+        const std::string key = KeyOf(unit, "name");
+        if (key.empty())
+            return;
+        std::vector<pugi::xml_node> parts;
+        int segments = 0;
+        int translated = 0;
+        const char* draft = nullptr;
+        for (pugi::xml_node part = unit.first_child(); part; part = part.next_sibling()) {
+            const bool segment = Is(part, "segment");
+            if (!segment && !Is(part, "ignorable"))
+                continue;
+            parts.push_back(part);
+            if (!segment)
+                continue;
+            ++segments;
+            if (!part.child("target"))
+                continue;
+            ++translated;
+            const char* state = part.attribute("state").value();
+            if (!draft && IsDraft(state))
+                draft = state;
+        }
+        if (translated == 0)
+            return;
+        out.StartString(key);
+        const QString where = Where("unit", key.c_str());
+        if (!translatable)
+            out.SkipText(slot, where, NotToTranslate());
+        else if (translated < segments)
+            out.SkipText(slot, where, QStringLiteral("переведены не все сегменты: %1 из %2").arg(translated).arg(segments));
+        else if (draft)
+            out.SkipText(slot, where, DraftReason(draft));
+        else
+            ReadTargets(unit, parts, where);
+    }
+
+    void ReadTargets(pugi::xml_node unit, const std::vector<pugi::xml_node>& parts, const QString& where)
+    {
+        std::vector<pugi::xml_node> placed(parts.size());
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const pugi::xml_node target = parts[i].child("target");
+            const unsigned order = target.attribute("order").as_uint(unsigned(i + 1));
+            if (target && (order < 1 || order > parts.size() || placed[order - 1])) {
+                out.SkipText(slot, where, QStringLiteral("неверный порядок сегментов (атрибут order)"));
+                return;
+            }
+            if (target)
+                placed[order - 1] = target;
+        }
+        // White space or codes between segments that nobody translated stay as they are.
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (!placed[i] && Is(parts[i], "ignorable") && !parts[i].child("target"))
+                placed[i] = parts[i].child("source");
+        std::string text;
+        QString why;
+        for (pugi::xml_node content : placed) {
+            if (content && !CInlineText(unit, true).Append(content, text, &why)) {
+                out.SkipText(slot, where, why);
+                return;
+            }
+        }
+        out.SetText(slot, text.data(), text.size());
+    }
+
+    CImportSink& out;
+    int slot = -1;
+};
 
 } // namespace
 
@@ -214,11 +331,14 @@ bool ReadXliffTranslations(const QString& path, CImportSink& sink, SFileError* e
         return false;
     const pugi::xml_node root = document.document_element();
     const char* space = root.attribute("xmlns").value();
-    if (!Is(root, "xliff") || (std::strcmp(space, kXliff12) != 0 && std::strcmp(space, kXliff20) != 0))
+    if (!Is(root, "xliff"))
         return true; // another kind of file: it offers no language
+    // 1.1 is 1.2's predecessor with the same elements; a file without the
+    // namespace still says its version.
     if (std::strcmp(space, kXliff20) == 0)
-        ReadVersion20(root, sink);
-    else
-        ReadVersion12(root, sink);
+        CReader20(sink).Read(root);
+    else if (std::strcmp(space, kXliff12) == 0 || std::strcmp(space, kXliff11) == 0
+             || (!*space && std::strncmp(root.attribute("version").value(), "1.", 2) == 0))
+        CReader12(sink).Read(root);
     return true;
 }
