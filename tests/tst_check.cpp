@@ -6,6 +6,8 @@
 #include "FileError.h"
 #include "ProjectCheck.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -79,6 +81,8 @@ class TestCheck : public QObject
 private slots:
     void translationAgainstReference_data();
     void translationAgainstReference();
+    void printfAsMsgfmtReadsIt_data();
+    void printfAsMsgfmtReadsIt();
     void projectProblems();
     void referenceChosenForTheRun();
     void recheckAfterIdentifierEdit();
@@ -99,7 +103,11 @@ void TestCheck::translationAgainstReference_data()
 
     row("printf: same", "Hello %s, you have %d", "Привет, %s, у вас %d", {});
     row("printf: missing", "Hello %s", "Привет", {missingS});
-    row("printf: %% is a literal", "%d%% done, 100%%", "%d%% готово, 100%", {});
+    row("printf: %% is a literal", "%d%% done, 100%%", "%d%% готово, 100%%", {});
+    row("printf: a lone % in a format string", "%d%% done", "%d% готово",
+        {"error placeholders: знак «%» не начинает плейсхолдер — в строке формата знак процента пишут дважды: «%%»"});
+    row("printf: a %% that lost a % starts a placeholder", "100%% done", "100% fertig",
+        {"error placeholders: лишний плейсхолдер % f — знак процента в строке формата пишут дважды: «%%»"});
     row("printf: %% is no placeholder to keep", "100%% sure", "Уверен", {});
     row("printf: plain ones keep their order", "%s of %d", "%d из %s",
         {"error placeholders: плейсхолдеры идут в другом порядке: «%d %s», в исходном тексте «%s %d» — "
@@ -109,8 +117,11 @@ void TestCheck::translationAgainstReference_data()
     row("printf: positional counted", "%1$s %2$s", "%1$s %1$s",
         {"error placeholders: плейсхолдер %1$s встречается 2 раз(а), в исходном тексте — 1",
          "error placeholders: нет плейсхолдера %2$s"});
-    row("printf: width and precision are part of it", "%5.2f", "%5.1f",
-        {"error placeholders: лишний плейсхолдер %5.1f", "error placeholders: нет плейсхолдера %5.2f"});
+    row("printf: width and precision change the look", "%5.2f and %-3d", "%5.1f и %3d",
+        {"warning placeholders: у плейсхолдера %5.1f другая ширина или точность, в исходном тексте — %5.2f"});
+    row("printf: the type is what counts", "%d of %u", "%i из %d",
+        {"error placeholders: плейсхолдер %d встречается 2 раз(а), в исходном тексте — 1",
+         "error placeholders: нет плейсхолдера %u"});
     row("printf: length modifiers", "%lld", "%ld",
         {"error placeholders: лишний плейсхолдер %ld", "error placeholders: нет плейсхолдера %lld"});
     row("printf: a percent before a word is text", "50% off", "скидка 50 % на всё", {});
@@ -216,6 +227,89 @@ void TestCheck::translationAgainstReference()
     CProjectCheck check(project.store);
     const ProblemList problems = check.Run();
     QCOMPARE(Described(problems), expected);
+}
+
+// Where gettext's `msgfmt --check-format` finds a c-format translation fatal
+// our check has a placeholder error, and where msgfmt accepts it, none. The
+// references are format strings (a placeholder or "%%" and no lone '%'): a
+// text without them, such as "50% off", is no format string to the check.
+void TestCheck::printfAsMsgfmtReadsIt_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<bool>("fatal"); // msgfmt's verdict, which the test asks msgfmt again
+    auto row = [](const char* reference, const char* translation, bool fatal) {
+        QTest::addRow("%s -> %s", reference, translation)
+            << QString::fromUtf8(reference) << QString::fromUtf8(translation) << fatal;
+    };
+    row("%d files", "%d Dateien", false);
+    row("%5.2f", "%5.1f", false);
+    row("%-5d|", "%5d|", false);
+    row("%d", "%i", false);
+    row("%f", "%lf", false);
+    row("%Ld", "%lld", false);
+    row("%d", "%'d", false);
+    row("%'d", "%d", false);
+    row("%d", "%Id", false);
+    row("%d apples", "% d Äpfel", false);
+    row("%s and %s", "%2$s и %1$s", false);
+    row("%1$d %2$s", "%2$s %1$d", false);
+    row("100%% done", "100 %% fertig", false);
+    row("%s: %d%%", "%s : %d %%", false);
+    row("%d", "%u", true);
+    row("%d", "%x", true);
+    row("%s", "%ls", true);
+    row("%s", "%S", true);
+    row("%f", "%Lf", true);
+    row("%c", "%lc", true);
+    row("%p", "%s", true);
+    row("%zu", "%u", true);
+    row("%hd", "%d", true);
+    row("%jd", "%lld", true);
+    row("%lld", "%ld", true);
+    row("%d %s", "%d", true);
+    row("%s of %d", "%d из %s", true);
+    row("%1$s %2$s", "%1$s %1$s", true);
+    row("%*d", "%d", true);
+    row("%.*f", "%f", true);
+    row("%d", "%*d", true);
+    row("100%% done", "100% fertig", true);
+    row("%d%% off", "%d% de réduction", true);
+    row("%d%%", "%d%", true);
+    row("%d files", "%d Dateien %", true);
+    row("Level %d", "Stufe %y", true);
+    row("%d", "%m", true);
+    row("a%d% done", "fertig", true);
+}
+
+void TestCheck::printfAsMsgfmtReadsIt()
+{
+    QFETCH(QString, reference);
+    QFETCH(QString, translation);
+    QFETCH(bool, fatal);
+
+    if (!QStandardPaths::findExecutable(QStringLiteral("msgfmt")).isEmpty()) {
+        auto quoted = [](QString text) {
+            text.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+            return '"' + text.toUtf8() + '"';
+        };
+        const QByteArray po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n#, c-format\nmsgid "
+            + quoted(reference) + "\nmsgstr " + quoted(translation) + "\n";
+        QProcess msgfmt;
+        msgfmt.start(QStringLiteral("msgfmt"), L({"--check-format", "-o", "/dev/null", "-"}));
+        msgfmt.write(po);
+        msgfmt.closeWriteChannel();
+        QVERIFY(msgfmt.waitForFinished(60000) && msgfmt.exitStatus() == QProcess::NormalExit);
+        QVERIFY2((msgfmt.exitCode() != 0) == fatal, msgfmt.readAllStandardError().constData());
+    }
+
+    SSmallProject project({QStringLiteral("en"), QStringLiteral("de")});
+    project.AddString(QStringLiteral("s"), QMap<QString, QString>{{QStringLiteral("en"), reference},
+                                                                  {QStringLiteral("de"), translation}});
+    bool error = false;
+    for (const SProblem& problem : CProjectCheck(project.store).Run())
+        error = error || (problem.severity == ESeverity::Error && problem.kind == EProblemKind::Placeholders);
+    QVERIFY2(error == fatal, qPrintable(Described(CProjectCheck(project.store).Run()).join(QLatin1Char('\n'))));
 }
 
 // What is wrong with a project whatever its texts, in walk order, then by

@@ -16,11 +16,17 @@ struct SPiece
     int position;
     QStringView key;
     QStringView shown;
+    int type = 0; // printf: the argument's type (PrintfType)
     bool operator<(const SPiece& other) const
     {
-        return position != other.position ? position < other.position : key < other.key;
+        if (position != other.position)
+            return position < other.position;
+        return type != other.type ? type < other.type : key < other.key;
     }
-    bool operator==(const SPiece& other) const { return position == other.position && key == other.key; }
+    bool operator==(const SPiece& other) const
+    {
+        return position == other.position && type == other.type && key == other.key;
+    }
 };
 
 // A text rarely has more than a few tokens of a kind: no allocation then.
@@ -66,6 +72,9 @@ void CompareCounts(Pieces reference, Pieces translation, EProblemKind kind, cons
         const QStringView shown = piece.shown;
         if (inTranslation == 0)
             Add(findings, ESeverity::Error, kind, QStringLiteral("нет %1 %2").arg(nounMissing, shown));
+        else if (inReference == 0 && shown.startsWith(QLatin1String("% ")))
+            Add(findings, ESeverity::Error, kind,
+                QStringLiteral("лишний %1 %2 — знак процента в строке формата пишут дважды: «%%»").arg(noun, shown));
         else if (inReference == 0)
             Add(findings, ESeverity::Error, kind, QStringLiteral("лишний %1 %2").arg(noun, shown));
         else if (inReference != inTranslation)
@@ -86,65 +95,189 @@ QString Joined(const Pieces& pieces)
     return text;
 }
 
-bool HasPositional(const STextShape& shape)
+bool IsIn(QChar c, const char* set)
 {
-    for (const SToken& token : shape.tokens)
-        if (token.kind == EToken::Printf && token.argument > 0)
+    for (; *set; ++set)
+        if (c == QLatin1Char(*set))
             return true;
     return false;
+}
+
+// The argument a printf placeholder takes, compared as gettext's
+// `msgfmt --check-format` compares them: the conversion with its length
+// ("%d" and "%i" are one type, "%d" and "%ld" two, "%f" and "%lf" one, "%d"
+// and "%u" two), and a '*' width or precision, an argument of its own.
+// Flags, width and precision change only how the argument looks.
+int PrintfType(QStringView piece)
+{
+    const char conversion = piece.back().toLatin1();
+    const QStringView before = piece.chopped(1);
+    int size = 0; // none, hh, h, l, ll (L, q), j, z, t
+    if (before.endsWith(QLatin1String("hh")))
+        size = 1;
+    else if (before.endsWith(QLatin1String("ll")))
+        size = 4;
+    else if (!before.isEmpty())
+        switch (before.back().toLatin1()) {
+        case 'h': size = 2; break;
+        case 'l': size = 3; break;
+        case 'L':
+        case 'q': size = 4; break;
+        case 'j': size = 5; break;
+        case 'z': size = 6; break;
+        case 't': size = 7; break;
+        default: break;
+        }
+    int type;
+    if (IsIn(QLatin1Char(conversion), "di"))
+        type = 10 + size;
+    else if (IsIn(QLatin1Char(conversion), "ouxX"))
+        type = 20 + size;
+    else if (IsIn(QLatin1Char(conversion), "eEfFgGaA"))
+        type = size == 4 ? 31 : 30;
+    else if (conversion == 'c' || conversion == 'C')
+        type = size == 3 || conversion == 'C' ? 41 : 40;
+    else if (conversion == 's' || conversion == 'S')
+        type = size == 3 || conversion == 'S' ? 43 : 42;
+    else if (conversion == 'n')
+        type = 50 + size;
+    else
+        type = conversion == 'p' ? 60 : 70; // a pointer, Objective-C's object (%@)
+    const int precisionStar = int(before.indexOf(QLatin1String(".*")));
+    const int star = int(before.indexOf(QLatin1Char('*')));
+    if (star >= 0 && star != precisionStar + 1)
+        type += 100;
+    if (precisionStar >= 0)
+        type += 200;
+    return type;
+}
+
+// "5.2" of "%5.2f", "-8" gives "8": what a translation should keep, though
+// printf takes the same argument either way.
+QStringView WidthAndPrecision(QStringView piece)
+{
+    int i = 1;
+    if (piece[i] == QLatin1Char('(')) {
+        i = int(piece.indexOf(QLatin1Char(')'))) + 1;
+    } else {
+        int digits = i;
+        while (piece[digits].isDigit())
+            ++digits;
+        if (piece[digits] == QLatin1Char('$'))
+            i = digits + 1;
+    }
+    while (IsIn(piece[i], "-+ #0'I"))
+        ++i;
+    int end = i;
+    while (piece[end].isDigit() || piece[end] == QLatin1Char('.') || piece[end] == QLatin1Char('*'))
+        ++end;
+    return piece.mid(i, end - i);
+}
+
+// Plain placeholders take their arguments in order: the types must come in
+// the reference's order.
+bool SameOrder(const Pieces& reference, const Pieces& translation, TextFindingList* findings)
+{
+    auto plain = [](const Pieces& pieces) {
+        Pieces kept;
+        for (const SPiece& piece : pieces)
+            if (piece.position != kNamedArgument)
+                kept.append(piece);
+        return kept;
+    };
+    const Pieces referenceOrder = plain(reference);
+    const Pieces translationOrder = plain(translation);
+    for (int i = 0; i < referenceOrder.size(); ++i) {
+        if (referenceOrder[i].type != translationOrder[i].type) {
+            Add(findings, ESeverity::Error, EProblemKind::Placeholders,
+                QStringLiteral("плейсхолдеры идут в другом порядке: «%1», в исходном тексте «%2» — "
+                               "без номеров (%3) их порядок менять нельзя")
+                    .arg(Joined(translationOrder), Joined(referenceOrder), QStringLiteral("%1$s")));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The same arguments, each placeholder paired with the reference's of its
+// place: a width or precision of its own is a warning ("%5.2f" made "%5.1f").
+void CompareLooks(Pieces reference, Pieces translation, TextFindingList* findings)
+{
+    std::stable_sort(reference.begin(), reference.end());
+    std::stable_sort(translation.begin(), translation.end());
+    for (int i = 0; i < reference.size(); ++i)
+        if (WidthAndPrecision(reference[i].shown) != WidthAndPrecision(translation[i].shown))
+            Add(findings, ESeverity::Warning, EProblemKind::Placeholders,
+                QStringLiteral("у плейсхолдера %1 другая ширина или точность, в исходном тексте — %2")
+                    .arg(translation[i].shown, reference[i].shown));
+}
+
+// Whether the reference is a printf format string, read as printf reads it
+// (a space flag, "% d", makes a placeholder, and a '%' that starts none is a
+// fault): it has a placeholder or "%%" and every '%' of it starts one, as a
+// text that xgettext marks c-format. Otherwise "50 % de" and "100%" are text.
+bool IsPrintfFormat(const STextShape& reference)
+{
+    return (reference.Has(EToken::Printf) || reference.literalPercent) && !reference.Has(EToken::LonePercent)
+        && !reference.Has(EToken::Numbered);
 }
 
 // printf placeholders: "%1$s" and "%(name)s" may move; plain ones take their
 // arguments in order, so they must keep their order and types. Where
 // positional ones are used, a plain one is the argument of its place ("%s"
-// first is "%1$s").
+// first is "%1$s"). What msgfmt finds fatal is an error, what only changes
+// the look (width, precision) a warning.
 void ComparePrintf(const STextShape& reference, const STextShape& translation, TextFindingList* findings)
 {
-    const bool positional = HasPositional(reference) || HasPositional(translation);
-    auto take = [positional](const STextShape& shape) {
-        return Collect(shape, [&shape, positional](const SToken& token, int& ordinal, SPiece* piece) {
-            if (token.kind != EToken::Printf)
+    const bool format = IsPrintfFormat(reference);
+    auto placeholder = [format](const SToken& token) {
+        return token.kind == EToken::Printf || (format && token.kind == EToken::SpacedPrintf);
+    };
+    auto take = [&placeholder](const STextShape& shape) {
+        return Collect(shape, [&shape, &placeholder](const SToken& token, int& ordinal, SPiece* piece) {
+            if (!placeholder(token))
                 return false;
-            piece->key = shape.Piece(token).mid(1);
+            piece->type = PrintfType(piece->shown);
             if (token.argument == kNamedArgument) {
                 piece->position = kNamedArgument;
+                piece->key = piece->shown.mid(1, piece->shown.indexOf(QLatin1Char(')')));
                 return true;
             }
             ++ordinal;
-            if (token.argument > 0)
-                piece->key = piece->key.mid(piece->key.indexOf(QLatin1Char('$')) + 1);
-            if (positional)
-                piece->position = token.argument > 0 ? token.argument : ordinal;
+            piece->position = token.argument > 0 ? token.argument : ordinal;
             return true;
         });
     };
+    if (format && translation.Has(EToken::LonePercent))
+        Add(findings, ESeverity::Error, EProblemKind::Placeholders,
+            QStringLiteral("знак «%» не начинает плейсхолдер — в строке формата знак процента пишут дважды: «%%»"));
     const Pieces inReference = take(reference);
     const Pieces inTranslation = take(translation);
     if (inReference.empty() && inTranslation.empty())
         return;
-    const size_t before = findings->size();
-    CompareCounts(inReference, inTranslation, EProblemKind::Placeholders, QStringLiteral("плейсхолдер"),
-                  QStringLiteral("плейсхолдера"), findings);
-    if (positional || findings->size() != before)
-        return;
-    auto inOrder = [](const Pieces& pieces) {
-        Pieces plain;
-        for (const SPiece& piece : pieces)
-            if (piece.position != kNamedArgument)
-                plain.append(piece);
-        return plain;
+    auto positionalIn = [&placeholder](const STextShape& shape) {
+        for (const SToken& token : shape.tokens)
+            if (token.argument > 0 && placeholder(token))
+                return true;
+        return false;
     };
-    const Pieces referenceOrder = inOrder(inReference);
-    const Pieces translationOrder = inOrder(inTranslation);
-    for (int i = 0; i < referenceOrder.size(); ++i) {
-        if (!(referenceOrder[i] == translationOrder[i])) {
-            Add(findings, ESeverity::Error, EProblemKind::Placeholders,
-                QStringLiteral("плейсхолдеры идут в другом порядке: «%1», в исходном тексте «%2» — "
-                               "без номеров (%3) их порядок менять нельзя")
-                    .arg(Joined(translationOrder), Joined(referenceOrder), QStringLiteral("%1$s")));
-            return;
-        }
-    }
+    const bool positional = positionalIn(reference) || positionalIn(translation);
+    // Without positional ones, counted apart from their places; the order is checked next.
+    auto counted = [positional](Pieces pieces) {
+        if (!positional)
+            for (SPiece& piece : pieces)
+                if (piece.position != kNamedArgument)
+                    piece.position = 0;
+        return pieces;
+    };
+    const size_t before = findings->size();
+    CompareCounts(counted(inReference), counted(inTranslation), EProblemKind::Placeholders,
+                  QStringLiteral("плейсхолдер"), QStringLiteral("плейсхолдера"), findings);
+    if (findings->size() != before)
+        return;
+    if (!positional && !SameOrder(inReference, inTranslation, findings))
+        return;
+    CompareLooks(inReference, inTranslation, findings);
 }
 
 void CompareTokensOf(EToken kind, const STextShape& reference, const STextShape& translation,
@@ -333,7 +466,7 @@ void CompareWithReference(const STextShape& reference, const STextShape& transla
                 return true;
         return false;
     };
-    if (any({EToken::Printf}))
+    if (any({EToken::Printf, EToken::SpacedPrintf, EToken::LonePercent}))
         ComparePrintf(reference, translation, findings);
     if (any({EToken::Numbered}))
         CompareTokensOf(EToken::Numbered, reference, translation, findings);

@@ -191,11 +191,13 @@ private:
     }
 
     // [flags][width][.precision][length]conversion from `i`; the end, or -1.
-    // A space is not taken as a flag: "50 % de" must stay text.
-    int PrintfSpec(int i) const
+    // The flags are C's and glibc's ("-+ #0'I"); `spaced` tells whether a space
+    // is among them, which makes "50 % de" a directive to printf.
+    int PrintfSpec(int i, bool* spaced) const
     {
-        while (i < n && IsIn(p[i], "-+#0"))
-            ++i;
+        *spaced = false;
+        for (; i < n && IsIn(p[i], "-+ #0'I"); ++i)
+            *spaced = *spaced || p[i] == QLatin1Char(' ');
         i = At(i) == QLatin1Char('*') ? i + 1 : Digits(i);
         if (At(i) == QLatin1Char('.'))
             i = At(i + 1) == QLatin1Char('*') ? i + 2 : Digits(i + 1);
@@ -204,20 +206,27 @@ private:
             i += 2;
         else if (IsIn(At(i), "hlLqjzt"))
             ++i;
-        return IsIn(At(i), "diouxXeEfFgGaAcspn@") ? i + 1 : -1;
+        return IsIn(At(i), "diouxXeEfFgGaAcCsSpn@") ? i + 1 : -1;
+    }
+
+    void AddPrintf(int i, int end, bool spaced, int argument = 0)
+    {
+        Add(spaced ? EToken::SpacedPrintf : EToken::Printf, i, end, argument);
     }
 
     int ParsePercent(int i)
     {
         const QChar next = At(i + 1);
-        if (next == QLatin1Char('%'))
+        if (next == QLatin1Char('%')) {
+            shape->literalPercent = true;
             return i + 2;
+        }
+        bool spaced = false;
         const int digitsEnd = Digits(i + 1);
         if (digitsEnd > i + 1 && At(digitsEnd) == QLatin1Char('$')) {
-            const int end = PrintfSpec(digitsEnd + 1);
+            const int end = PrintfSpec(digitsEnd + 1, &spaced);
             if (end > 0) {
-                const int argument = QStringView(p + i + 1, digitsEnd - i - 1).toString().toInt();
-                Add(EToken::Printf, i, end, argument);
+                AddPrintf(i, end, spaced, QStringView(p + i + 1, digitsEnd - i - 1).toString().toInt());
                 return end;
             }
         }
@@ -226,15 +235,15 @@ private:
             int close = i + 2;
             while (close < n && (p[close].isLetterOrNumber() || p[close] == QLatin1Char('_')))
                 ++close;
-            const int end = close > i + 2 && At(close) == QLatin1Char(')') ? PrintfSpec(close + 1) : -1;
+            const int end = close > i + 2 && At(close) == QLatin1Char(')') ? PrintfSpec(close + 1, &spaced) : -1;
             if (end > 0) {
-                Add(EToken::Printf, i, end, kNamedArgument);
+                AddPrintf(i, end, spaced, kNamedArgument);
                 return end;
             }
         }
-        const int end = PrintfSpec(i + 1);
+        const int end = PrintfSpec(i + 1, &spaced);
         if (end > 0) {
-            Add(EToken::Printf, i, end);
+            AddPrintf(i, end, spaced);
             return end;
         }
         // Qt's QString::arg: %1 to %99, %L1 for the locale's digits.
@@ -244,6 +253,7 @@ private:
             Add(EToken::Numbered, i, numberEnd);
             return numberEnd;
         }
+        Add(EToken::LonePercent, i, i + 1);
         return i + 1;
     }
 
@@ -377,7 +387,7 @@ void Reset(QStringView text, STextShape* shape)
     shape->text = text;
     shape->tokens.clear();
     shape->leadingSpace = shape->trailingSpace = shape->lineBreaks = 0;
-    shape->doubleSpace = shape->translatable = shape->formatBraces = false;
+    shape->doubleSpace = shape->translatable = shape->formatBraces = shape->literalPercent = false;
     shape->refusedCharacter = 0;
     shape->conflictMarker = QChar();
     shape->kinds = 0;

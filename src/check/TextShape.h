@@ -8,6 +8,8 @@
 // The pieces of a text that the checks compare with the reference text.
 enum class EToken : quint8 {
     Printf,      // %s, %5.2f, %1$s (%% is a literal)
+    SpacedPrintf, // % d, %- 5d: with printf's space flag, a placeholder only in a printf format string
+    LonePercent, // a % that starts neither a placeholder nor %% ("100%", "%y")
     Numbered,    // %1 ... %99, %L1
     Brace,       // {0}, {name}, {0:N2}, {} ({{ and }} are literals)
     StrayBrace,  // a single { or } that opens or closes no placeholder
@@ -42,6 +44,7 @@ struct STextShape
     bool doubleSpace = false;
     bool translatable = false; // a letter outside tokens that is not a capital (see ScanText)
     bool formatBraces = false; // a brace placeholder or {{ }}: the text is a format string
+    bool literalPercent = false; // %%
     uint refusedCharacter = 0; // the first character the project file cannot carry, or 0
     QChar conflictMarker;      // '<', '=', '>' or '|' of the first merge-conflict line, or null
     quint16 kinds = 0;         // a bit (1 << EToken) for every kind of token the text has
