@@ -102,6 +102,8 @@ private slots:
     void xliffImport();
     void xliffOfTools_data();
     void xliffOfTools();
+    void xliffOfAnOlderSource_data();
+    void xliffOfAnOlderSource();
     void poImport_data();
     void poImport();
     void languageFromTheFileName();
@@ -355,6 +357,11 @@ void TestXliffPo::xliffImport_data()
     QTest::newRow("a foreign id that looks escaped is the identifier as written")
         << v12 + unit("id=\"menu.0020start\"", "Go") + unit("id=\"_.0031st\"", "First") + end12 << "en"
         << QStringList() << QStringList();
+    const QByteArray file12 = "</body></file><file original=\"y\" source-language=\"ru\" target-language=\"en\" "
+                              "datatype=\"plaintext\"><body>";
+    QTest::newRow("every file of a language")
+        << v12 + unit("id=\"title\"", "Game") + file12 + unit("id=\"quote\"", "Quote") + end12 << "en"
+        << QStringList{"title=Game", "quote=Quote"} << QStringList();
     QTest::newRow("white space between codes and at both ends")
         << v12 + unit("id=\"quote\"", " <ph id=\"1\">&lt;b&gt;</ph> <mrk mtype=\"term\">x</mrk>\n") + end12 << "en"
         << QStringList{"quote= <b> x\n"} << QStringList();
@@ -416,13 +423,29 @@ void TestXliffPo::xliffOfTools_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("unnamed");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("skipped");
+    const QString ambiguousTitle =
+        "«title»: идентификатор встречается в файле 2 раз(а) с разными текстами; ни один из них не импортирован";
+    QTest::newRow("Translate Toolkit's po2xliff: 1.1 without target-language")
+        << "po2xliff.xlf" << "en" << "в файле нет атрибута target-language"
+        << QStringList{"4=Start\ngame", "5=  spaced  ", "6=He said \"<&>\" 😀", "7=Only English", "8=",
+                       "9=C:\\path\\n"}
+        << QStringList{"trans-unit «3»: перевод помечен как незаконченный (state=\"needs-translation\")"};
+    QTest::newRow("1.2 package: two files of one language")
+        << "two-files.xlf" << "en" << "" << QStringList{"1st=First", "menu start=Start\ngame"}
+        << QStringList{ambiguousTitle};
+    QTest::newRow("1.2 package: a file of another language")
+        << "two-files.xlf" << "de" << "" << QStringList{"menu start=Spiel starten"} << QStringList();
+    QTest::newRow("2.0: ids of two files")
+        << "two-files-2.0.xlf" << "en" << "" << QStringList{"1st=First", "quote=He said \"<&>\" 😀"}
+        << QStringList{ambiguousTitle};
     auto draft = [](const char* state) {
         return QString("trans-unit «%1»: перевод помечен как незаконченный (state=\"%1\")").arg(state);
     };
     QTest::newRow("1.2 states: only finished translations")
-        << "states.xlf" << "en" << QStringList{"final=Final", "no-state=Plain", "signed-off=Signed-off", "translated=Translated"}
+        << "states.xlf" << "en" << "" << QStringList{"final=Final", "no-state=Plain", "signed-off=Signed-off", "translated=Translated"}
         << QStringList{draft("new"),
                        draft("needs-translation"),
                        draft("needs-adaptation"),
@@ -433,7 +456,7 @@ void TestXliffPo::xliffOfTools_data()
                        "trans-unit «translate-no»: помечено как не подлежащее переводу (translate=\"no\")",
                        "trans-unit «in-a-group»: помечено как не подлежащее переводу (translate=\"no\")"};
     QTest::newRow("2.0 segments: whole units only, in their order")
-        << "segments-2.0.xlf" << "en" << QStringList{"back\\slash=C:\\path\\n", "menu start=Start\ngame"}
+        << "segments-2.0.xlf" << "en" << "" << QStringList{"back\\slash=C:\\path\\n", "menu start=Start\ngame"}
         << QStringList{"unit «quote»: переведены не все сегменты: 2 из 3",
                        "unit «title»: перевод помечен как незаконченный (state=\"initial\")",
                        "unit «untranslated»: помечено как не подлежащее переводу (translate=\"no\")"};
@@ -443,11 +466,14 @@ void TestXliffPo::xliffOfTools()
 {
     QFETCH(QString, fixture);
     QFETCH(QString, code);
+    QFETCH(QString, unnamed);
     QFETCH(QStringList, texts);
     QFETCH(QStringList, skipped);
     CTranslationReader reader;
     SFileError error;
     QVERIFY2(reader.Load(TestData("xliffpo/xliff/" + fixture), Format("xliff"), &error), qPrintable(error.ToText()));
+    QCOMPARE(reader.UnnamedLanguage(), unnamed);
+    QVERIFY(reader.Gives(code));
     QStringList got;
     for (const auto& [key, text] : reader.Assemble(code))
         got << QString::fromStdString(key) + "=" + text;
@@ -456,6 +482,62 @@ void TestXliffPo::xliffOfTools()
     for (const SFileError& text : reader.SkippedTexts(code))
         gotSkipped << text.reason;
     QCOMPARE(gotSkipped, skipped);
+}
+
+// A <source> says what the translator translated: a translation of another
+// text than the project's source now is not imported.
+void TestXliffPo::xliffOfAnOlderSource_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("leftOut");
+    const QByteArray v12 = "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">"
+                           "<file original=\"x\" source-language=\"ru\" target-language=\"en\" datatype=\"plaintext\"><body>";
+    const QByteArray end12 = "</body></file></xliff>";
+    auto unit = [](const char* id, const char* source, const char* target) {
+        return QByteArray("<trans-unit id=\"") + id + "\"><source>" + source + "</source><target>" + target
+            + "</target></trans-unit>";
+    };
+    QTest::newRow("the project's source")
+        << v12 + unit("title", "Игра", "Play") + end12 << QStringList{"title=Play"} << QStringList();
+    QTest::newRow("an older source")
+        << v12 + unit("title", "Старая игра", "Old game") + unit("1st", "\ttab\t", "First") + end12
+        << QStringList{"1st=First"}
+        << QStringList{"«title»: переведено с другого исходного текста [ru]: в файле «Старая игра», в проекте «Игра»; "
+                       "не импортировано"};
+    QTest::newRow("inline codes in the source read as in the target")
+        << v12 + unit("quote", "Он сказал «<ph id=\"1\">&lt;&amp;></ph>» <mrk mtype=\"x\">😀</mrk>", "Q") + end12
+        << QStringList{"quote=Q"} << QStringList();
+    const QByteArray v20 = "<xliff version=\"2.0\" xmlns=\"urn:oasis:names:tc:xliff:document:2.0\" srcLang=\"ru\" "
+                           "trgLang=\"en\"><file id=\"f\">";
+    QTest::newRow("2.0: the segments and ignorables joined")
+        << v20 + "<unit id=\"u\" name=\"menu start\"><segment><source>Начать</source><target>Start</target></segment>"
+                 "<ignorable><source>\n</source></ignorable><segment><source>игру</source><target>it</target></segment>"
+                 "</unit><unit id=\"title\"><segment><source>Игра</source><target>A</target></segment>"
+                 "<segment><source>!</source><target>!</target></segment></unit></file></xliff>"
+        << QStringList{"menu start=Start\nit"}
+        << QStringList{"«title»: переведено с другого исходного текста [ru]: в файле «Игра!», в проекте «Игра»; "
+                       "не импортировано"};
+}
+
+void TestXliffPo::xliffOfAnOlderSource()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, leftOut);
+    const QString path = dir.filePath("older.xlf");
+    WriteFileBytes(path, xml);
+    CTranslationReader reader;
+    SFileError error;
+    QVERIFY2(reader.Load(path, Format("xliff"), &error), qPrintable(error.ToText()));
+    QStringList got;
+    for (const auto& [key, text] : reader.Certain(project, "en"))
+        got << QString::fromStdString(key) + "=" + text;
+    QCOMPARE(got, texts);
+    QStringList gotLeftOut;
+    for (const SFileError& text : reader.LeftOut(project, "en"))
+        gotLeftOut << text.reason;
+    QCOMPARE(gotLeftOut, leftOut);
 }
 
 void TestXliffPo::poImport_data()

@@ -169,6 +169,18 @@ const QString& NotToTranslate()
     return reason;
 }
 
+// The source text the unit's target was translated from, read as its
+// target is, so that the import can tell a translation of an older source;
+// a source whose codes carry no text gives nothing to compare.
+void GiveSource(pugi::xml_node unit, pugi::xml_node source, bool version20, const QString& language,
+                CImportSink& out)
+{
+    std::string text;
+    QString why;
+    if (source && CInlineText(unit, version20).Append(source, text, &why))
+        out.SetSource(language, text.data(), text.size());
+}
+
 // 1.2 (and 1.1, which Translate Toolkit writes): every <file> in the
 // language it names; files of one language share its slot.
 class CReader12
@@ -183,8 +195,9 @@ public:
             const int slot = SlotOf(file, ++position);
             if (slot < 0)
                 continue;
+            const QString source = QString::fromUtf8(file.attribute("source-language").value()).trimmed();
             ForEachUnit(file, "trans-unit", [&](pugi::xml_node unit, bool translatable) {
-                ReadUnit(unit, translatable, slot);
+                ReadUnit(unit, translatable, slot, source);
             });
         }
     }
@@ -194,6 +207,9 @@ private:
     {
         const char* code = file.attribute("target-language").value();
         const QString trimmed = QString::fromUtf8(code).trimmed();
+        // A package for one translator may leave its language to the one who imports it.
+        if (trimmed.isEmpty())
+            return out.AddUnnamedLanguage(QStringLiteral("в файле нет атрибута target-language"));
         const auto known = slots.constFind(trimmed);
         if (known != slots.constEnd())
             return *known;
@@ -202,7 +218,7 @@ private:
         return slot;
     }
 
-    void ReadUnit(pugi::xml_node unit, bool translatable, int slot)
+    void ReadUnit(pugi::xml_node unit, bool translatable, int slot, const QString& sourceLanguage)
     {
         const std::string key = KeyOf(unit, "resname");
         const pugi::xml_node target = unit.child("target");
@@ -210,6 +226,7 @@ private:
         if (key.empty() || !target || std::strcmp(unit.attribute("restype").value(), "x-gettext-domain-header") == 0)
             return;
         out.StartString(key);
+        GiveSource(unit, unit.child("source"), false, sourceLanguage, out);
         const char* state = target.attribute("state").value();
         if (!translatable)
             out.SkipText(slot, Where("trans-unit", key.c_str()), NotToTranslate());
@@ -243,9 +260,12 @@ public:
 
     void Read(pugi::xml_node root)
     {
-        slot = out.AddCode(root.attribute("trgLang").value(), QStringLiteral("атрибут trgLang"));
+        const char* code = root.attribute("trgLang").value();
+        slot = *code ? out.AddCode(code, QStringLiteral("атрибут trgLang"))
+                     : out.AddUnnamedLanguage(QStringLiteral("в файле нет атрибута trgLang"));
         if (slot < 0)
             return;
+        sourceLanguage = QString::fromUtf8(root.attribute("srcLang").value()).trimmed();
         ForEachUnit(root, "unit", [&](pugi::xml_node unit, bool translatable) { ReadUnit(unit, translatable); });
     }
 
@@ -277,6 +297,7 @@ private:
         if (translated == 0)
             return;
         out.StartString(key);
+        GiveSources(unit, parts);
         const QString where = Where("unit", key.c_str());
         if (!translatable)
             out.SkipText(slot, where, NotToTranslate());
@@ -316,8 +337,21 @@ private:
         out.SetText(slot, text.data(), text.size());
     }
 
+    // The whole source, as the targets are joined: every segment's and
+    // ignorable's, in order.
+    void GiveSources(pugi::xml_node unit, const std::vector<pugi::xml_node>& parts)
+    {
+        std::string text;
+        QString why;
+        for (pugi::xml_node part : parts)
+            if (!part.child("source") || !CInlineText(unit, true).Append(part.child("source"), text, &why))
+                return;
+        out.SetSource(sourceLanguage, text.data(), text.size());
+    }
+
     CImportSink& out;
     int slot = -1;
+    QString sourceLanguage;
 };
 
 } // namespace
