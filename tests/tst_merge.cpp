@@ -267,6 +267,16 @@ void TestMerge::merge_data()
         Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}),
         Edit({{"start [ru]: Начать", "start [ru]: <<<<<<< ours\\n\\n=======\\nПуск\\n>>>>>>> theirs"}}),
         {"Игра / Меню: start [ru] <markers>"});
+    row("an empty text from showing a group is no text", Edit({{"exit [en]: Exit", "exit [en]: Exit\nexit [ru]:"}}),
+        Edit({{"exit [en]: Exit", "exit [en]: Exit\nexit [ru]: Выход"}}),
+        Edit({{"exit [en]: Exit", "exit [en]: Exit\nexit [ru]: Выход"}}));
+    row("a translation meets an empty text from theirs", Edit({{"exit [en]: Exit", "exit [en]: Exit\nexit [ru]: Выход"}}),
+        Edit({{"exit [en]: Exit", "exit [en]: Exit\nexit [ru]:"}}),
+        Edit({{"exit [en]: Exit", "exit [en]: Exit\nexit [ru]: Выход"}}));
+    row("a string deleted on one side, its group only shown on the other",
+        Edit({{"строка: Игра / Диалоги: hello", ""}, {"hello [en]: Hello", ""}}),
+        Edit({{"hello [en]: Hello", "hello [en]: Hello\nhello [ru]:"}}),
+        Edit({{"строка: Игра / Диалоги: hello", ""}, {"hello [en]: Hello", ""}}));
     row("a string added on one side keeps its place",
         Same(), Edit({{"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: options\noptions [en]: Options"}}),
         Edit({{"exit [en]: Exit", "exit [en]: Exit\nстрока: Игра / Меню: options\noptions [en]: Options"}}));

@@ -288,7 +288,7 @@ private:
         const SElement* changed = ElementOf(side, record);
         const SElement* base = ElementOf(kBase, record);
         return GroupRecordOfString(side, record) == GroupRecordOfString(kBase, record)
-            && changed->comment == base->comment && changed->texts == base->texts;
+            && changed->comment == base->comment && SameTexts(changed->texts, base->texts);
     }
 
     void MergeStrings()
@@ -357,6 +357,25 @@ private:
 
     using Texts = QMap<QString, QString>;
 
+    // Showing a group gives its strings empty texts in every language: an
+    // empty text is no text, or a teammate who only looked at a group would
+    // turn every translation that came in meanwhile into a conflict.
+    static std::optional<QString> Meant(const std::optional<QString>& text)
+    {
+        return text && !text->isEmpty() ? text : std::nullopt;
+    }
+
+    static bool SameTexts(const Texts& a, const Texts& b)
+    {
+        auto holds = [](const Texts& texts, const Texts& other) {
+            for (auto text = texts.cbegin(); text != texts.cend(); ++text)
+                if (!text->isEmpty() && other.value(text.key()) != *text)
+                    return false;
+            return true;
+        };
+        return holds(a, b) && holds(b, a);
+    }
+
     Texts MergeTexts(int r, const Texts& base, const Texts& ours, const Texts& theirs)
     {
         switch (Pick(base, ours, theirs)) {
@@ -392,7 +411,7 @@ private:
             const std::optional<QString> o = take(no, ours);
             const std::optional<QString> t = take(nt, theirs);
             std::optional<QString> value;
-            switch (Pick(b, o, t)) {
+            switch (Pick(Meant(b), Meant(o), Meant(t))) {
             case EPick::Ours:
                 value = o;
                 break;

@@ -21,8 +21,9 @@ struct SMergeReport
 // Three-way merge of two projects that both began as `base`, string by string
 // and field by field: strings are matched by identifier, groups by their path
 // of names (see MatchGroups). A change made on one side only is taken; the
-// same change on both sides is taken once; a text or comment changed on both
-// sides differently holds both versions between conflict markers; a
+// same change on both sides is taken once (an empty text counts as no text);
+// a text or comment changed on both sides differently holds both versions
+// between conflict markers; a
 // conflicting group, a string deleted on one side and changed on the other, or
 // a string put into different groups keep ours (or the changed string) and
 // are reported. `merged` must be empty; it receives the result.
