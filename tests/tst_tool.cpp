@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct SToolRun
@@ -116,6 +119,8 @@ private slots:
     void importToOutput_data();
     void importToOutput();
     void importInPlace();
+    void outputThatIsAnInput_data();
+    void outputThatIsAnInput();
     void failedImportKeepsTheProject_data();
     void failedImportKeepsTheProject();
     void writesToStandardOutput_data();
@@ -201,6 +206,25 @@ void TestTool::commands_data()
         {"Новых и изменённых текстов: 1\n",
          "Не импортировано текстов с символами, которые нельзя записать в файл проекта: 1\n"},
         {"столбец 5: код языка «a b» нельзя импортировать"});
+
+    row("import: every identifier unknown", {"import", "@data/project.zes", "@data/unknown-game.xml", "--from",
+        "game", "--language", "ru", "--output", "@tmp/x.zes"}, 1,
+        {"которых нет в проекте: 2\n", "Ничего не импортировано: ни один текст языка «ru» из файла не подошёл"}, {});
+    row("import: no text of the language", {"import", "@data/project.zes", "@data/unknown-game.xml", "--from",
+        "game", "--language", "de", "--output", "@tmp/x.zes"}, 1, {"Ничего не импортировано"}, {});
+    row("import: every text left out", {"import", "@data/project.zes", "@data/fuzzy-ru.po", "--from", "po",
+        "--language", "ru", "--output", "@tmp/x.zes"}, 1,
+        {"оставленных без импорта: 3\n", "Ничего не импортировано"}, {"msgctxt «pause»: перевод помечен как неточный"});
+    row("import: every text already in the project is success", {"import", "@data/project.zes",
+        "@data/unknown-game.xml", "--from", "game", "--language", "en", "--output", "@tmp/x.zes"}, 0,
+        {"Новых и изменённых текстов: 0\n", "в нём уже есть: ничего не изменилось", "Проект сохранён: "}, {});
+    row("dry run: nothing to import", {"import", "@data/project.zes", "@data/unknown-game.xml", "--from", "game",
+        "--language", "ru", "--dry-run"}, 1, {"? credits: нет в проекте\n", "Ничего не импортировано"}, {});
+    row("dry run, JSON: nothing to import, said on standard error", {"import", "@data/project.zes",
+        "@data/unknown-game.xml", "--from", "game", "--language", "ru", "--dry-run", "--format", "json"}, 1,
+        {"\"unknownKeys\":[\"credits\",\"options\"]"}, {"Внимание: Ничего не импортировано"});
+    row("dry run: a text to import", {"import", "@data/project.zes", "@data/unknown-game.xml", "--from", "game",
+        "--language", "en", "--dry-run"}, 0, {"без изменений: 1\n"}, {});
 
     row("stats: translated of strings with an identifier", {"stats", "@data/project.zes"}, 0, {}, {},
         "en 5 / 5 · 100 %\nru 3 / 5 · 60 %\n");
@@ -490,8 +514,103 @@ void TestTool::importInPlace()
     QVERIFY(store.OpenProject(project));
     QCOMPARE(TextOf(store, QStringLiteral("pause"), QStringLiteral("ru")), QStringLiteral("Пауза!"));
 
+    // The same import again changes nothing: the file is left as it is (an
+    // editor that has it open sees no change), but an output asked for is written.
+    struct stat before;
+    QVERIFY(stat(QFile::encodeName(project).constData(), &before) == 0);
     run = RunTool(arguments);
+    QVERIFY2(run.exitCode == 0, qPrintable(Shown(run)));
     QVERIFY2(run.out.contains(QStringLiteral("Новых и изменённых текстов: 0\n")), qPrintable(Shown(run)));
+    QVERIFY2(run.out.contains(S("в нём уже есть: ничего не изменилось.\nПроект не изменился и не записан: ") + project),
+             qPrintable(Shown(run)));
+    struct stat after;
+    QVERIFY(stat(QFile::encodeName(project).constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    const QString copy = tmp.filePath(QStringLiteral("unchanged-copy.zes"));
+    QFile::remove(copy);
+    run = RunTool(arguments + QStringList{QStringLiteral("--output"), copy});
+    QVERIFY2(run.exitCode == 0 && run.out.contains(S("Проект сохранён: ") + copy), qPrintable(Shown(run)));
+    QCOMPARE(ReadFileBytes(copy), ReadFileBytes(project));
+}
+
+// Every file of a folder with its bytes: what a refused command must leave.
+QMap<QString, QByteArray> FolderBytes(const QString& dir)
+{
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo& file : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        files.insert(file.fileName(), ReadFileBytes(file.absoluteFilePath()));
+    return files;
+}
+
+// An output that is one of the inputs under any name would replace the
+// project or the translator's file with a file of another kind: refused
+// before anything is read, naming both. An output that is the project a
+// command makes a new version of (save, import, git's merge driver) is not.
+void TestTool::outputThatIsAnInput_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@dir/": P.zes, B.zes, T.zes, F.xml and links to them
+    QTest::addColumn<QString>("standardOutput"); // a file of @dir that standard output appends to
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("errHas");
+    const char* project = "тот же файл, что и проект «@dir/P.zes»";
+    QTest::newRow("export to the project itself") << L({"export-game", "@dir/P.zes", "@dir/P.zes"}) << QString() << 2
+        << S("выходной файл «@dir/P.zes» — ") + S(project);
+    QTest::newRow("export through a symbolic link") << L({"export-excel", "@dir/P.zes", "@dir/link.zes"})
+        << QString() << 2 << S("выходной файл «@dir/link.zes» — ") + S(project);
+    QTest::newRow("export to a hard link") << L({"export-csv", "@dir/P.zes", "@dir/hard.zes"}) << QString() << 2
+        << S("выходной файл «@dir/hard.zes» — ") + S(project);
+    QTest::newRow("export to another spelling of the path") << L({"export-xlsx", "@dir/P.zes", "@dir/sub/../P.zes"})
+        << QString() << 2 << S(project);
+    QTest::newRow("export to standard output sent to the project") << L({"export-game", "@dir/P.zes", "-"})
+        << S("P.zes") << 2 << S("стандартный вывод — ") + S(project);
+    QTest::newRow("import into the translation file") << L({"import", "@dir/P.zes", "@dir/F.xml", "--from",
+        "excel", "--language", "ru", "--output", "@dir/F.xml"}) << QString() << 2
+        << S("выходной файл «@dir/F.xml» — тот же файл, что и файл перевода «@dir/F.xml»: запись заменила бы его");
+    QTest::newRow("import into a link to the translation file") << L({"import", "@dir/P.zes", "@dir/F.xml",
+        "--from", "excel", "--language", "ru", "--output=@dir/link.xml"}) << QString() << 2
+        << S("«@dir/link.xml» — тот же файл, что и файл перевода «@dir/F.xml»");
+    QTest::newRow("import of the project as its own translation file") << L({"import", "@dir/P.zes",
+        "@dir/hard.zes", "--from", "game", "--language", "ru"}) << QString() << 2
+        << S("«@dir/P.zes» — тот же файл, что и файл перевода «@dir/hard.zes»");
+    QTest::newRow("merge into their project") << L({"merge", "@dir/B.zes", "@dir/P.zes", "@dir/T.zes", "--output",
+        "@dir/T.zes"}) << QString() << 2 << S("тот же файл, что и их проект «@dir/T.zes»");
+    QTest::newRow("merge into the base") << L({"merge", "@dir/B.zes", "@dir/P.zes", "@dir/T.zes"}) << S("B.zes")
+        << 2 << S("стандартный вывод — тот же файл, что и базовый проект «@dir/B.zes»");
+    QTest::newRow("save normalises in place") << L({"save", "@dir/P.zes", "@dir/link.zes"}) << QString() << 0
+        << QString();
+    QTest::newRow("merge into ours, as git's driver does") << L({"merge", "@dir/B.zes", "@dir/P.zes", "@dir/T.zes",
+        "--output", "@dir/P.zes"}) << QString() << 0 << QString();
+}
+
+void TestTool::outputThatIsAnInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, standardOutput);
+    QFETCH(int, exitCode);
+    QFETCH(QString, errHas);
+    QTemporaryDir dir;
+    for (const char* name : {"P.zes", "B.zes", "T.zes"})
+        QVERIFY(QFile::copy(TestData(QStringLiteral("tool/project.zes")), dir.filePath(S(name))));
+    QVERIFY(QFile::copy(TestData(QStringLiteral("tool/translations-excel.xml")), dir.filePath(S("F.xml"))));
+    QVERIFY(QFile::link(dir.filePath(S("P.zes")), dir.filePath(S("link.zes"))));
+    QVERIFY(QFile::link(dir.filePath(S("F.xml")), dir.filePath(S("link.xml"))));
+    QVERIFY(::link(QFile::encodeName(dir.filePath(S("P.zes"))).constData(),
+                   QFile::encodeName(dir.filePath(S("hard.zes"))).constData()) == 0);
+    QVERIFY(QDir(dir.path()).mkdir(S("sub")));
+    const QMap<QString, QByteArray> before = FolderBytes(dir.path());
+
+    QProcess process;
+    if (!standardOutput.isEmpty())
+        process.setStandardOutputFile(dir.filePath(standardOutput), QIODevice::Append);
+    process.start(QStringLiteral(L10N_TOOL), arguments.replaceInStrings(S("@dir"), dir.path()));
+    QVERIFY(process.waitForFinished(120000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == exitCode, qPrintable(err));
+    QVERIFY2(err.contains(QString(errHas).replace(S("@dir"), dir.path())), qPrintable(err));
+    if (exitCode == 2)
+        QCOMPARE(FolderBytes(dir.path()), before);
+    QVERIFY(QFileInfo(dir.filePath(S("link.zes"))).isSymLink());
 }
 
 void TestTool::failedImportKeepsTheProject_data()

@@ -481,6 +481,8 @@ SImportSummary CTranslationReader::Summarize(const CDataStorage& store, const QS
                                 known.push_back(&found->first);
                                 if (outcome == EImportOutcome::Changed)
                                     ++summary.changed;
+                                else if (outcome == EImportOutcome::Unchanged)
+                                    ++summary.unchanged;
                                 else if (outcome == EImportOutcome::DamageKept)
                                     ++summary.damagedKept;
                                 else if (outcome == EImportOutcome::Refused)

@@ -17,6 +17,7 @@ struct SFileFormat;
 struct SImportSummary
 {
     int changed = 0;     // strings that receive a new or changed text
+    int unchanged = 0;   // strings whose text the file gives as it already is
     int unknownKeys = 0; // identifiers of the file with a text in that language that the project lacks
     int damagedKept = 0; // texts a spreadsheet program damaged; the current text stays
     int refused = 0;     // texts holding a character XML cannot carry (such as U+0001); not imported

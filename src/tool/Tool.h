@@ -45,6 +45,14 @@ bool LoadProjectOrReport(CDataStorage& store, const QString& path, FindingList* 
 // The name of an output file as the library takes it: "-" is standard output,
 // which then carries the file, so that the messages go to standard error.
 QString OutputPath(const QString& name);
+// Whether two names are one file: by device and inode where both exist (a
+// hard link, a symbolic link, /dev/stdout sent to a file), else by the path
+// with every link resolved.
+bool SameFile(const QString& first, const QString& second);
+// False, with the reason printed, when writing the output named `output` (as
+// the user gave it; "-" is standard output) would replace `input`, the
+// command's `inputNoun` ("проект", "файл перевода"), under any name.
+bool OutputSparesInput(const QString& output, const QString& input, const QString& inputNoun);
 
 // "export-<id>": the project to a file of that format.
 int RunExport(const SFileFormat& format, const SToolArguments& arguments);

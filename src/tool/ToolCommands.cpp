@@ -5,7 +5,11 @@
 #include "FileFormats.h"
 #include "Tool.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,6 +23,19 @@ void Print(std::FILE* stream, const QString& line)
 
 // Set when standard output carries a written file.
 bool outputIsData = false;
+
+const char kStandardOutput[] = "/dev/stdout";
+
+// A name with every link resolved, also for a file that does not exist yet.
+QString ResolvedName(const QString& name)
+{
+    const QFileInfo file(name);
+    const QString canonical = file.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? file.absoluteFilePath() : folder + QLatin1Char('/') + file.fileName();
+}
 
 } // namespace
 
@@ -63,7 +80,28 @@ QString OutputPath(const QString& name)
     if (name != QLatin1String("-"))
         return name;
     outputIsData = true;
-    return QStringLiteral("/dev/stdout");
+    return QString::fromLatin1(kStandardOutput);
+}
+
+bool SameFile(const QString& first, const QString& second)
+{
+    struct stat a;
+    struct stat b;
+    if (::stat(QFile::encodeName(first).constData(), &a) == 0 && ::stat(QFile::encodeName(second).constData(), &b) == 0)
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return ResolvedName(first) == ResolvedName(second);
+}
+
+bool OutputSparesInput(const QString& output, const QString& input, const QString& inputNoun)
+{
+    // A device or a FIFO is written as a stream, never replaced.
+    const bool standard = output == QLatin1String("-");
+    if (!QFileInfo(input).isFile() || !SameFile(standard ? QString::fromLatin1(kStandardOutput) : output, input))
+        return true;
+    FailWith(QStringLiteral("%1 — тот же файл, что и %2 «%3»: запись заменила бы его; укажите другой выходной файл")
+                 .arg(standard ? QStringLiteral("стандартный вывод") : QStringLiteral("выходной файл «%1»").arg(output),
+                      inputNoun, input));
+    return false;
 }
 
 bool LoadProjectOrReport(CDataStorage& store, const QString& path, FindingList* findings)
@@ -89,6 +127,8 @@ bool LoadProjectOrReport(CDataStorage& store, const QString& path, FindingList* 
 
 int RunExport(const SFileFormat& format, const SToolArguments& arguments)
 {
+    if (!OutputSparesInput(arguments.files[1], arguments.files[0], QStringLiteral("проект")))
+        return kExitFailure;
     CDataStorage& store = ToolProject();
     if (!LoadProjectOrReport(store, arguments.files[0]))
         return kExitFailure;

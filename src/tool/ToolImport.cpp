@@ -49,6 +49,36 @@ void PrintSummary(const SImportSummary& summary, int received)
     PrintOut(QStringLiteral("Строк, получивших новый текст: %1").arg(received));
 }
 
+// The status of an import: 1 when no text of `code` the file gave could be
+// applied to a string of the project (there was none, every identifier is
+// unknown, every text was left out or refused), so that a script can tell
+// that nothing came in; `applied` counts the texts that reached a string,
+// unchanged ones included. A dry run's JSON keeps standard output for itself.
+int ImportStatus(int applied, const QString& code, bool json)
+{
+    if (applied > 0)
+        return kExitOk;
+    const QString line =
+        QStringLiteral("Ничего не импортировано: ни один текст языка «%1» из файла не подошёл к строке проекта.")
+            .arg(code);
+    if (json)
+        PrintError(QStringLiteral("Внимание: ") + line);
+    else
+        PrintOut(line);
+    return kExitProblems;
+}
+
+int PrintDryRun(const CTranslationReader& reader, const CDataStorage& store, const QString& code,
+                const QString& format)
+{
+    const SImportPreview preview = PreviewImport(reader, store, code);
+    const int status = PrintImportPreview(preview, reader.LeftOut(store, code), format);
+    if (status != kExitOk)
+        return status;
+    return ImportStatus(preview.newTexts + preview.changedTexts + preview.unchanged + preview.damagedKept, code,
+                        format == QLatin1String("json"));
+}
+
 } // namespace
 
 int RunLanguages(const SToolArguments& arguments)
@@ -76,7 +106,10 @@ int RunImport(const SToolArguments& arguments)
     const QString format = arguments.options.value(QStringLiteral("format"), QStringLiteral("text"));
     if (format != QLatin1String("text") && format != QLatin1String("json"))
         return FailWith(QStringLiteral("неизвестный формат вывода «%1»: допустимы text и json").arg(format));
-    const QString output = OutputPath(arguments.options.value(QStringLiteral("output"), projectPath));
+    const QString outputName = arguments.options.value(QStringLiteral("output"), projectPath);
+    if (!OutputSparesInput(outputName, arguments.files[1], QStringLiteral("файл перевода")))
+        return kExitFailure;
+    const QString output = OutputPath(outputName);
     CDataStorage& store = ToolProject();
     if (!LoadProjectOrReport(store, projectPath))
         return kExitFailure;
@@ -96,13 +129,17 @@ int RunImport(const SToolArguments& arguments)
                        .arg(arguments.files[1], reader.UnnamedLanguage(), code));
 
     if (arguments.flags.contains(QStringLiteral("dry-run")))
-        return PrintImportPreview(PreviewImport(reader, store, code), reader.LeftOut(store, code), format);
+        return PrintDryRun(reader, store, code, format);
     const SImportSummary summary = reader.Summarize(store, code);
     SFileError error;
     int received = 0;
     if (!reader.Merge(store, code, &received, &error))
         return FailWith(error);
-    if (!store.SaveProject(output, &error))
+    // A project the import left as it was keeps its file untouched, so that
+    // an editor that has it open sees no change; another output is written
+    // all the same, as it was asked for.
+    const bool written = received > 0 || !SameFile(output, projectPath);
+    if (written && !store.SaveProject(output, &error))
         return FailWith(error);
     PrintSummary(summary, received);
     const QVector<SFileError> skipped = reader.LeftOut(store, code);
@@ -113,6 +150,11 @@ int RunImport(const SToolArguments& arguments)
     if (!store.languages.contains(code))
         PrintOut(QStringLiteral("Язык «%1» не входит в список языков проекта: тексты сохранены и "
                                 "появятся в таблице, когда язык будет добавлен.").arg(code));
-    PrintOut(QStringLiteral("Проект сохранён: %1").arg(output));
-    return kExitOk;
+    const int applied = summary.changed + summary.unchanged + summary.damagedKept;
+    if (applied > 0 && received == 0)
+        PrintOut(QStringLiteral("Все тексты файла, которые подошли к строкам проекта, в нём уже есть: "
+                                "ничего не изменилось."));
+    PrintOut(written ? QStringLiteral("Проект сохранён: %1").arg(output)
+                     : QStringLiteral("Проект не изменился и не записан: %1").arg(output));
+    return ImportStatus(applied, code, false);
 }

@@ -50,13 +50,18 @@ int RunMerge(const SToolArguments& arguments)
     CDataStorage& ours = projects[1];
     CDataStorage& theirs = projects[2];
     CDataStorage& merged = projects[3];
+    // The result replaces OURS in git's driver, never the other two.
+    const QString output = arguments.options.value(QStringLiteral("output"), QStringLiteral("-"));
+    if (!OutputSparesInput(output, arguments.files[0], QStringLiteral("базовый проект"))
+        || !OutputSparesInput(output, arguments.files[2], QStringLiteral("их проект")))
+        return kExitFailure;
     if (!LoadBaseOrReport(base, arguments.files[0]) || !LoadProjectOrReport(ours, arguments.files[1])
         || !LoadProjectOrReport(theirs, arguments.files[2]))
         return kExitFailure;
     const SMergeReport report = MergeProjects(base, ours, theirs, merged);
 
     SFileError error;
-    if (!merged.SaveProject(OutputPath(arguments.options.value(QStringLiteral("output"), QStringLiteral("-"))), &error))
+    if (!merged.SaveProject(OutputPath(output), &error))
         return FailWith(error);
     for (const SMergeConflict& conflict : report.conflicts)
         PrintError(QStringLiteral("конфликт: %1: %2").arg(conflict.place, conflict.reason));
