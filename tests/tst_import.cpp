@@ -12,6 +12,7 @@
 #include "TranslationImport.h"
 #include "Utf8Check.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextCodec>
@@ -149,15 +150,74 @@ void AddCase(const char* name, const QByteArray& document, const QString& format
                         << QString::fromUtf8(expected);
 }
 
-// One row of the decision table, under both rules: `workbook` is the outcome
-// for a text from a workbook, `game` for the same text from a game XML file.
-void AddDecision(const char* name, bool hasCurrent, const QString& current, const QString& imported,
-    EImportOutcome workbook, EImportOutcome game)
+// One row of the decision table, under two rules: `damaged` is the outcome for
+// a text from a file in `rule`'s format, `game` for the same text from a game
+// XML file.
+void AddDecision(const char* name, EDamageRule rule, bool hasCurrent, const QString& current,
+    const QString& imported, EImportOutcome damaged, EImportOutcome game)
 {
-    QTest::newRow(qPrintable(QStringLiteral("workbook: ") + QLatin1String(name)))
-        << hasCurrent << current << imported << EDamageRule::Spreadsheet << workbook;
+    static const char* const routes[] = {"game XML", "Excel XML", ".xlsx", "CSV"};
+    QTest::newRow(qPrintable(QLatin1String(routes[int(rule)]) + QStringLiteral(": ") + QLatin1String(name)))
+        << hasCurrent << current << imported << rule << damaged;
     QTest::newRow(qPrintable(QStringLiteral("game XML: ") + QLatin1String(name)))
         << hasCurrent << current << imported << EDamageRule::None << game;
+}
+
+// Runs LibreOffice on `input`: opened (with `infilter` when not empty) and
+// saved by `to` into `outDir`, in `locale` when not empty. The saved file's
+// path, or empty with the reason in `why`.
+QString ResaveWithLibreOffice(const QString& soffice, const QString& input, const QString& to,
+    const QString& infilter, const QString& locale, const QString& outDir, QString* why)
+{
+    QStringList arguments{QStringLiteral("--headless"),
+        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(outDir + QStringLiteral("-profile")).toString(),
+        QStringLiteral("--convert-to"), to, QStringLiteral("--outdir"), outDir};
+    if (!infilter.isEmpty())
+        arguments << QStringLiteral("--infilter=") + infilter;
+    QProcess convert;
+    if (!locale.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LANG"), locale);
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        convert.setProcessEnvironment(environment);
+    }
+    convert.start(soffice, arguments << input);
+    if (!convert.waitForFinished(180000)) {
+        *why = QStringLiteral("soffice did not finish in three minutes");
+        return QString();
+    }
+    const QString saved = outDir + QLatin1Char('/') + QFileInfo(input).fileName();
+    if (!QFile::exists(saved))
+        *why = QString::fromLocal8Bit(convert.readAllStandardError());
+    return QFile::exists(saved) ? saved : QString();
+}
+
+// Imports every language of `path` into `store` and checks that nothing
+// changed: each text is the project's own or LibreOffice's damage of it.
+// Returns the number of texts kept as damaged.
+int KeptAsDamaged(CDataStorage& store, const QString& path, const QString& format)
+{
+    const QString before = DescribeProject(store);
+    CTranslationReader reader;
+    SFileError error;
+    if (!reader.Load(path, Format(format), &error)) {
+        QTest::qFail(qPrintable(error.ToText()), __FILE__, __LINE__);
+        return -1;
+    }
+    int kept = 0;
+    for (const QString& code : store.languages) {
+        const SImportSummary summary = reader.Summarize(store, code);
+        kept += summary.damagedKept;
+        int changed = -1;
+        if (!reader.Merge(store, code, &changed, &error) || summary.changed != 0 || changed != 0) {
+            const QString preview = Dump(reader.Assemble(code));
+            QTest::qFail(qPrintable(code + QStringLiteral(": ") + preview), __FILE__, __LINE__);
+            return -1;
+        }
+    }
+    if (DescribeProject(store) != before)
+        QTest::qFail("the project changed", __FILE__, __LINE__);
+    return kept;
 }
 
 } // namespace
@@ -190,6 +250,10 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void libreOfficeResave();
+    void libreOfficeDamageIsKept_data();
+    void libreOfficeDamageIsKept();
+    void libreOfficeResaveKeepsUntouchedTexts_data();
+    void libreOfficeResaveKeepsUntouchedTexts();
 };
 
 namespace {
@@ -688,44 +752,60 @@ void TestImport::damageRule_data()
     const auto refused = EImportOutcome::Refused;
     const auto u = [](const char* text) { return QString::fromUtf8(text); };
 
-    // What spreadsheet programs do to every cell they save: refused from a
-    // workbook, applied from a game XML file, which no such program touches.
-    AddDecision("a line feed removed", true, u("a\nb"), u("ab"), kept, changed);
-    AddDecision("every kind of line break removed", true, u("one\ntwo\r\nthree\rfour"),
-        u("onetwothreefour"), kept, changed);
-    AddDecision("CR LF turned into CR", true, u("a\r\nb\r\nc"), u("a\rb\rc"), kept, changed);
-    AddDecision("CR LF turned into LF, a lone CR kept", true, u("a\r\nb\rc"), u("a\nb\rc"), kept, changed);
-    AddDecision("every line break turned into LF", true, u("a\r\nb\rc\nd"), u("a\nb\nc\nd"), kept, changed);
-    AddDecision("a tab removed", true, u("a\tb"), u("ab"), kept, changed);
-    AddDecision("a run of spaces grown by one", true, u("a  b"), u("a   b"), kept, changed);
-    AddDecision("every run grown by one", true, u("a  b   c"), u("a   b    c"), kept, changed);
-    AddDecision("line breaks and tabs removed, runs grown", true, u("a\n\tb  c"), u("ab   c"), kept, changed);
-    AddDecision("a text of line breaks emptied", true, u("\n\n"), u(""), kept, changed);
+    // What LibreOffice does to every cell it saves (measured on the files of
+    // libreOffice*): kept from a file of that route, applied from a game XML
+    // file, which no such program touches. What it does on one route is the
+    // translator's edit on another.
+    const auto xml = EDamageRule::ExcelXml;
+    const auto xlsx = EDamageRule::Xlsx;
+    const auto csv = EDamageRule::Csv;
+    AddDecision("a line feed removed", xml, true, u("a\nb"), u("ab"), kept, changed);
+    AddDecision("CR LF turned into CR, a lone CR kept", xml, true, u("a\r\nb\rc"), u("a\rb\rc"), kept, changed);
+    AddDecision("a tab removed", xml, true, u("a\tb"), u("ab"), kept, changed);
+    AddDecision("a leading tab removed", xml, true, u("\t  a"), u("  a"), kept, changed);
+    AddDecision("a text of tabs emptied", xml, true, u("\t\t"), u(""), kept, changed);
+    AddDecision("two leading spaces grown by one", xml, true, u("  a"), u("   a"), kept, changed);
+    AddDecision("three inner spaces grown by one", xml, true, u("a   b"), u("a    b"), kept, changed);
+    AddDecision("three trailing spaces grown by one", xml, true, u("a   "), u("a    "), kept, changed);
+    AddDecision("runs at the start and after a line break", xml, true, u("  a\n   b  c"), u("   a    b  c"), kept,
+        changed);
+    AddDecision("spaces around a tab", xml, true, u("a  \t  b"), u("a    b"), kept, changed);
+    AddDecision("two inner spaces grown", xml, true, u("a  b"), u("a   b"), changed, changed);
+    AddDecision("two spaces after a line break grown", xml, true, u("a\n  b"), u("a   b"), changed, changed);
+    AddDecision("a lone CR removed", xml, true, u("a\rb"), u("ab"), changed, changed);
+    AddDecision("one of two tabs removed", xml, true, u("a\tb\tc"), u("ab\tc"), changed, changed);
+    AddDecision("one of two runs grown", xml, true, u("   a   b"), u("    a   b"), changed, changed);
+    AddDecision("CR LF turned into LF", xlsx, true, u("a\r\nb\rc"), u("a\nb\rc"), kept, changed);
+    AddDecision("a lone CR turned into LF", xlsx, true, u("a\rb"), u("a\nb"), changed, changed);
+    AddDecision("a tab removed", xlsx, true, u("a\tb"), u("ab"), changed, changed);
+    AddDecision("two leading spaces grown by one", xlsx, true, u("  a"), u("   a"), changed, changed);
+    AddDecision("every line break turned into LF", csv, true, u("a\r\nb\rc\nd"), u("a\nb\nc\nd"), kept, changed);
+    AddDecision("a line feed removed", csv, true, u("a\nb"), u("ab"), changed, changed);
+    AddDecision("two leading spaces grown by one", csv, true, u("  a"), u("   a"), changed, changed);
 
     // The translator's edits: applied from either file.
-    AddDecision("no text yet", false, u(""), u("new"), changed, changed);
-    AddDecision("no text yet, and an empty one", false, u(""), u(""), unchanged, unchanged);
-    AddDecision("the same text", true, u("a\nb"), u("a\nb"), unchanged, unchanged);
-    AddDecision("an empty text for an empty one", true, u(""), u(""), unchanged, unchanged);
-    AddDecision("a blank line added", true, u("a\nb"), u("a\n\nb"), changed, changed);
-    AddDecision("a double space fixed", true, u("a  b"), u("a b"), changed, changed);
-    AddDecision("no-break spaces instead of spaces", true, u("a  b"), u("a\u00A0\u00A0b"), changed, changed);
-    AddDecision("one of two line breaks removed", true, u("a\nb\nc"), u("ab\nc"), changed, changed);
-    AddDecision("one of two CR LF turned into LF", true, u("a\r\nb\r\nc"), u("a\nb\r\nc"), changed, changed);
-    AddDecision("LF turned into CR LF", true, u("a\nb"), u("a\r\nb"), changed, changed);
-    AddDecision("one of two runs grown", true, u("a  b  c"), u("a   b  c"), changed, changed);
-    AddDecision("a run grown by two", true, u("a  b"), u("a    b"), changed, changed);
-    AddDecision("a line break turned into a space", true, u("a\nb"), u("a b"), changed, changed);
-    AddDecision("a tab turned into spaces", true, u("a\tb"), u("a    b"), changed, changed);
-    AddDecision("a line break added", true, u("ab"), u("a\nb"), changed, changed);
-    AddDecision("a single space removed", true, u("a b"), u("ab"), changed, changed);
-    AddDecision("white space and a letter changed", true, u("a\nb"), u("ac"), changed, changed);
-    AddDecision("a text emptied", true, u("a\nb"), u(""), changed, changed);
+    AddDecision("no text yet", xml, false, u(""), u("new"), changed, changed);
+    AddDecision("no text yet, and an empty one", xml, false, u(""), u(""), unchanged, unchanged);
+    AddDecision("the same text", xml, true, u("a\nb"), u("a\nb"), unchanged, unchanged);
+    AddDecision("an empty text for an empty one", xml, true, u(""), u(""), unchanged, unchanged);
+    AddDecision("a blank line added", xml, true, u("a\nb"), u("a\n\nb"), changed, changed);
+    AddDecision("a double space fixed", xml, true, u("a  b"), u("a b"), changed, changed);
+    AddDecision("no-break spaces instead of spaces", xml, true, u("a   b"), u("a\u00A0\u00A0\u00A0\u00A0b"), changed,
+        changed);
+    AddDecision("one of two line breaks removed", xml, true, u("a\nb\nc"), u("ab\nc"), changed, changed);
+    AddDecision("LF turned into CR LF", csv, true, u("a\nb"), u("a\r\nb"), changed, changed);
+    AddDecision("a run grown by two", xml, true, u("a   b"), u("a     b"), changed, changed);
+    AddDecision("a line break turned into a space", xml, true, u("a\nb"), u("a b"), changed, changed);
+    AddDecision("a tab turned into spaces", xml, true, u("a\tb"), u("a    b"), changed, changed);
+    AddDecision("a line break added", xml, true, u("ab"), u("a\nb"), changed, changed);
+    AddDecision("a single space removed", xml, true, u("a b"), u("ab"), changed, changed);
+    AddDecision("white space and a letter changed", xml, true, u("a\nb"), u("ac"), changed, changed);
+    AddDecision("a text emptied", xml, true, u("a\nb"), u(""), changed, changed);
 
     // Characters the project file cannot carry.
-    AddDecision("a control character", true, u("ab"), u("a\x01b"), refused, refused);
-    AddDecision("a non-character, no text yet", false, u(""), u("a\xEF\xBF\xBF" "b"), refused, refused);
-    AddDecision("a lone surrogate", true, u(""), u("a") + QChar(0xD800), refused, refused);
+    AddDecision("a control character", xml, true, u("ab"), u("a\x01b"), refused, refused);
+    AddDecision("a non-character, no text yet", xlsx, false, u(""), u("a\xEF\xBF\xBF" "b"), refused, refused);
+    AddDecision("a lone surrogate", csv, true, u(""), u("a") + QChar(0xD800), refused, refused);
 }
 
 void TestImport::damageRule()
@@ -982,6 +1062,75 @@ void TestImport::libreOfficeResave()
     for (const QString& code : store.languages)
         QVERIFY(reader.Merge(store, code, nullptr, nullptr));
     QCOMPARE(DescribeProject(store), DescribeProject(expected));
+}
+
+// Files LibreOffice saved from our exports of the projects beside them
+// (tests/data/import/libreoffice/README.md says how): each text is the
+// project's own or LibreOffice's damage of it, so nothing changes.
+void TestImport::libreOfficeDamageIsKept_data()
+{
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("white space, Excel XML") << "whitespace.zes" << "whitespace-resaved.xml" << "excel" << 20;
+    QTest::newRow("white space, .xlsx") << "whitespace.zes" << "whitespace-resaved.xlsx" << "xlsx" << 1;
+    QTest::newRow("white space, CSV") << "whitespace.zes" << "whitespace-resaved.csv" << "csv" << 2;
+}
+
+void TestImport::libreOfficeDamageIsKept()
+{
+    QFETCH(QString, project);
+    QFETCH(QString, file);
+    QFETCH(QString, format);
+    QFETCH(int, kept);
+    CDataStorage store;
+    SFileError error;
+    QVERIFY2(store.OpenProject(Fixture(QStringLiteral("libreoffice/") + project), &error), qPrintable(error.ToText()));
+    QCOMPARE(KeptAsDamaged(store, Fixture(QStringLiteral("libreoffice/") + file), format), kept);
+}
+
+// The same with LibreOffice at hand: our export of each project, re-saved by
+// LibreOffice in its format, imports as nothing changed, and its texts are
+// those of the fixture (when they are not, LibreOffice's damage has changed
+// and the fixtures and the rule need measuring again).
+void TestImport::libreOfficeResaveKeepsUntouchedTexts_data()
+{
+    libreOfficeDamageIsKept_data();
+}
+
+void TestImport::libreOfficeResaveKeepsUntouchedTexts()
+{
+    QFETCH(QString, project);
+    QFETCH(QString, file);
+    QFETCH(QString, format);
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("soffice is not installed");
+    static const QMap<QString, QString> filters{{QStringLiteral("excel"), QStringLiteral("xml:MS Excel 2003 XML")},
+        {QStringLiteral("xlsx"), QStringLiteral("xlsx:Calc MS Excel 2007 XML")},
+        {QStringLiteral("csv"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1")}};
+    // A CSV is read as UTF-8 with the other settings LibreOffice's import
+    // dialog starts with; the locale is the one LibreOffice runs in.
+    const QString infilter = format == QLatin1String("csv") ? QStringLiteral("CSV:44,34,76,1") : QString();
+    const QString locale = file.contains(QLatin1String("ru-RU")) ? QStringLiteral("ru_RU.UTF-8") : QString();
+    CDataStorage store;
+    SFileError error;
+    QVERIFY2(store.OpenProject(Fixture(QStringLiteral("libreoffice/") + project), &error), qPrintable(error.ToText()));
+    QTemporaryDir dir;
+    const QString exported = dir.filePath(QFileInfo(file).fileName());
+    QVERIFY2(Format(format).write(store, exported, QString(), &error), qPrintable(error.ToText()));
+    QString why;
+    const QString resaved
+        = ResaveWithLibreOffice(soffice, exported, filters.value(format), infilter, locale, dir.filePath(QStringLiteral("lo")), &why);
+    QVERIFY2(!resaved.isEmpty(), qPrintable(why));
+    QVERIFY(KeptAsDamaged(store, resaved, format) > 0);
+    CTranslationReader fresh;
+    CTranslationReader fixture;
+    QVERIFY(fresh.Load(resaved, Format(format), &error));
+    QVERIFY(fixture.Load(Fixture(QStringLiteral("libreoffice/") + file), Format(format), &error));
+    for (const QString& code : store.languages)
+        QCOMPARE(Dump(fresh.Assemble(code)), Dump(fixture.Assemble(code)));
 }
 
 QTEST_GUILESS_MAIN(TestImport)

@@ -26,7 +26,7 @@ SFileFormat ExcelXml()
         return store.WriteExcelXML(path, error);
     };
     format.read = ReadExcelXmlTranslations;
-    format.spreadsheet = true;
+    format.damage = EDamageRule::ExcelXml;
     format.exportMenu = kExchangeMenu;
     format.exportAction = QStringLiteral("Экспорт в Excel...");
     format.exportShortcut = QStringLiteral("Ctrl+Shift+E");
@@ -77,7 +77,7 @@ SFileFormat Xlsx()
         return WriteXlsx(store, path, error);
     };
     format.read = ReadXlsxTranslations;
-    format.spreadsheet = true;
+    format.damage = EDamageRule::Xlsx;
     format.exportMenu = kExchangeMenu;
     format.exportAction = QStringLiteral("Экспорт в XLSX...");
     format.exportCaption = QStringLiteral("Сохранить книгу в формате Excel .xlsx");
@@ -101,7 +101,7 @@ SFileFormat Csv()
         return WriteCsv(store, path, error);
     };
     format.read = ReadCsvTranslations;
-    format.spreadsheet = true;
+    format.damage = EDamageRule::Csv;
     format.exportMenu = kExchangeMenu;
     format.exportAction = QStringLiteral("Экспорт в CSV...");
     format.exportCaption = QStringLiteral("Сохранить таблицу в формате CSV");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TranslationMerge.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -25,9 +27,9 @@ struct SFileFormat
     QString extension; // "xml": completes a path chosen without it
     QString filter;    // "*.xml": the file dialogs' filter
     bool oneLanguage = false; // a file holds one language, chosen at export
-    // The texts pass through a spreadsheet program, which damages the white
-    // space of cells it saves (see IsSpreadsheetDamage).
-    bool spreadsheet = false;
+    // The spreadsheet program the texts pass through, which damages cells it
+    // saves (see IsSpreadsheetDamage); None: no such program.
+    EDamageRule damage = EDamageRule::None;
     WriteFormatFile write = nullptr; // null: no export
     ReadFormatFile read = nullptr;   // null: no import
 

@@ -269,7 +269,7 @@ bool CTranslationReader::Load(const QString& path, const SFileFormat& format, SF
 {
     data->Clear();
     data->path = path;
-    data->damageRule = format.spreadsheet ? EDamageRule::Spreadsheet : EDamageRule::None;
+    data->damageRule = format.damage;
     if (!format.read)
         return Fail(error, path, QStringLiteral("из формата %1 импортировать нельзя").arg(format.label));
     // A reader that fails part way leaves nothing of the file behind.

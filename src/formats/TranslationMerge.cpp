@@ -38,49 +38,48 @@ bool CarriesInXml(const QString& text)
     return true;
 }
 
-// What a program did to line breaks: LibreOffice's .xlsx filter turns CR LF
-// into LF and keeps a lone CR; its CSV filter turns every break into LF.
-enum class EBreaks { Kept, Removed, CrLfToCr, CrLfToLf, AllToLf };
-
-// `text` with one spreadsheet program's damage done throughout.
-QString Damaged(const QString& text, EBreaks breaks, bool tabsRemoved, bool spacesGrown)
+// LibreOffice keeps a cell as an ODF paragraph, where a run of spaces at its
+// start is one counted <text:s>, and elsewhere one space followed by the
+// rest counted (a single one uncounted); line breaks and tabs are elements
+// of their own. Its Excel XML 2003 export writes a counted <text:s> one space
+// too wide and drops <text:line-break> and <text:tab>.
+QString SavedAsExcelXml(const QString& text)
 {
     QString out;
     out.reserve(text.size() + 8);
     const int size = text.size();
     for (int i = 0; i < size;) {
         const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n')) {
-            if (breaks == EBreaks::Kept)
-                out += QLatin1String("\r\n");
-            else if (breaks == EBreaks::CrLfToCr)
-                out += QLatin1Char('\r');
-            else if (breaks != EBreaks::Removed)
-                out += QLatin1Char('\n');
-            i += 2;
-        } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            if (breaks == EBreaks::AllToLf)
-                out += QLatin1Char('\n');
-            else if (breaks != EBreaks::Removed)
-                out += c;
-            ++i;
-        } else if (c == QLatin1Char('\t')) {
-            if (!tabsRemoved)
-                out += c;
-            ++i;
-        } else if (c == QLatin1Char(' ')) {
+        if (c == QLatin1Char(' ')) {
             int end = i;
             while (end < size && text.at(end) == QLatin1Char(' '))
                 ++end;
             const int run = end - i;
-            out += QString(run + (spacesGrown && run >= 2 ? 1 : 0), QLatin1Char(' '));
+            out += QString(run + (run >= (i == 0 ? 2 : 3) ? 1 : 0), QLatin1Char(' '));
             i = end;
-        } else {
-            out += c;
-            ++i;
+            continue;
         }
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\t'))
+            out += c;
+        ++i;
     }
     return out;
+}
+
+// `text` as LibreOffice 7.4 saves a cell it did not touch in `rule`'s format.
+QString SavedByLibreOffice(QString text, EDamageRule rule)
+{
+    switch (rule) {
+    case EDamageRule::ExcelXml:
+        return SavedAsExcelXml(text);
+    case EDamageRule::Xlsx:
+        return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    case EDamageRule::Csv:
+        return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    case EDamageRule::None:
+        break;
+    }
+    return text;
 }
 
 // The entries of a translation map by hash, open addressed: a lookup costs one
@@ -211,34 +210,9 @@ void ForEachImportedText(SGroup* root, const QString& language, const Translatio
             visit(decision.element, decision.found, decision.imported, decision.outcome);
 }
 
-bool IsSpreadsheetDamage(const QString& current, const QString& imported)
+bool IsSpreadsheetDamage(const QString& current, const QString& imported, EDamageRule rule)
 {
-    const bool breaks = current.contains(QLatin1Char('\n')) || current.contains(QLatin1Char('\r'));
-    const bool tabs = current.contains(QLatin1Char('\t'));
-    const bool runs = current.contains(QLatin1String("  "));
-    const bool crLf = current.contains(QLatin1String("\r\n"));
-    for (const EBreaks breaking :
-         {EBreaks::Kept, EBreaks::Removed, EBreaks::CrLfToCr, EBreaks::CrLfToLf, EBreaks::AllToLf}) {
-        if (breaking != EBreaks::Kept && !breaks)
-            continue;
-        if ((breaking == EBreaks::CrLfToCr || breaking == EBreaks::CrLfToLf) && !crLf)
-            continue;
-        if (breaking == EBreaks::AllToLf && !current.contains(QLatin1Char('\r')))
-            continue;
-        for (const bool tabsRemoved : {false, true}) {
-            if (tabsRemoved && !tabs)
-                continue;
-            for (const bool spacesGrown : {false, true}) {
-                if (spacesGrown && !runs)
-                    continue;
-                if (breaking == EBreaks::Kept && !tabsRemoved && !spacesGrown)
-                    continue;
-                if (Damaged(current, breaking, tabsRemoved, spacesGrown) == imported)
-                    return true;
-            }
-        }
-    }
-    return false;
+    return rule != EDamageRule::None && current != imported && SavedByLibreOffice(current, rule) == imported;
 }
 
 EImportOutcome DecideImportedText(const QString* current, const QString& imported, EDamageRule rule)
@@ -253,7 +227,7 @@ EImportOutcome DecideImportedText(const QString* current, const QString& importe
         return EImportOutcome::Changed;
     // LibreOffice damages the white space of every cell it saves, touched or
     // not: such a text is the current one damaged, not a translation.
-    if (rule == EDamageRule::Spreadsheet && IsSpreadsheetDamage(*current, imported))
+    if (IsSpreadsheetDamage(*current, imported, rule))
         return EImportOutcome::DamageKept;
     return EImportOutcome::Changed;
 }

@@ -6,22 +6,24 @@
 
 #include <functional>
 
-// Where the imported texts have been. A spreadsheet program that saves a
-// workbook damages the white space of cells it never touched (see
-// IsSpreadsheetDamage); a game XML file passes through no such program.
-enum class EDamageRule { None, Spreadsheet };
+// Where the imported texts have been: the format a translator's spreadsheet
+// program (LibreOffice) saved them in, and so the damage it does to every cell
+// it saves, touched or not (see IsSpreadsheetDamage). A game XML file passes
+// through no such program.
+enum class EDamageRule { None, ExcelXml, Xlsx, Csv };
 
-// Whether `imported` is `current` as a spreadsheet program is known to save a
-// cell: line breaks removed or CR LF turned into CR, tabs removed, runs of two
-// or more spaces grown by one, each throughout the text. Any other
-// difference is the translator's edit.
-bool IsSpreadsheetDamage(const QString& current, const QString& imported);
+// Whether `imported` is `current` as LibreOffice saves a cell it did not touch
+// in `rule`'s format. Excel XML 2003: line feeds and tabs removed (a CR stays),
+// a run of two or more spaces at the start grown by one, and a run of three
+// or more elsewhere. .xlsx: CR LF turned into LF. CSV: every line break turned
+// into LF. Any other difference is the translator's edit.
+bool IsSpreadsheetDamage(const QString& current, const QString& imported, EDamageRule rule);
 
 // The merge's decision for one string: the same rule serves the merge and the
 // summary. `current` is null when the string holds no text in that language;
 // an empty text for such a string changes nothing. Refused: the text holds a
 // character XML cannot carry, which would make the project unsavable; the
-// current text stays. DamageKept: spreadsheet damage under that rule.
+// current text stays. DamageKept: the damage of `rule`'s route.
 enum class EImportOutcome { Unchanged, Changed, DamageKept, Refused };
 EImportOutcome DecideImportedText(const QString* current, const QString& imported, EDamageRule rule);
 
