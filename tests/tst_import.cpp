@@ -186,7 +186,8 @@ QString ResaveWithLibreOffice(const QString& soffice, const QString& input, cons
         *why = QStringLiteral("soffice did not finish in three minutes");
         return QString();
     }
-    const QString saved = outDir + QLatin1Char('/') + QFileInfo(input).fileName();
+    const QString saved
+        = outDir + QLatin1Char('/') + QFileInfo(input).completeBaseName() + QLatin1Char('.') + to.section(QLatin1Char(':'), 0, 0);
     if (!QFile::exists(saved))
         *why = QString::fromLocal8Bit(convert.readAllStandardError());
     return QFile::exists(saved) ? saved : QString();
@@ -775,11 +776,17 @@ void TestImport::damageRule_data()
     AddDecision("a lone CR removed", xml, true, u("a\rb"), u("ab"), changed, changed);
     AddDecision("one of two tabs removed", xml, true, u("a\tb\tc"), u("ab\tc"), changed, changed);
     AddDecision("one of two runs grown", xml, true, u("   a   b"), u("    a   b"), changed, changed);
-    AddDecision("CR LF turned into LF", xlsx, true, u("a\r\nb\rc"), u("a\nb\rc"), kept, changed);
-    AddDecision("a lone CR turned into LF", xlsx, true, u("a\rb"), u("a\nb"), changed, changed);
-    AddDecision("a tab removed", xlsx, true, u("a\tb"), u("ab"), changed, changed);
+    AddDecision("through .ods: the spaces after a tab count as leading", xml, true, u("\t  a"), u("   a"), kept,
+        changed);
+    AddDecision("CR LF turned into LF", xlsx, true, u("a\r\nb"), u("a\nb"), kept, changed);
+    AddDecision("beside a line feed, a lone CR turned into LF", xlsx, true, u("a\nb\rc"), u("a\nb\nc"), kept,
+        changed);
+    AddDecision("without a line feed, a lone CR turned into LF", xlsx, true, u("a\rb"), u("a\nb"), changed, changed);
+    AddDecision("through .ods: a tab removed", xlsx, true, u("a\tb\nc"), u("ab\nc"), kept, changed);
+    AddDecision("a line feed removed", xlsx, true, u("a\nb"), u("ab"), changed, changed);
     AddDecision("two leading spaces grown by one", xlsx, true, u("  a"), u("   a"), changed, changed);
     AddDecision("every line break turned into LF", csv, true, u("a\r\nb\rc\nd"), u("a\nb\nc\nd"), kept, changed);
+    AddDecision("through .ods: a tab removed", csv, true, u("a\rb\tc"), u("a\nbc"), kept, changed);
     AddDecision("a line feed removed", csv, true, u("a\nb"), u("ab"), changed, changed);
     AddDecision("two leading spaces grown by one", csv, true, u("  a"), u("   a"), changed, changed);
 
@@ -1073,9 +1080,13 @@ void TestImport::libreOfficeDamageIsKept_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("format");
     QTest::addColumn<int>("kept");
-    QTest::newRow("white space, Excel XML") << "whitespace.zes" << "whitespace-resaved.xml" << "excel" << 20;
-    QTest::newRow("white space, .xlsx") << "whitespace.zes" << "whitespace-resaved.xlsx" << "xlsx" << 1;
-    QTest::newRow("white space, CSV") << "whitespace.zes" << "whitespace-resaved.csv" << "csv" << 2;
+    QTest::newRow("white space, Excel XML") << "whitespace.zes" << "whitespace-resaved.xml" << "excel" << 24;
+    QTest::newRow("white space, Excel XML through .ods") << "whitespace.zes" << "whitespace-via-ods.xml" << "excel"
+                                                         << 24;
+    QTest::newRow("white space, .xlsx") << "whitespace.zes" << "whitespace-resaved.xlsx" << "xlsx" << 3;
+    QTest::newRow("white space, .xlsx through .ods") << "whitespace.zes" << "whitespace-via-ods.xlsx" << "xlsx" << 12;
+    QTest::newRow("white space, CSV") << "whitespace.zes" << "whitespace-resaved.csv" << "csv" << 7;
+    QTest::newRow("white space, CSV through .ods") << "whitespace.zes" << "whitespace-via-ods.csv" << "csv" << 15;
 }
 
 void TestImport::libreOfficeDamageIsKept()
@@ -1121,13 +1132,20 @@ void TestImport::libreOfficeResaveKeepsUntouchedTexts()
     const QString exported = dir.filePath(QFileInfo(file).fileName());
     QVERIFY2(Format(format).write(store, exported, QString(), &error), qPrintable(error.ToText()));
     QString why;
-    const QString resaved
-        = ResaveWithLibreOffice(soffice, exported, filters.value(format), infilter, locale, dir.filePath(QStringLiteral("lo")), &why);
-    QVERIFY2(!resaved.isEmpty(), qPrintable(why));
-    QVERIFY(KeptAsDamaged(store, resaved, format) > 0);
+    QString saved = exported;
+    QString opening = infilter;
+    // Kept as .ods first, as a translator does who works on for days.
+    if (file.contains(QLatin1String("-via-ods"))) {
+        saved = ResaveWithLibreOffice(soffice, saved, QStringLiteral("ods"), opening, locale, dir.filePath(QStringLiteral("ods")), &why);
+        QVERIFY2(!saved.isEmpty(), qPrintable(why));
+        opening.clear();
+    }
+    saved = ResaveWithLibreOffice(soffice, saved, filters.value(format), opening, locale, dir.filePath(QStringLiteral("lo")), &why);
+    QVERIFY2(!saved.isEmpty(), qPrintable(why));
+    QVERIFY(KeptAsDamaged(store, saved, format) > 0);
     CTranslationReader fresh;
     CTranslationReader fixture;
-    QVERIFY(fresh.Load(resaved, Format(format), &error));
+    QVERIFY(fresh.Load(saved, Format(format), &error));
     QVERIFY(fixture.Load(Fixture(QStringLiteral("libreoffice/") + file), Format(format), &error));
     for (const QString& code : store.languages)
         QCOMPARE(Dump(fresh.Assemble(code)), Dump(fixture.Assemble(code)));

@@ -66,14 +66,23 @@ QString SavedAsExcelXml(const QString& text)
     return out;
 }
 
-// `text` as LibreOffice 7.4 saves a cell it did not touch in `rule`'s format.
-QString SavedByLibreOffice(QString text, EDamageRule rule)
+// `text` as LibreOffice 7.4 saves a cell it did not touch in `rule`'s format,
+// straight from the file it opened or, `throughOds`, after the workbook was
+// kept in LibreOffice's own format on the way: a cell read from an .ods has
+// lost its tabs.
+QString SavedByLibreOffice(QString text, EDamageRule rule, bool throughOds)
 {
+    if (throughOds)
+        text.remove(QLatin1Char('\t'));
     switch (rule) {
     case EDamageRule::ExcelXml:
         return SavedAsExcelXml(text);
     case EDamageRule::Xlsx:
-        return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        // A cell with a line feed is a cell of paragraphs, saved with LF
+        // between them; CR alone does not make one.
+        if (!text.contains(QLatin1Char('\n')))
+            return text;
+        return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     case EDamageRule::Csv:
         return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     case EDamageRule::None:
@@ -212,7 +221,9 @@ void ForEachImportedText(SGroup* root, const QString& language, const Translatio
 
 bool IsSpreadsheetDamage(const QString& current, const QString& imported, EDamageRule rule)
 {
-    return rule != EDamageRule::None && current != imported && SavedByLibreOffice(current, rule) == imported;
+    if (rule == EDamageRule::None || current == imported)
+        return false;
+    return SavedByLibreOffice(current, rule, false) == imported || SavedByLibreOffice(current, rule, true) == imported;
 }
 
 EImportOutcome DecideImportedText(const QString* current, const QString& imported, EDamageRule rule)

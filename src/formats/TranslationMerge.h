@@ -13,10 +13,12 @@
 enum class EDamageRule { None, ExcelXml, Xlsx, Csv };
 
 // Whether `imported` is `current` as LibreOffice saves a cell it did not touch
-// in `rule`'s format. Excel XML 2003: line feeds and tabs removed (a CR stays),
-// a run of two or more spaces at the start grown by one, and a run of three
-// or more elsewhere. .xlsx: CR LF turned into LF. CSV: every line break turned
-// into LF. Any other difference is the translator's edit.
+// in `rule`'s format, straight from the file or through its own .ods, where a
+// cell loses its tabs. Excel XML 2003: line feeds and tabs removed (a CR
+// stays), a run of two or more spaces at the start grown by one, and a run
+// of three or more elsewhere. .xlsx: in a text with a line feed, CR LF and
+// CR turned into LF. CSV: every line break turned into LF. Any other
+// difference is the translator's edit.
 bool IsSpreadsheetDamage(const QString& current, const QString& imported, EDamageRule rule);
 
 // The merge's decision for one string: the same rule serves the merge and the
