@@ -85,6 +85,7 @@ private slots:
     void fileWithoutLanguageSaysSo_data();
     void fileWithoutLanguageSaysSo();
     void refusedCodeIsReported();
+    void fileWithoutTargetLanguageTakesTheChosenOne();
     void summaryFollowsSelection_data();
     void summaryFollowsSelection();
     void exportedWorkbookComesBackFromMenu();
@@ -316,6 +317,37 @@ void TestImportWindow::refusedCodeIsReported()
     QVERIFY2(!dialog.fileReport->isHidden(), qPrintable(report));
     QVERIFY2(report.contains("«en US»") && report.contains("refused-code.excel.xml"), qPrintable(report));
     QVERIFY2(!report.contains("Импортировать нечего"), qPrintable(report));
+}
+
+// An XLIFF file that names no target language (as Translate Toolkit's
+// po2xliff writes it) is imported as the project's language the user picks.
+void TestImportWindow::fileWithoutTargetLanguageTakesTheChosenOne()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    StartWithProject(dir);
+    MainWindow window;
+    WriteFileBytes(dir.Path("package.xlf"),
+                   "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">"
+                   "<file original=\"x\" source-language=\"ru\" datatype=\"plaintext\"><body>"
+                   "<trans-unit id=\"start\"><source>Начать</source><target>Begin</target></trans-unit>"
+                   "</body></file></xliff>");
+    ExcelImportWindow dialog;
+    dialog.LoadTranslateFile(dir.Path("package.xlf"), Format("xliff"));
+    dialog.show();
+    QCOMPARE(EntryTexts(dialog.languageList), (QStringList{"en", "ru"}));
+    QVERIFY(!EntriesSelected(dialog.languageList).contains(true));
+    const QString report = dialog.fileReport->text();
+    QVERIFY2(report.contains("package.xlf") && report.contains("target-language"), qPrintable(report));
+    QVERIFY2(!report.contains("Импортировать нечего"), qPrintable(report));
+
+    ClickEntry(dialog.languageList, 0);
+    QVERIFY2(dialog.summary->text().contains("получат новый или изменённый текст строк: 1"),
+             qPrintable(dialog.summary->text()));
+    ClickButton(&dialog, "Import");
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(FindString("start")->texts.value("en"), QStringLiteral("Begin"));
+    QCOMPARE(FindString("start")->texts.value("ru"), QStringLiteral("Начать"));
 }
 
 void TestImportWindow::summaryFollowsSelection_data()

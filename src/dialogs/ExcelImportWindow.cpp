@@ -96,8 +96,14 @@ void ExcelImportWindow::LoadTranslateFile(const QString& path, const SFileFormat
     const bool loaded = reader.Load(path, format, &error);
     {
         const QSignalBlocker blocker(languageList);
-        languageList->addItems(reader.OfferedLanguages());
-        SelectAllEntries(languageList);
+        // The texts of a file that names no language are of the project's
+        // language the user picks; none is taken for granted.
+        if (reader.UnnamedLanguage().isEmpty()) {
+            languageList->addItems(reader.OfferedLanguages());
+            SelectAllEntries(languageList);
+        } else {
+            languageList->addItems(CDataStorage::GetInstance()->languages);
+        }
     }
     onSelectionChanged();
     if (!loaded)

@@ -30,7 +30,10 @@ QString OfferReport(const CTranslationReader& reader, const QString& fileName, c
     QStringList lines;
     for (const SFileError& refused : reader.RefusedLanguages())
         lines << refused.ToText();
-    if (reader.OfferedLanguages().isEmpty())
+    if (!reader.UnnamedLanguage().isEmpty())
+        lines << QStringLiteral("В файле «%1» не указан язык перевода (%2): выберите язык его текстов.")
+                     .arg(fileName, reader.UnnamedLanguage());
+    else if (reader.OfferedLanguages().isEmpty())
         lines << NoLanguageText(fileName, format);
     return lines.join(QLatin1Char('\n'));
 }
