@@ -6,6 +6,7 @@
 #undef QT_NO_CAST_FROM_ASCII
 
 #include "CDataStorage.h"
+#include "DialogDriver.h"
 #include "ExcelImportWindow.h"
 #include "FileError.h"
 #include "ImportPreview.h"
@@ -154,27 +155,40 @@ void TestImportPreview::previewWithoutMemoryImportsNothing()
     QVERIFY_EXCEPTION_THROWN(ApplyPreviewRows(preview, {}), std::bad_alloc);
 }
 
+// What "Import" merges is what the dialog shows: the ticked rows, and a tick
+// taken away stays away while another language is looked at.
 void TestImportPreview::dialogImportsOnlyTickedRows()
 {
     CScriptedPrompt prompt;
     CDataStorage& store = *CDataStorage::GetInstance();
     Load(store);
     const QString path = dir.filePath("in.xml");
-    WriteFileBytes(path, GameFile("<s key=\"title\" en=\"T\"/><s key=\"start\" en=\"S\"/><s key=\"ghost\" en=\"G\"/>"));
+    WriteFileBytes(path, GameFile("<s key=\"title\" en=\"T\" fr=\"F\"/><s key=\"start\" en=\"S\"/>"
+                                  "<s key=\"ghost\" en=\"G\"/>"));
     ExcelImportWindow dialog;
     dialog.LoadTranslateFile(path, Format("game"));
-    dialog.languageList->setCurrentRow(0);
-    QCOMPARE(dialog.languageList->currentItem()->text(), "en");
+    QCOMPARE(EntriesSelected(dialog.languageList), (QList<bool>{true, false})); // the project lacks fr
     QCOMPARE(dialog.previewModel->rowCount(), 2);
     QCOMPARE(dialog.previewModel->index(1, CImportPreviewModel::Imported).data().toString(), "S");
     QVERIFY(dialog.unknownKeys->toPlainText().endsWith("\nghost"));
     QVERIFY(dialog.previewModel->setData(dialog.previewModel->index(0, CImportPreviewModel::Tick), Qt::Unchecked,
                                          Qt::CheckStateRole));
+    dialog.languageList->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(dialog.previewModel->index(0, CImportPreviewModel::Language).data().toString(), "fr");
+    dialog.languageList->selectAll();
+    QCOMPARE(dialog.previewModel->rowCount(), 3);
+    QCOMPARE(dialog.previewModel->index(0, CImportPreviewModel::Tick).data(Qt::CheckStateRole), Qt::Unchecked);
+    QCOMPARE(dialog.previewModel->index(2, CImportPreviewModel::Key).data().toString(), "title");
+    QCOMPARE(dialog.previewModel->index(2, CImportPreviewModel::Language).data().toString(), "fr");
     prompt.AnswerButton(CPrompt::Ok);
-    dialog.onImportChosen();
-    QCOMPARE(prompt.calls.last().text, "Перевод импортирован успешно!");
-    QCOMPARE(dialog.changedTexts, 1);
+    dialog.onImport();
+    QCOMPARE(prompt.calls.last().text, "Импорт перевода завершён.\n"
+                                       "Язык «en»: получили новый или изменённый текст строк: 1.\n"
+                                       "Язык «fr»: получили новый или изменённый текст строк: 1.");
+    QCOMPARE(dialog.imported.size(), size_t(2));
+    QCOMPARE(dialog.imported[0].previous.size(), size_t(1));
     QCOMPARE(store.allElements[0]->texts.value("en"), "Game");
+    QCOMPARE(store.allElements[0]->texts.value("fr"), "F");
     QCOMPARE(store.allElements[1]->texts.value("en"), "S");
 }
 

@@ -1,5 +1,5 @@
 // The import dialog and the two import commands: choosing the file, the
-// languages it offers, the summary, importing one language, leaving without
+// languages it offers, the summary, importing the selected languages, leaving without
 // importing, and the whole road from the workbook export back to the saved
 // project.
 
@@ -74,8 +74,8 @@ class TestImportWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void importsOneLanguage_data();
-    void importsOneLanguage();
+    void importsTheSelectedLanguages_data();
+    void importsTheSelectedLanguages();
     void leavingWithoutImportChangesNoText_data();
     void leavingWithoutImportChangesNoText();
     void cancelledFileQuestionDoesNothing_data();
@@ -94,7 +94,7 @@ private slots:
     void importOfTextsAlreadyThereChangesNothing();
 };
 
-void TestImportWindow::importsOneLanguage_data()
+void TestImportWindow::importsTheSelectedLanguages_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("excel");
@@ -102,25 +102,32 @@ void TestImportWindow::importsOneLanguage_data()
     QTest::addColumn<QStringList>("en");
     QTest::addColumn<QStringList>("ru");
     QTest::addColumn<QString>("titleEn"); // of the string in the root group
+    QTest::addColumn<QString>("done");    // the closing note
 
     const QStringList en{"Start", "Options", "Press\na key"};
-    const QStringList ru{"Начать", "Настройки", "Пауза"};
+    const QStringList newRu{"Старт", "Настройки", "Пауза"};
     // The workbook's "Pressa key" is the current text with its line break
     // removed, as spreadsheet programs save it, so the current text stays; in
     // the game XML file, which no spreadsheet program touched, "Press a key"
     // is the translator's edit.
     const QStringList bookEn{"Start", "Settings", "Press\na key"};
     const QStringList gameEn{"Start", "Settings", "Press a key"};
-    const QStringList newRu{"Старт", "Настройки", "Пауза"};
-    QTest::newRow("workbook, ru clicked") << "translations.excel.xml" << true << 1 << en << newRu << "Game";
-    QTest::newRow("workbook, top entry") << "translations.excel.xml" << true << -1 << bookEn << ru
-                                         << "The Game";
-    QTest::newRow("game, ru clicked") << "translations.game.xml" << false << 1 << en << newRu << "Game";
-    QTest::newRow("game, top entry") << "translations.game.xml" << false << -1 << gameEn << ru
-                                     << "The Game";
+    const QString ruOnly = "Импорт перевода завершён.\n"
+                           "Язык «ru»: получили новый или изменённый текст строк: 1.";
+    // As opened, the languages the project lists are selected: a translator
+    // who edited both gets both. The workbook's "de" is not listed, so not selected.
+    const QString both = "Импорт перевода завершён.\n"
+                         "Язык «en»: получили новый или изменённый текст строк: %1.\n"
+                         "Язык «ru»: получили новый или изменённый текст строк: 1.";
+    QTest::newRow("workbook, ru clicked") << "translations.excel.xml" << true << 1 << en << newRu << "Game" << ruOnly;
+    QTest::newRow("workbook, as opened") << "translations.excel.xml" << true << -1 << bookEn << newRu << "The Game"
+                                         << both.arg(2);
+    QTest::newRow("game, ru clicked") << "translations.game.xml" << false << 1 << en << newRu << "Game" << ruOnly;
+    QTest::newRow("game, as opened") << "translations.game.xml" << false << -1 << gameEn << newRu << "The Game"
+                                     << both.arg(3);
 }
 
-void TestImportWindow::importsOneLanguage()
+void TestImportWindow::importsTheSelectedLanguages()
 {
     QFETCH(QString, file);
     QFETCH(bool, excel);
@@ -128,6 +135,7 @@ void TestImportWindow::importsOneLanguage()
     QFETCH(QStringList, en);
     QFETCH(QStringList, ru);
     QFETCH(QString, titleEn);
+    QFETCH(QString, done);
     CScriptedPrompt prompt;
     CWorkDir dir;
     StartWithProject(dir);
@@ -138,7 +146,7 @@ void TestImportWindow::importsOneLanguage()
         QVERIFY(dialog->isModal());
         QVERIFY(dialog->windowTitle().isEmpty());
         QCOMPARE(EntryTexts(dialog->languageList).mid(0, 2), (QStringList{"en", "ru"}));
-        QVERIFY(!EntriesSelected(dialog->languageList).contains(false));
+        QCOMPARE(EntriesSelected(dialog->languageList).mid(0, 2), (QList<bool>{true, true}));
         if (click >= 0)
             ClickEntry(dialog->languageList, click);
         ClickButton(dialog, "Import");
@@ -157,7 +165,7 @@ void TestImportWindow::importsOneLanguage()
     QCOMPARE(info.kind, QStringLiteral("information"));
     QCOMPARE(info.parent, nullptr);
     QCOMPARE(info.title, QStringLiteral("Info"));
-    QCOMPARE(info.text, QStringLiteral("Перевод импортирован успешно!"));
+    QCOMPARE(info.text, done);
     QCOMPARE(info.buttons, int(CPrompt::Ok));
 
     QCOMPARE(ColumnTexts(window.stringsTable, 2), en);
@@ -353,40 +361,48 @@ void TestImportWindow::fileWithoutTargetLanguageTakesTheChosenOne()
 void TestImportWindow::summaryFollowsSelection_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("click"); // -1: as opened, -2: selection cleared
+    QTest::addColumn<int>("click");  // -1: as opened, -2: selection cleared
+    QTest::addColumn<int>("untick"); // the row of the preview unticked, -1 for none
     QTest::addColumn<QString>("summary");
 
     const QString book = "translations.excel.xml";
-    QTest::newRow("as opened: the top entry") << book << -1
+    const QString en = "Язык «en»:\n"
+                       "получат новый или изменённый текст строк: 2\n"
+                       "идентификаторов файла нет в проекте: 1\n"
+                       "испорченных текстов оставлено как было: 1";
+    const QString ru = "Язык «ru»:\n"
+                       "получат новый или изменённый текст строк: 1\n"
+                       "идентификаторов файла нет в проекте: 1\n"
+                       "испорченных текстов оставлено как было: 0";
+    QTest::newRow("as opened: the languages of the project") << book << -1 << -1 << en + "\n\n" + ru;
+    QTest::newRow("ru") << book << 1 << -1 << ru;
+    QTest::newRow("an unticked row is not counted") << book << -1 << 0
         << "Язык «en»:\n"
-           "получат новый или изменённый текст строк: 2\n"
-           "идентификаторов файла нет в проекте: 1\n"
-           "испорченных текстов оставлено как было: 1";
-    QTest::newRow("ru") << book << 1
-        << "Язык «ru»:\n"
            "получат новый или изменённый текст строк: 1\n"
+           "не отмечено и не будет импортировано строк: 1\n"
            "идентификаторов файла нет в проекте: 1\n"
-           "испорченных текстов оставлено как было: 0";
-    QTest::newRow("code the project lacks") << book << 2
+           "испорченных текстов оставлено как было: 1\n\n" + ru;
+    QTest::newRow("code the project lacks") << book << 2 << -1
         << "Язык «de»:\n"
            "получат новый или изменённый текст строк: 3\n"
            "идентификаторов файла нет в проекте: 1\n"
            "испорченных текстов оставлено как было: 0\n"
            "Этого языка нет в списке языков проекта: тексты сохранятся в проекте и появятся в "
            "таблице, когда язык будет добавлен.";
-    QTest::newRow("text XML cannot carry") << "control-character.excel.xml" << -1
+    QTest::newRow("text XML cannot carry") << "control-character.excel.xml" << -1 << -1
         << "Язык «ru»:\n"
            "получат новый или изменённый текст строк: 1\n"
            "идентификаторов файла нет в проекте: 0\n"
            "испорченных текстов оставлено как было: 0\n"
            "не будут импортированы тексты с символами, которые нельзя записать в файл проекта: 1";
-    QTest::newRow("nothing selected") << book << -2 << "";
+    QTest::newRow("nothing selected") << book << -2 << -1 << "";
 }
 
 void TestImportWindow::summaryFollowsSelection()
 {
     QFETCH(QString, file);
     QFETCH(int, click);
+    QFETCH(int, untick);
     QFETCH(QString, summary);
     CScriptedPrompt prompt;
     CWorkDir dir;
@@ -400,6 +416,8 @@ void TestImportWindow::summaryFollowsSelection()
         ClickEntry(dialog.languageList, click);
     else if (click == -2)
         dialog.languageList->clearSelection();
+    if (untick >= 0)
+        ClickTick(dialog.previewTable, untick);
     QCOMPARE(dialog.summary->text(), summary);
     QCOMPARE(dialog.summary->isHidden(), summary.isEmpty());
     if (click != -2)
@@ -493,7 +511,7 @@ void TestImportWindow::everyTableFormatGoesOutAndBackThroughTheMenus()
     QVERIFY(driver.ran);
     QCOMPARE(prompt.calls.value(2).title, QStringLiteral("Импортировать перевод из формата ") + chosen.label);
     QCOMPARE(prompt.calls.value(2).text, chosen.filter);
-    QCOMPARE(prompt.calls.value(3).text, QStringLiteral("Перевод импортирован успешно!"));
+    QCOMPARE(prompt.calls.value(3).text, "Импорт перевода завершён.\nЯзык «ru»: ни одна строка не изменилась.");
 }
 
 void TestImportWindow::importOfTextsAlreadyThereChangesNothing()

@@ -5,12 +5,17 @@
 #undef QT_NO_CAST_FROM_ASCII
 
 #include "CDataStorage.h"
+#include "DialogDriver.h"
+#include "ExcelImportWindow.h"
+#include "ImportPreviewModel.h"
 #include "MainWindow.h"
 #include "TestFiles.h"
 #include "WidgetPrompt.h"
 #include "WindowFixture.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -79,6 +84,7 @@ private slots:
     void renameUsesRealInputDialog();
     void saveAsUsesRealFileDialog();
     void openUsesRealFileDialog();
+    void importOfTwoLanguagesThroughRealDialogs();
 
 private:
     CWidgetPrompt prompt;
@@ -364,6 +370,62 @@ void TestRealDialogs::openUsesRealFileDialog()
     QCOMPARE(fileMode, QFileDialog::ExistingFile);
     QCOMPARE(TreeLabels(window.groupsTree), QStringList{"Root"});
     QCOMPARE(window.windowTitle(), "other.zes[*]");
+}
+
+// A translator who edited two languages gets both: the import dialog shows
+// both selected with a summary each, the closing note names each, and each
+// is a step of its own in the history.
+void TestRealDialogs::importOfTwoLanguagesThroughRealDialogs()
+{
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    const QString file = dir.Path("back.xml");
+    WriteFileBytes(file, "<localization><languages><language name=\"ru\"/><language name=\"en\"/></languages>"
+                         "<strings><s key=\"start\" ru=\"Старт\" en=\"Start\"/>"
+                         "<s key=\"options\" ru=\"Настройки\" en=\"Settings\"/></strings></localization>");
+    MainWindow window;
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, "Меню"));
+    QStringList seen;
+    CModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            QTest::keyClicks(name, file);
+            QTest::keyClick(name, Qt::Key_Return);
+        } else if (auto* dialog = qobject_cast<ExcelImportWindow*>(modal)) {
+            QCOMPARE(EntriesSelected(dialog->languageList), (QList<bool>{true, true}));
+            const QString summary = dialog->summary->text();
+            seen << summary.section('\n', 0, 1) << summary.section("\n\n", 1).section('\n', 0, 1);
+            QCOMPARE(dialog->previewModel->rowCount(), 2);
+            // The closing note opens inside the click, while this answerer's
+            // timer is busy: a timer of its own answers it.
+            CModalAnswerer note([&](QWidget* inner) {
+                auto* box = qobject_cast<QMessageBox*>(inner);
+                QVERIFY(box);
+                seen << box->text();
+                QCOMPARE(box->icon(), QMessageBox::Information);
+                Click(box, QMessageBox::Ok);
+            });
+            ClickButton(dialog, "Import");
+            QCOMPARE(note.count, 1);
+        }
+    });
+    window.ImportGame();
+    QCOMPARE(answerer.count, 2);
+    QCOMPARE(seen, (QStringList{"Язык «ru»:\nполучат новый или изменённый текст строк: 1",
+                                "Язык «en»:\nполучат новый или изменённый текст строк: 1",
+                                "Импорт перевода завершён.\n"
+                                "Язык «ru»: получили новый или изменённый текст строк: 1.\n"
+                                "Язык «en»: получили новый или изменённый текст строк: 1."}));
+    QCOMPARE(ColumnTexts(window.stringsTable, 2), (QStringList{"Старт", "Настройки"}));
+    QCOMPARE(ColumnTexts(window.stringsTable, 3), (QStringList{"Start", "Settings"}));
+    QCOMPARE(window.undoAction->text(), "Отменить: импорт перевода «en»");
+    window.undoAction->trigger();
+    QCOMPARE(ColumnTexts(window.stringsTable, 3), (QStringList{"Start", "Options"}));
+    QCOMPARE(window.undoAction->text(), "Отменить: импорт перевода «ru»");
+    window.undoAction->trigger();
+    QCOMPARE(ColumnTexts(window.stringsTable, 2), (QStringList{"Начать", "Настройки"}));
+    QVERIFY(!window.modified);
 }
 
 QTEST_MAIN(TestRealDialogs)

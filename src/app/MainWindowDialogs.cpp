@@ -15,8 +15,8 @@
 namespace {
 
 // Asks for the file and lets the user import from it; returns how many texts
-// of the project the import changed, -1 when no file was chosen. The change
-// goes to the history.
+// of the project the import changed, -1 when no file was chosen. Each
+// imported language is one step of the history.
 int RunImportDialog(const SFileFormat& format, CEditHistory& history)
 {
     const QString path = CPrompt::Current().OpenFileName(
@@ -26,8 +26,12 @@ int RunImportDialog(const SFileFormat& format, CEditHistory& history)
     ExcelImportWindow dialog;
     dialog.LoadTranslateFile(CompleteExtension(path, format.extension), format);
     dialog.exec();
-    history.PushImport(dialog.importedLanguage, std::move(dialog.previousTexts));
-    return dialog.changedTexts;
+    int changed = 0;
+    for (SImportedLanguage& language : dialog.imported) {
+        history.PushImport(language.language, std::move(language.previous));
+        changed += language.changed;
+    }
+    return changed;
 }
 
 } // namespace

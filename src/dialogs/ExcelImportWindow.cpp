@@ -5,8 +5,6 @@
 #include "FileError.h"
 #include "ImportPreviewModel.h"
 #include "ImportTexts.h"
-#include "ListSelection.h"
-#include "ProgressDialog.h"
 #include "Prompt.h"
 
 #include <QApplication>
@@ -20,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QTableView>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -40,6 +39,11 @@ ExcelImportWindow::ExcelImportWindow(QWidget* parent)
 {
     setModal(true);
     languageList = new QListWidget;
+    // A click chooses one language, Ctrl and Shift add more: every selected
+    // one is imported.
+    languageList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    languageList->setToolTip(QStringLiteral("Импортируются все выделенные языки; Ctrl+щелчок добавляет "
+                                            "язык или снимает выделение"));
     fileReport = NewNote();
     summary = NewNote();
     previewCounts = NewNote();
@@ -51,6 +55,7 @@ ExcelImportWindow::ExcelImportWindow(QWidget* parent)
     previewTable->verticalHeader()->setDefaultSectionSize(previewTable->fontMetrics().height() + 8);
     previewTable->horizontalHeader()->setStretchLastSection(true);
     previewTable->setColumnWidth(CImportPreviewModel::Tick, 60);
+    previewTable->setColumnWidth(CImportPreviewModel::Language, 50);
     previewTable->setColumnWidth(CImportPreviewModel::Group, 150);
     previewTable->setColumnWidth(CImportPreviewModel::Key, 130);
     previewTable->setColumnWidth(CImportPreviewModel::Current, 200);
@@ -59,9 +64,7 @@ ExcelImportWindow::ExcelImportWindow(QWidget* parent)
     unknownKeys->setFixedHeight(70);
     unknownKeys->hide();
     auto* import = new QPushButton(QStringLiteral("Import"));
-    import->setToolTip(QStringLiteral("Импортировать все изменения выбранного языка"));
-    auto* importChosen = new QPushButton(QStringLiteral("Импортировать выбранное"));
-    importChosen->setToolTip(QStringLiteral("Импортировать только отмеченные строки"));
+    import->setToolTip(QStringLiteral("Импортировать отмеченные строки всех выделенных языков"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
 
     auto* left = new QVBoxLayout;
@@ -73,21 +76,20 @@ ExcelImportWindow::ExcelImportWindow(QWidget* parent)
     left->addWidget(unknownKeys);
     auto* right = new QVBoxLayout;
     right->addWidget(import);
-    right->addWidget(importChosen);
     right->addWidget(cancel);
     LayOutColumns(this, left, right);
 
     connect(import, SIGNAL(released()), this, SLOT(onImport()));
-    connect(importChosen, SIGNAL(released()), this, SLOT(onImportChosen()));
     connect(cancel, SIGNAL(released()), this, SLOT(onCancel()));
     connect(languageList, SIGNAL(itemSelectionChanged()), this, SLOT(onSelectionChanged()));
+    connect(previewModel, SIGNAL(chosenChanged()), this, SLOT(ShowSummary()));
 }
 
 // The preview table outlives the previews it shows (the dialog's children go
 // after its members), and hiding a dialog still open asks it for its rows.
 ExcelImportWindow::~ExcelImportWindow()
 {
-    previewModel->Show(nullptr);
+    previewModel->Show({});
 }
 
 void ExcelImportWindow::LoadTranslateFile(const QString& path, const SFileFormat& format)
@@ -96,12 +98,21 @@ void ExcelImportWindow::LoadTranslateFile(const QString& path, const SFileFormat
     const bool loaded = reader.Load(path, format, &error);
     {
         const QSignalBlocker blocker(languageList);
-        // The texts of a file that names no language are of the project's
-        // language the user picks; none is taken for granted.
         if (reader.UnnamedLanguage().isEmpty()) {
-            languageList->addItems(reader.OfferedLanguages());
-            SelectAllEntries(languageList);
+            const QStringList offered = reader.OfferedLanguages();
+            languageList->addItems(offered);
+            // A language the project does not list is imported only when asked
+            // for: its texts would not show in the table.
+            const QStringList& listed = CDataStorage::GetInstance()->languages;
+            const bool anyListed = std::any_of(offered.begin(), offered.end(),
+                                               [&](const QString& code) { return listed.contains(code); });
+            for (int row = 0; row < languageList->count(); ++row)
+                languageList->item(row)->setSelected(!anyListed || listed.contains(offered[row]));
         } else {
+            // The texts of a file that names no language are of the one
+            // project language the user picks; none is taken for granted.
+            languageList->setSelectionMode(QAbstractItemView::SingleSelection);
+            languageList->setToolTip(QString());
             languageList->addItems(CDataStorage::GetInstance()->languages);
         }
     }
@@ -112,10 +123,22 @@ void ExcelImportWindow::LoadTranslateFile(const QString& path, const SFileFormat
         ShowFileReport(OfferReport(reader, QFileInfo(path).fileName(), format));
 }
 
+QStringList ExcelImportWindow::SelectedCodes() const
+{
+    QStringList codes;
+    for (int row = 0; row < languageList->count(); ++row)
+        if (languageList->item(row)->isSelected())
+            codes << languageList->item(row)->text();
+    return codes;
+}
+
+// Each selected language as the dialog shows it, one history step each: a
+// language that cannot be imported stops the import, and the languages before
+// it stay imported; the closing note names what became of each one.
 void ExcelImportWindow::onImport()
 {
-    const QListWidgetItem* selected = FirstSelectedItem(languageList);
-    if (!selected) {
+    const QStringList codes = SelectedCodes();
+    if (codes.isEmpty()) {
         // An empty list is already explained by the report of the file.
         if (languageList->count() > 0) {
             summary->setText(QStringLiteral("Выберите язык, перевод которого нужно импортировать."));
@@ -123,53 +146,50 @@ void ExcelImportWindow::onImport()
         }
         return;
     }
-    // The preview on screen already holds every change: importing all of it
-    // is the merge without deciding every string again.
-    const SImportPreview& preview = PreviewOf(selected->text());
-    if (!preview.outOfMemory) {
-        ImportRows(preview, {});
-        return;
-    }
+    imported.reserve(size_t(codes.size()));
+    for (const QString& code : codes)
+        if (!ImportLanguage(code))
+            break;
+    // Nothing imported: the previews still hold, and the user may try again.
+    if (!imported.empty())
+        Finish(codes);
+}
+
+bool ExcelImportWindow::ImportLanguage(const QString& code)
+{
+    SLanguage& language = LanguageOf(code);
+    SImportedLanguage done{language.preview.language, 0, {}};
     SFileError error;
-    if (!reader.Merge(*CDataStorage::GetInstance(), selected->text(), &changedTexts, &error,
-                      &previousTexts)) {
-        CPrompt::Current().Message(this, CPrompt::Kind::Critical, QStringLiteral("Error!"), error.ToText(),
-                                   CPrompt::Ok);
-        return;
+    if (language.preview.outOfMemory) {
+        // No rows to tick: the merge decides without the preview.
+        if (!reader.Merge(*CDataStorage::GetInstance(), code, &done.changed, &error, &done.previous)) {
+            CPrompt::Current().Message(this, CPrompt::Kind::Critical, QStringLiteral("Error!"), error.ToText(),
+                                       CPrompt::Ok);
+            return false;
+        }
+    } else {
+        try {
+            done.changed = ApplyPreviewRows(language.preview, language.chosen, &done.previous);
+        } catch (const std::bad_alloc&) {
+            CPrompt::Current().Message(this, CPrompt::Kind::Critical, QStringLiteral("Error!"),
+                                       QStringLiteral("Не хватает памяти, чтобы импортировать перевод «%1»; "
+                                                      "его тексты в проекте не изменены.")
+                                           .arg(done.language),
+                                       CPrompt::Ok);
+            return false;
+        }
     }
-    importedLanguage = selected->text().trimmed();
-    Finish();
+    imported.push_back(std::move(done));
+    return true;
 }
 
-// Only the ticked rows of the preview, by the decision the preview shows.
-void ExcelImportWindow::onImportChosen()
+void ExcelImportWindow::Finish(const QStringList& codes)
 {
-    const QListWidgetItem* selected = FirstSelectedItem(languageList);
-    if (!selected)
-        return onImport();
-    ImportRows(PreviewOf(selected->text()), previewModel->Chosen());
-}
-
-void ExcelImportWindow::ImportRows(const SImportPreview& preview, const QVector<bool>& chosen)
-{
-    try {
-        changedTexts = ApplyPreviewRows(preview, chosen, &previousTexts);
-    } catch (const std::bad_alloc&) {
-        CPrompt::Current().Message(this, CPrompt::Kind::Critical, QStringLiteral("Error!"),
-                                   QStringLiteral("Не хватает памяти, чтобы импортировать перевод «%1»; "
-                                                  "проект не изменён.")
-                                       .arg(preview.language),
-                                   CPrompt::Ok);
-        return;
-    }
-    importedLanguage = preview.language;
-    Finish();
-}
-
-void ExcelImportWindow::Finish()
-{
+    QVector<int> changed;
+    for (const SImportedLanguage& language : imported)
+        changed << language.changed;
     CPrompt::Current().Message(nullptr, CPrompt::Kind::Information, QStringLiteral("Info"),
-                               QStringLiteral("Перевод импортирован успешно!"), CPrompt::Ok);
+                               ImportDoneText(codes, changed), CPrompt::Ok);
     close();
 }
 
@@ -180,41 +200,64 @@ void ExcelImportWindow::onCancel()
 
 void ExcelImportWindow::onSelectionChanged()
 {
-    const QListWidgetItem* selected = FirstSelectedItem(languageList);
-    if (!selected) {
+    const QStringList codes = SelectedCodes();
+    if (codes.isEmpty()) {
         summary->clear();
         summary->hide();
         previewCounts->hide();
-        previewModel->Show(nullptr);
+        previewModel->Show({});
         unknownKeys->hide();
         return;
     }
-    ShowPreview(selected->text());
+    ShowPreviews(codes);
 }
 
-const SImportPreview& ExcelImportWindow::PreviewOf(const QString& code)
+ExcelImportWindow::SLanguage& ExcelImportWindow::LanguageOf(const QString& code)
 {
-    auto cached = previews.find(code);
-    if (cached == previews.end()) {
+    auto cached = languages.find(code);
+    if (cached == languages.end()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        cached = previews.insert(code, PreviewImport(reader, *CDataStorage::GetInstance(), code));
-        summaries.insert(code, SummaryText(reader, *cached, code));
+        SLanguage computed{PreviewImport(reader, *CDataStorage::GetInstance(), code), {}};
+        computed.chosen.fill(true, computed.preview.rows.size());
+        cached = languages.emplace(code, std::move(computed)).first;
         QApplication::restoreOverrideCursor();
     }
-    return *cached;
+    return cached->second;
 }
 
-void ExcelImportWindow::ShowPreview(const QString& code)
+void ExcelImportWindow::ShowPreviews(const QStringList& codes)
 {
-    const SImportPreview& preview = PreviewOf(code);
-    summary->setText(summaries.value(code));
-    summary->show();
-    previewCounts->setText(PreviewCountsText(preview));
+    QVector<CImportPreviewModel::SShown> shown;
+    QStringList counts;
+    QStringList unknown;
+    for (const QString& code : codes) {
+        SLanguage& language = LanguageOf(code);
+        shown.append({&language.preview, &language.chosen});
+        counts << QStringLiteral("«%1»: ").arg(code) + PreviewCountsText(language.preview);
+        for (const QString& key : language.preview.unknownKeys)
+            if (!unknown.contains(key))
+                unknown << key;
+    }
+    previewModel->Show(shown);
+    ShowSummary();
+    previewCounts->setText(counts.join(QLatin1Char('\n')));
     previewCounts->show();
-    previewModel->Show(&preview);
     unknownKeys->setPlainText(QStringLiteral("Нет в проекте, не будут импортированы:\n")
-                              + preview.unknownKeys.join(QLatin1Char('\n')));
-    unknownKeys->setVisible(!preview.unknownKeys.isEmpty());
+                              + unknown.join(QLatin1Char('\n')));
+    unknownKeys->setVisible(!unknown.isEmpty());
+}
+
+// Counts only the ticked rows: the summary tells what "Import" will do.
+void ExcelImportWindow::ShowSummary()
+{
+    QStringList paragraphs;
+    for (const QString& code : SelectedCodes()) {
+        const SLanguage& language = LanguageOf(code);
+        paragraphs << SummaryText(reader, language.preview, code,
+                                  int(std::count(language.chosen.begin(), language.chosen.end(), true)));
+    }
+    summary->setText(paragraphs.join(QStringLiteral("\n\n")));
+    summary->setVisible(!paragraphs.isEmpty());
 }
 
 void ExcelImportWindow::ShowFileReport(const QString& text)

@@ -4,7 +4,8 @@
 #include "TranslationImport.h"
 
 #include <QDialog>
-#include <QHash>
+
+#include <map>
 
 class CImportPreviewModel;
 class QLabel;
@@ -13,9 +14,19 @@ class QPlainTextEdit;
 class QTableView;
 struct SFileFormat;
 
-// Offers the languages of one translation file and merges the texts of the
-// chosen one into the project. The reader keeps the file's content for
-// the dialog's lifetime; nothing of the file outlives the dialog.
+// What the import did to one language: the window makes it one step of the
+// history.
+struct SImportedLanguage
+{
+    QString language;
+    int changed = 0; // how many texts of the project received a text
+    std::vector<STextChange> previous; // each changed string with its former text
+};
+
+// Offers the languages of one translation file and merges the ticked rows of
+// every selected language into the project, one language after another. The
+// reader keeps the file's content for the dialog's lifetime; nothing of the
+// file outlives the dialog.
 class ExcelImportWindow : public QDialog
 {
     Q_OBJECT
@@ -24,40 +35,45 @@ public:
     explicit ExcelImportWindow(QWidget* parent = nullptr);
     ~ExcelImportWindow() override;
 
-    // Called once, before the dialog is shown; every offered code starts selected.
+    // Called once, before the dialog is shown; the offered codes that the
+    // project lists start selected (all of them when it lists none).
     void LoadTranslateFile(const QString& path, const SFileFormat& format);
 
     QListWidget* languageList = nullptr;
     QLabel* fileReport = nullptr; // why the file offers nothing, or codes it could not offer
-    QLabel* summary = nullptr;    // what importing the selected language would do
+    QLabel* summary = nullptr;    // what importing the selected languages would do, one paragraph each
     // The strings it would change, each with a tick, and the identifiers the
     // project lacks, to copy.
     QLabel* previewCounts = nullptr;
     QTableView* previewTable = nullptr;
     CImportPreviewModel* previewModel = nullptr;
     QPlainTextEdit* unknownKeys = nullptr;
-    int changedTexts = 0;         // how many texts of the project the import changed
-    QString importedLanguage;     // the code merged, and each changed string with its former text
-    std::vector<STextChange> previousTexts;
+    std::vector<SImportedLanguage> imported; // in the order of the list
 
 public slots:
     void onImport();
-    void onImportChosen();
     void onCancel();
 
 private slots:
     void onSelectionChanged();
+    void ShowSummary();
 
 private:
+    struct SLanguage
+    {
+        SImportPreview preview;
+        QVector<bool> chosen; // one tick per row of the preview
+    };
+
     void ShowFileReport(const QString& text);
+    QStringList SelectedCodes() const;
     // Computed once per language and kept: the project does not change while
-    // the dialog is open.
-    const SImportPreview& PreviewOf(const QString& code);
-    void ShowPreview(const QString& code);
-    void ImportRows(const SImportPreview& preview, const QVector<bool>& chosen);
-    void Finish();
+    // the dialog is open. A map, so that the model may point into it.
+    SLanguage& LanguageOf(const QString& code);
+    void ShowPreviews(const QStringList& codes);
+    bool ImportLanguage(const QString& code);
+    void Finish(const QStringList& codes);
 
     CTranslationReader reader;
-    QHash<QString, SImportPreview> previews;
-    QHash<QString, QString> summaries;
+    std::map<QString, SLanguage> languages;
 };

@@ -7,24 +7,32 @@
 #include <QApplication>
 #include <QPainter>
 
-void CImportPreviewModel::Show(const SImportPreview* shown)
+#include <algorithm>
+
+void CImportPreviewModel::Show(const QVector<SShown>& previews)
 {
     beginResetModel();
-    preview = shown;
-    chosen.fill(true, shown ? shown->rows.size() : 0);
+    shown = previews;
+    firstRows.clear();
+    rows = 0;
+    for (const SShown& language : shown) {
+        firstRows.append(rows);
+        rows += language.preview->rows.size();
+    }
     endResetModel();
 }
 
-void CImportPreviewModel::SetAllChosen(bool value)
+std::pair<const CImportPreviewModel::SShown*, int> CImportPreviewModel::At(int row) const
 {
-    chosen.fill(value, chosen.size());
-    if (!chosen.isEmpty())
-        emit dataChanged(index(0, Tick), index(chosen.size() - 1, Tick), {Qt::CheckStateRole});
+    // The last preview that starts at or before the row; an empty one starts
+    // where the next does and is passed over.
+    const int i = int(std::upper_bound(firstRows.begin(), firstRows.end(), row) - firstRows.begin()) - 1;
+    return {&shown[i], row - firstRows[i]};
 }
 
 int CImportPreviewModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !preview ? 0 : preview->rows.size();
+    return parent.isValid() ? 0 : rows;
 }
 
 int CImportPreviewModel::columnCount(const QModelIndex& parent) const
@@ -36,13 +44,18 @@ QVariant CImportPreviewModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return QVariant();
-    const SPreviewRow& row = preview->rows[index.row()];
+    const auto [language, at] = At(index.row());
+    const SPreviewRow& row = language->preview->rows[at];
     if (index.column() == Tick)
-        return role == Qt::CheckStateRole ? QVariant(chosen[index.row()] ? Qt::Checked : Qt::Unchecked) : QVariant();
+        return role == Qt::CheckStateRole ? QVariant((*language->chosen)[at] ? Qt::Checked : Qt::Unchecked)
+                                          : QVariant();
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::EditRole)
         return QVariant();
     QString text;
     switch (index.column()) {
+    case Language:
+        text = language->preview->language;
+        break;
     case Group:
         text = GroupPath(row.group);
         break;
@@ -63,8 +76,8 @@ QVariant CImportPreviewModel::headerData(int section, Qt::Orientation orientatio
 {
     if (orientation == Qt::Vertical || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const QString titles[] = {QStringLiteral("Импорт"), QStringLiteral("Группа"), QStringLiteral("ID"),
-                                     QStringLiteral("Сейчас"), QStringLiteral("Будет")};
+    static const QString titles[] = {QStringLiteral("Импорт"), QStringLiteral("Язык"),   QStringLiteral("Группа"),
+                                     QStringLiteral("ID"),     QStringLiteral("Сейчас"), QStringLiteral("Будет")};
     return section >= 0 && section < ColumnCount ? titles[section] : QVariant();
 }
 
@@ -72,16 +85,19 @@ Qt::ItemFlags CImportPreviewModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    const Qt::ItemFlags shown = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    return index.column() == Tick ? shown | Qt::ItemIsUserCheckable : shown;
+    const Qt::ItemFlags shownFlags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return index.column() == Tick ? shownFlags | Qt::ItemIsUserCheckable : shownFlags;
 }
 
 bool CImportPreviewModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::CheckStateRole || index.column() != Tick || !index.isValid())
+    if (role != Qt::CheckStateRole || index.column() != Tick
+        || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
-    chosen[index.row()] = value.toInt() == Qt::Checked;
+    const auto [language, at] = At(index.row());
+    (*language->chosen)[at] = value.toInt() == Qt::Checked;
     emit dataChanged(index, index, {Qt::CheckStateRole});
+    emit chosenChanged();
     return true;
 }
 

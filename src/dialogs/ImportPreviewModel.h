@@ -7,7 +7,8 @@
 #include <QVector>
 
 // The strings an import would change, one row each: a tick that chooses it
-// for the import, its group path, identifier, current and imported text.
+// for the import, its language, group path, identifier, current and
+// imported text; the rows of several languages one language after another.
 // Nothing is built per row until the view asks for it, so a preview of a
 // hundred thousand changes shows its first screen at once.
 class CImportPreviewModel : public QAbstractTableModel
@@ -15,15 +16,20 @@ class CImportPreviewModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { Tick, Group, Key, Current, Imported, ColumnCount };
+    enum Column { Tick, Language, Group, Key, Current, Imported, ColumnCount };
+
+    // One language's preview and its ticks, one per row, both kept by the
+    // caller: a language shown again keeps the ticks the user left.
+    struct SShown
+    {
+        const SImportPreview* preview;
+        QVector<bool>* chosen;
+    };
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Shows `preview` (kept by the caller), every row ticked; null: nothing.
-    void Show(const SImportPreview* preview);
-    // One entry per row of the preview: whether it is ticked.
-    const QVector<bool>& Chosen() const { return chosen; }
-    void SetAllChosen(bool value);
+    // Shows these previews in this order; none: nothing.
+    void Show(const QVector<SShown>& previews);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -32,9 +38,16 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+signals:
+    void chosenChanged();
+
 private:
-    const SImportPreview* preview = nullptr;
-    QVector<bool> chosen;
+    // The shown preview that holds a table row, and the row within it.
+    std::pair<const SShown*, int> At(int row) const;
+
+    QVector<SShown> shown;
+    QVector<int> firstRows; // per shown preview: its first table row
+    int rows = 0;
 };
 
 // A text as one line, a visible mark for each line break, tab and carriage

@@ -38,17 +38,20 @@ QString OfferReport(const CTranslationReader& reader, const QString& fileName, c
     return lines.join(QLatin1Char('\n'));
 }
 
-QString SummaryText(const CTranslationReader& reader, const SImportPreview& preview, const QString& code)
+QString SummaryText(const CTranslationReader& reader, const SImportPreview& preview, const QString& code,
+                    int ticked)
 {
     const CDataStorage& store = *CDataStorage::GetInstance();
     if (preview.outOfMemory)
         return QStringLiteral("Язык «%1»: не хватает памяти, чтобы подсчитать, что изменит импорт.").arg(code);
     QStringList lines{
         QStringLiteral("Язык «%1»:").arg(code),
-        QStringLiteral("получат новый или изменённый текст строк: %1").arg(preview.rows.size()),
-        QStringLiteral("идентификаторов файла нет в проекте: %1").arg(preview.unknownKeys.size()),
-        QStringLiteral("испорченных текстов оставлено как было: %1").arg(preview.damagedKept),
+        QStringLiteral("получат новый или изменённый текст строк: %1").arg(ticked),
     };
+    if (ticked < preview.rows.size())
+        lines << QStringLiteral("не отмечено и не будет импортировано строк: %1").arg(preview.rows.size() - ticked);
+    lines << QStringLiteral("идентификаторов файла нет в проекте: %1").arg(preview.unknownKeys.size())
+          << QStringLiteral("испорченных текстов оставлено как было: %1").arg(preview.damagedKept);
     if (preview.refused > 0)
         lines << QStringLiteral("не будут импортированы тексты с символами, которые нельзя записать "
                                 "в файл проекта: %1")
@@ -75,4 +78,20 @@ QString PreviewCountsText(const SImportPreview& preview)
         .arg(preview.newTexts)
         .arg(preview.changedTexts)
         .arg(preview.unchanged);
+}
+
+QString ImportDoneText(const QStringList& codes, const QVector<int>& changed)
+{
+    QStringList lines{QStringLiteral("Импорт перевода завершён.")};
+    for (int i = 0; i < codes.size(); ++i) {
+        if (i >= changed.size())
+            lines << QStringLiteral("Язык «%1»: не импортирован.").arg(codes[i]);
+        else if (changed[i] == 0)
+            lines << QStringLiteral("Язык «%1»: ни одна строка не изменилась.").arg(codes[i]);
+        else
+            lines << QStringLiteral("Язык «%1»: получили новый или изменённый текст строк: %2.")
+                         .arg(codes[i])
+                         .arg(changed[i]);
+    }
+    return lines.join(QLatin1Char('\n'));
 }

@@ -4,6 +4,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -56,6 +59,17 @@ inline void ClickEntry(QListWidget* list, int row)
 {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->visualItemRect(list->item(row)).center());
+}
+
+// Clicks the tick of a row, in the table's first column, as the user does.
+inline void ClickTick(QTableView* table, int row)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.rect = table->visualRect(table->model()->index(row, 0));
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect tick = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, tick.center());
 }
 
 inline QStringList EntryTexts(const QListWidget* list)
