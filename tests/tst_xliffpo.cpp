@@ -81,6 +81,23 @@ QStringList Imported(const QString& path, const SFileFormat& format, const QStri
     return TextsOf(blank, code);
 }
 
+// "key=text" of what the file gives for `code`, by identifier, and what it left out.
+QStringList Assembled(const QString& path, const QString& code, QStringList* skipped, QString* failure)
+{
+    CTranslationReader reader;
+    SFileError error;
+    if (!reader.Load(path, Format("po"), &error)) {
+        *failure = error.ToText();
+        return {};
+    }
+    QStringList texts;
+    for (const auto& text : reader.Assemble(code))
+        texts << QString::fromStdString(text.first) + "=" + text.second;
+    for (const SFileError& text : reader.SkippedTexts(code))
+        *skipped << text.reason;
+    return texts;
+}
+
 } // namespace
 
 class TestXliffPo : public QObject
@@ -107,6 +124,10 @@ private slots:
     void poImport_data();
     void poImport();
     void languageFromTheFileName();
+    void catalogsOfGettextTools_data();
+    void catalogsOfGettextTools();
+    void charsetDecodedAsMsgconv_data();
+    void charsetDecodedAsMsgconv();
     void refusedFiles_data();
     void refusedFiles();
 
@@ -564,6 +585,35 @@ void TestXliffPo::poImport_data()
     QTest::newRow("escapes, split lines and a leading U+FEFF")
         << header + "msgctxt \"menu start\"\nmsgid \"\"\nmsgstr \"\"\n\"\xEF\xBB\xBFStart\\n\"\n\"\\tgame \\\"x\\\" \\\\\"\n"
         << QStringList{"menu start=\uFEFFStart\n\tgame \"x\" \\"} << QStringList();
+    QTest::newRow("a msgctxt two entries share, with the same msgstr")
+        << header + "msgctxt \"title\"\nmsgid \"Игра\"\nmsgstr \"Game\"\n\nmsgctxt \"title\"\nmsgid \"Игры\"\n"
+                    "msgstr \"Game\"\n\n#~ msgctxt \"1st\"\n#~ msgid \"a\"\n#~ msgstr \"Old\"\n\nmsgctxt \"1st\"\n"
+                    "msgid \"b\"\nmsgstr \"New\"\n"
+        << QStringList{"1st=New"}
+        << QStringList{"msgctxt «title», msgid «Игра»: msgctxt «title» есть и у записи msgid «Игры»: "
+                       "неизвестно, к какой строке относится перевод",
+                       "msgctxt «title», msgid «Игры»: msgctxt «title» есть и у записи msgid «Игра»: "
+                       "неизвестно, к какой строке относится перевод"};
+    QByteArray many = header;
+    for (const char* source : {"a", "b", "c", "d", "e"})
+        many += "msgctxt \"title\"\nmsgid \"" + QByteArray(source) + "\"\nmsgstr \"" + (*source == 'e' ? "" : "x") + "\"\n\n";
+    QTest::newRow("a msgctxt many entries share")
+        << many << QStringList()
+        << QStringList{"msgctxt «title», msgid «a»: msgctxt «title» есть и у записей msgid «b», «c», «d» и ещё 1: "
+                       "неизвестно, к какой строке относится перевод",
+                       "msgctxt «title», msgid «b»: msgctxt «title» есть и у записей msgid «a», «c», «d» и ещё 1: "
+                       "неизвестно, к какой строке относится перевод",
+                       "msgctxt «title», msgid «c»: msgctxt «title» есть и у записей msgid «a», «b», «d» и ещё 1: "
+                       "неизвестно, к какой строке относится перевод",
+                       "msgctxt «title», msgid «d»: msgctxt «title» есть и у записей msgid «a», «b», «c» и ещё 1: "
+                       "неизвестно, к какой строке относится перевод"};
+    QTest::newRow("an empty msgctxt names no string")
+        << header + "msgctxt \"\"\nmsgid \"Игра\"\nmsgstr \"Game\"\n" << QStringList()
+        << QStringList{"запись msgid «Игра»: пустой msgctxt: неизвестно, к какой строке относится перевод"};
+    QTest::newRow("comments in another encoding are not read")
+        << QByteArray("msgid \"\"\nmsgstr \"Language: en\\n\"\n\n# \xCF\xE5\xF0\xE5\xE2\xEE\xE4\n"
+                      "#. \xC8\xE3\xF0\xE0\nmsgctxt \"title\"\nmsgid \"Game\"\nmsgstr \"Game\"\n")
+        << QStringList{"title=Game"} << QStringList();
     QTest::newRow("the header's charset decodes the file")
         << QByteArray("msgid \"\"\nmsgstr \"\"\n\"Language: en\\n\"\n\"Content-Type: text/plain; charset=windows-1251\\n\"\n\n"
                       "msgctxt \"title\"\nmsgid \"\"\nmsgstr \"\xC8\xE3\xF0\xE0\"\n")
@@ -596,6 +646,70 @@ void TestXliffPo::languageFromTheFileName()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
+void TestXliffPo::catalogsOfGettextTools_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("skipped");
+    const QString shared = "неизвестно, к какой строке относится перевод";
+    QTest::newRow("a msgctxt several entries share")
+        << "menu-de.po" << "de" << QStringList{"window=Fenster"}
+        << QStringList{"msgctxt «Menu», msgid «File»: msgctxt «Menu» есть и у записей msgid «Edit», «Help»: " + shared,
+                       "msgctxt «Menu», msgid «Edit»: msgctxt «Menu» есть и у записей msgid «File», «Help»: " + shared,
+                       "запись msgid «Quit»: нет msgctxt: " + shared};
+}
+
+// Files gettext's tools made from a program's source (the README beside them
+// says how).
+void TestXliffPo::catalogsOfGettextTools()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, code);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, skipped);
+    QStringList gotSkipped;
+    QString failure;
+    QCOMPARE(Assembled(TestData("xliffpo/po/" + fixture), code, &gotSkipped, &failure), texts);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(gotSkipped, skipped);
+}
+
+void TestXliffPo::charsetDecodedAsMsgconv_data()
+{
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<int>("texts");
+    QTest::newRow("Shift_JIS, as msgconv wrote it") << "" << 3;
+    QTest::newRow("EUC-JP") << "EUC-JP" << 3;
+}
+
+// gettext's msgconv is the judge of what a file in another charset says: our
+// import of the file gives exactly the texts of msgconv's UTF-8 version of it.
+void TestXliffPo::charsetDecodedAsMsgconv()
+{
+    QFETCH(QString, charset);
+    QFETCH(int, texts);
+    if (QStandardPaths::findExecutable("msgconv").isEmpty())
+        QSKIP("gettext's tools are not installed (Debian: gettext)");
+    QString path = TestData("xliffpo/po/ja-sjis.po");
+    if (!charset.isEmpty()) {
+        const SRun converted = Run("msgconv", {"--to-code=" + charset, path});
+        QVERIFY2(converted.exitCode == 0, converted.err.constData());
+        path = dir.filePath("ja-converted.po");
+        WriteFileBytes(path, converted.out);
+    }
+    const SRun utf8 = Run("msgconv", {"--to-code=UTF-8", path});
+    QVERIFY2(utf8.exitCode == 0, utf8.err.constData());
+    WriteFileBytes(dir.filePath("ja-utf8.po"), utf8.out);
+    QStringList skipped;
+    QString failure;
+    const QStringList expected = Assembled(dir.filePath("ja-utf8.po"), "ja", &skipped, &failure);
+    QCOMPARE(expected.size(), texts);
+    QCOMPARE(Assembled(path, "ja", &skipped, &failure), expected);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(skipped, QStringList());
+}
+
 void TestXliffPo::refusedFiles_data()
 {
     QTest::addColumn<QString>("format");
@@ -604,6 +718,20 @@ void TestXliffPo::refusedFiles_data()
     QTest::newRow("PO syntax error, with its line")
         << "po" << QByteArray("msgid \"\"\nmsgstr \"\"\n\nmsgctxt \"a\"\nmsgid \"b\nmsgstr \"c\"\n")
         << "in, строка 6: ошибка в файле PO: end-of-line within string";
+    const QByteArray cp1251 = "msgctxt \"title\"\nmsgid \"Игра\"\nmsgstr \"\xC8\xE3\xF0\xE0\"\n";
+    const QString assumed = "байты не в кодировке UTF-8, а другой заголовок файла не называет";
+    QTest::newRow("PO without a charset, in windows-1251")
+        << "po" << "msgid \"\"\nmsgstr \"Language: en\\n\"\n\n" + cp1251 << "in, строка 6, столбец 9: " + assumed;
+    QTest::newRow("PO with the template's charset=CHARSET, in windows-1251")
+        << "po" << "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CHARSET\\n\"\n\n#, fuzzy\n" + cp1251
+        << "in, строка 7, столбец 9: " + assumed;
+    QTest::newRow("PO in UTF-8 holding windows-1251")
+        << "po" << "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + cp1251
+        << "in, строка 6, столбец 9: байты не в кодировке, которую называет заголовок файла";
+    QTest::newRow("PO with a byte windows-1251 lacks")
+        << "po" << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=windows-1251\\n\"\n\n"
+                              "msgctxt \"t\"\nmsgid \"a\"\nmsgstr \"\xC8\x98\"\n")
+        << "in, строка 6, столбец 10: байты не в кодировке windows-1251, которую называет заголовок файла";
     QTest::newRow("PO in an encoding nobody knows")
         << "po" << QByteArray("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=klingon\\n\"\n")
         << "кодировка «klingon» не поддерживается";

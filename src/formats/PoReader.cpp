@@ -7,15 +7,18 @@
 
 #include "FileError.h"
 #include "ImportSink.h"
+#include "PoCharset.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTextCodec>
+#include <QHash>
+#include <QVector>
 
 #include <gettext-po.h>
 
 #include <csetjmp>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -38,9 +41,13 @@ void OnError(int severity, po_message_t, const char*, size_t line, size_t column
 {
     if (severity == PO_SEVERITY_WARNING)
         return;
+    // gettext's lexer decodes the strings of a file whose charset it knows.
+    const bool undecodable = std::strstr(text, "multibyte sequence") != nullptr;
     if (reading->error.reason.isEmpty())
-        reading->error = SFileError{reading->path, Place(line), Place(column),
-                                    QStringLiteral("ошибка в файле PO: %1").arg(QString::fromUtf8(text).trimmed())};
+        reading->error = SFileError{
+            reading->path, Place(line), Place(column),
+            undecodable ? QStringLiteral("байты не в кодировке, которую называет заголовок файла")
+                        : QStringLiteral("ошибка в файле PO: %1").arg(QString::fromUtf8(text).trimmed())};
     if (severity == PO_SEVERITY_FATAL_ERROR)
         std::longjmp(reading->leave, 1);
 }
@@ -74,66 +81,158 @@ QByteArray HeaderField(const char* header, const char* name)
     return QByteArray();
 }
 
+void ForEachMessage(po_file_t file, const std::function<bool(po_message_t)>& visit)
+{
+    for (const char* const* domain = po_file_domains(file); *domain; ++domain) {
+        po_message_iterator_t messages = po_message_iterator(file, *domain);
+        bool going = true;
+        while (po_message_t message = going ? po_next_message(messages) : nullptr)
+            going = visit(message);
+        po_message_iterator_free(messages);
+        if (!going)
+            return;
+    }
+}
+
+QByteArray Bytes(const char* text)
+{
+    return QByteArray::fromRawData(text, int(std::strlen(text)));
+}
+
 class CPoEntries
 {
 public:
-    CPoEntries(CImportSink& out, QTextCodec* codec) : out(out), codec(codec) {}
+    CPoEntries(CImportSink& out, CPoCharset& charset) : out(out), charset(charset) {}
 
-    void Read(po_message_t message)
+    // A catalog's msgctxt is often a context shared by many entries ("Menu" on
+    // File, Edit and Help): such a msgctxt names no one string.
+    void FindSharedContexts(po_file_t file)
+    {
+        QHash<QByteArray, po_message_t> first;
+        ForEachMessage(file, [&](po_message_t message) {
+            const char* context = po_message_msgctxt(message);
+            if (po_message_is_obsolete(message) || !context)
+                return true;
+            const auto found = first.constFind(Bytes(context));
+            if (found == first.cend()) {
+                first.insert(Bytes(context), message);
+                return true;
+            }
+            QVector<po_message_t>& entries = shared[Bytes(context)];
+            if (entries.isEmpty())
+                entries << found.value();
+            entries << message;
+            return true;
+        });
+    }
+
+    // False when a text is not in the file's charset; `failed` then holds it.
+    bool Read(po_message_t message)
     {
         if (po_message_is_obsolete(message))
-            return;
+            return true;
         const char* context = po_message_msgctxt(message);
-        if (!context) {
-            if (*po_message_msgid(message))
-                Skip(QStringLiteral("запись msgid «%1»").arg(Text(po_message_msgid(message))),
-                     QStringLiteral("нет msgctxt: неизвестно, к какой строке относится перевод"));
-            return;
+        const char* msgid = po_message_msgid(message);
+        const char* msgstr = po_message_msgstr(message);
+        if (!Valid(msgid) || (context && !Valid(context)) || !Valid(msgstr))
+            return false;
+        if (!context || !*context) {
+            if (*msgid)
+                Skip(QStringLiteral("запись msgid «%1»").arg(Shown(msgid)),
+                     context ? QStringLiteral("пустой msgctxt: неизвестно, к какой строке относится перевод")
+                             : QStringLiteral("нет msgctxt: неизвестно, к какой строке относится перевод"));
+            return true;
         }
-        const QByteArray key = Text(context).toUtf8();
-        const QString where = QStringLiteral("msgctxt «%1»").arg(QString::fromUtf8(key));
-        if (key.isEmpty() || slot < 0)
-            return;
-        if (po_message_msgid_plural(message))
-            return Skip(where, QStringLiteral("множественные формы в проекте не хранятся"));
-        const QByteArray text = Text(po_message_msgstr(message)).toUtf8();
+        const QString where = QStringLiteral("msgctxt «%1»").arg(Shown(context));
+        if (slot < 0)
+            return true;
+        if (po_message_msgid_plural(message)) {
+            Skip(where, QStringLiteral("множественные формы в проекте не хранятся"));
+            return true;
+        }
         // An empty msgstr is gettext's "not translated yet", not an empty text.
-        if (text.isEmpty())
-            return;
-        if (po_message_is_fuzzy(message))
-            return Skip(where, QStringLiteral("перевод помечен как неточный (fuzzy)"));
-        out.StartString(std::string_view(key.constData(), size_t(key.size())));
-        out.SetText(slot, text.constData(), size_t(text.size()));
+        if (!*msgstr)
+            return true;
+        const auto sharing = shared.constFind(Bytes(context));
+        if (sharing != shared.cend()) {
+            Skip(QStringLiteral("%1, msgid «%2»").arg(where, Shown(msgid)), SharedContext(where, message, *sharing));
+        } else if (po_message_is_fuzzy(message)) {
+            Skip(where, QStringLiteral("перевод помечен как неточный (fuzzy)"));
+        } else {
+            // Each view lasts until the next text is decoded.
+            out.StartString(Utf8(context));
+            const std::string_view text = Utf8(msgstr);
+            out.SetText(slot, text.data(), text.size());
+        }
+        return true;
     }
 
     int slot = -1;
+    QByteArray failed; // the text that is not in the charset, as the file gives it
 
 private:
-    // A leading U+FEFF is a character of the text, not a byte-order mark.
-    QString Text(const char* bytes) const
+    bool Valid(const char* bytes)
     {
-        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-        return codec->toUnicode(bytes, int(std::strlen(bytes)), &state);
+        std::string_view decoded;
+        if (charset.ToUtf8(std::string_view(bytes, std::strlen(bytes)), &decoded))
+            return true;
+        failed = bytes;
+        return false;
     }
+    // Of a text found valid.
+    std::string_view Utf8(const char* bytes)
+    {
+        std::string_view decoded;
+        charset.ToUtf8(std::string_view(bytes, std::strlen(bytes)), &decoded);
+        return decoded;
+    }
+    QString Shown(const char* bytes)
+    {
+        const std::string_view text = Utf8(bytes);
+        return QString::fromUtf8(text.data(), int(text.size()));
+    }
+
+    QString SharedContext(const QString& where, po_message_t message, const QVector<po_message_t>& entries)
+    {
+        QStringList others;
+        for (po_message_t other : entries)
+            if (other != message && others.size() < 3 && Valid(po_message_msgid(other)))
+                others << QStringLiteral("«%1»").arg(Shown(po_message_msgid(other)));
+        const int more = int(entries.size()) - 1 - others.size();
+        return QStringLiteral("%1 есть и у %2 msgid %3%4: неизвестно, к какой строке относится перевод")
+            .arg(where, entries.size() == 2 ? QStringLiteral("записи") : QStringLiteral("записей"),
+                 others.join(QStringLiteral(", ")), more > 0 ? QStringLiteral(" и ещё %1").arg(more) : QString());
+    }
+
     void Skip(const QString& where, const QString& reason) { out.SkipText(slot, where, reason); }
 
     CImportSink& out;
-    QTextCodec* codec;
+    CPoCharset& charset;
+    QHash<QByteArray, QVector<po_message_t>> shared; // msgctxt given by several entries: those entries
 };
+
+// The place of bytes that are not text in the file's charset, and the reason.
+bool FailUndecodable(const QString& path, CPoCharset& charset, const QByteArray& text, SFileError* error)
+{
+    const QString reason = charset.Declared()
+        ? QStringLiteral("байты не в кодировке %1, которую называет заголовок файла").arg(charset.Name())
+        : QStringLiteral("байты не в кодировке UTF-8, а другой заголовок файла не называет "
+                         "(укажите её в поле Content-Type, например charset=windows-1251)");
+    QFile file(path);
+    qint64 line = 0;
+    qint64 column = 0;
+    if (file.open(QIODevice::ReadOnly) && charset.FindUndecodable(file.readAll(), &line, &column))
+        return Fail(error, path, reason, line, column);
+    return Fail(error, path, QStringLiteral("%1: «%2»").arg(reason, QString::fromUtf8(text)));
+}
 
 bool ReadEntries(po_file_t file, const QString& path, CImportSink& out, SFileError* error)
 {
     const char* header = po_file_domain_header(file, nullptr);
-    QByteArray charset = "UTF-8";
-    const QByteArray type = HeaderField(header ? header : "", "Content-Type");
-    const int at = type.indexOf("charset=");
-    // A template's "charset=CHARSET" names no encoding yet: its texts are ASCII.
-    if (at >= 0 && type.mid(at + 8).trimmed() != "CHARSET")
-        charset = type.mid(at + 8).trimmed();
-    QTextCodec* codec = QTextCodec::codecForName(charset);
-    if (!codec)
-        return Fail(error, path, QStringLiteral("кодировка «%1» не поддерживается").arg(QString::fromLatin1(charset)));
-    CPoEntries entries(out, codec);
+    CPoCharset charset;
+    if (!charset.Open(HeaderField(header ? header : "", "Content-Type")))
+        return Fail(error, path, QStringLiteral("кодировка «%1» не поддерживается").arg(charset.Name()));
+    CPoEntries entries(out, charset);
     // Tools that write no "Language:" (Translate Toolkit's xliff2po) name the
     // file after its language, as gettext's catalogs do: "de.po".
     const QByteArray language = HeaderField(header ? header : "", "Language");
@@ -142,13 +241,10 @@ bool ReadEntries(po_file_t file, const QString& path, CImportSink& out, SFileErr
                                    QStringLiteral("имя файла (в заголовке нет поля Language)"));
     else
         entries.slot = out.AddCode(language.constData(), QStringLiteral("заголовок, поле Language"));
-    for (const char* const* domain = po_file_domains(file); *domain; ++domain) {
-        po_message_iterator_t messages = po_message_iterator(file, *domain);
-        while (po_message_t message = po_next_message(messages))
-            entries.Read(message);
-        po_message_iterator_free(messages);
-    }
-    return true;
+    entries.FindSharedContexts(file);
+    bool decoded = true;
+    ForEachMessage(file, [&](po_message_t message) { return decoded = entries.Read(message); });
+    return decoded || FailUndecodable(path, charset, entries.failed, error);
 }
 
 } // namespace
