@@ -237,6 +237,21 @@ void TestGitMerge::gitMerge_data()
     QTest::newRow("deleted on one side, changed on the other")
         << edit("строка: Игра / Диалоги: hello\nhello [en]: Hello", "") << edit("hello [en]: Hello", "hello [en]: Hi")
         << false << edit("hello [en]: Hello", "hello [en]: Hi");
+    const char* const exit = "строка: Игра / Меню: exit\nexit [en]: Exit";
+    QTest::newRow("an identifier renamed differently on both sides")
+        << edit(exit, "строка: Игра / Меню: quit\nquit [en]: Exit")
+        << edit(exit, "строка: Игра / Меню: leave\nleave [en]: Exit") << false
+        << edit(exit, "строка: Игра / Меню: quit\nquit [en]: Exit");
+    QTest::newRow("a group renamed to the name of a group the other side added")
+        << edit("Игра / Диалоги", "Игра / Титры")
+        << edit("hello [en]: Hello", "hello [en]: Hello\nстрока: Игра / Титры: credits")
+               .replace(U("группа: Игра / Диалоги"), U("группа: Игра / Диалоги\nгруппа: Игра / Титры"))
+        << false
+        << edit("hello [en]: Hello", "hello [en]: Hello\nстрока: Игра / Титры: credits")
+               .replace(U("группа: Игра / Диалоги"), U("группа: Игра / Диалоги\nгруппа: Игра / Титры"));
+    QTest::newRow("a language removed on one side whose texts the other edited")
+        << edit("языки: en, ru", "языки: en") << edit("start [ru]: Начать", "start [ru]: Пуск") << false
+        << edit("start [ru]: Начать", "start [ru]: Пуск");
     QTest::newRow("a group renamed on one side, a string added to it on the other")
         << edit("Игра / Диалоги", "Игра / Беседы")
         << edit("hello [en]: Hello", "hello [en]: Hello\nстрока: Игра / Диалоги: bye\nbye [en]: Bye") << true

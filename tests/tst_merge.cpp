@@ -311,6 +311,17 @@ void TestMerge::merge_data()
         Edit({{"строка: Игра / Меню: exit", ""}, {"exit [en]: Exit", ""},
               {"hello [en]: Hello", "hello [en]: Hello\nстрока: Игра / Диалоги: exit\nexit [en]: Exit"}}),
         {"Игра / Диалоги: exit [группа]"});
+    const auto renameExit = [](const char* key, const char* text = "Exit") {
+        return Edit({{"строка: Игра / Меню: exit", (std::string("строка: Игра / Меню: ") + key).c_str()},
+                     {"exit [en]: Exit", (std::string(key) + " [en]: " + text).c_str()}});
+    };
+    row("an identifier renamed differently on both sides", renameExit("quit"), renameExit("leave"), renameExit("quit"),
+        {"Игра / Меню: quit"});
+    row("an identifier renamed on one side, its text changed on the other", renameExit("quit"),
+        Edit({{"exit [en]: Exit", "exit [en]: Leave"}}), renameExit("quit", "Leave"));
+    row("an identifier renamed on one side, the string deleted on the other", renameExit("quit"),
+        Edit({{"строка: Игра / Меню: exit", ""}, {"exit [en]: Exit", ""}}), renameExit("quit"), {"Игра / Меню: quit"});
+    row("the same identifier renamed alike on both sides", renameExit("quit"), renameExit("quit"), renameExit("quit"));
     row("a group added on one side", Same(),
         Edit({{"группа: Игра / Настройки / Звук", "группа: Игра / Настройки / Звук\nгруппа: Игра / Титры"},
               {"volume [en]: Volume", "volume [en]: Volume\nстрока: Игра / Титры: credits"}}),
@@ -355,6 +366,19 @@ void TestMerge::merge_data()
         Edit({{"группа: Игра / Диалоги", "группа: Игра / Реплики"}, {"строка: Игра / Диалоги: hello", "строка: Игра / Реплики: hello"}}),
         Edit({{"группа: Игра / Диалоги", "группа: Игра / Беседы"}, {"строка: Игра / Диалоги: hello", "строка: Игра / Беседы: hello"}}),
         {"группа Игра / Беседы"});
+    const std::initializer_list<std::pair<const char*, const char*>> renameDialogues = {
+        {"группа: Игра / Диалоги", "группа: Игра / Титры"}, {"строка: Игра / Диалоги: hello", "строка: Игра / Титры: hello"}};
+    const std::initializer_list<std::pair<const char*, const char*>> addCredits = {
+        {"группа: Игра / Настройки / Звук", "группа: Игра / Настройки / Звук\nгруппа: Игра / Титры"},
+        {"volume [en]: Volume", "volume [en]: Volume\nстрока: Игра / Титры: credits"}};
+    const QString creditsBesideDialogues = Trimmed(Edit(addCredits).replace(
+        QStringLiteral("группа: Игра / Диалоги\n"), QString()).replace(
+        QStringLiteral("группа: Игра / Настройки / Звук\nгруппа: Игра / Титры"),
+        QStringLiteral("группа: Игра / Настройки / Звук\nгруппа: Игра / Титры\nгруппа: Игра / Диалоги")));
+    row("a group renamed to the name of a group the other side added", Edit(renameDialogues), Edit(addCredits),
+        Edit(addCredits), {"группа Игра / Диалоги"});
+    row("a group the other side renamed to the name of a group we added", Edit(addCredits), Edit(renameDialogues),
+        Edit(addCredits), {"группа Игра / Диалоги"});
     const QString reordered = Trimmed(QString::fromUtf8(R"(
         языки: en, ru
         группа: Игра
@@ -386,6 +410,9 @@ void TestMerge::merge_data()
                                   "start [en]: Start\nstart [ru]: Начать"}}));
     row("languages added on one side and removed on the other", Edit({{"языки: en, ru", "языки: en, ru, de"}}),
         Edit({{"языки: en, ru", "языки: en"}}), Edit({{"языки: en, ru", "языки: en, de"}}));
+    row("a language removed on one side whose texts the other edited", Edit({{"языки: en, ru", "языки: en"}}),
+        Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}), Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}),
+        {"язык ru"});
     row("groups moved into each other",
         Edit({{"группа: Игра / Диалоги", ""},
               {"группа: Игра / Меню / Пауза", "группа: Игра / Меню / Пауза\nгруппа: Игра / Меню / Диалоги"},

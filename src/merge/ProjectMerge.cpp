@@ -76,6 +76,7 @@ public:
         MatchStringRecords();
         MergeStrings();
         KeepGroupsThatHoldSomething();
+        SeparateSiblingsOfOneName();
         BuildTree(merged);
         MergeLanguages(merged);
         return Report(merged);
@@ -247,17 +248,23 @@ private:
     {
         for (int side = kBase; side <= kTheirs; ++side) {
             const auto& sideStrings = index[side].Strings();
-            stringRecordOf[side].reserve(sideStrings.size());
-            for (const auto& string : sideStrings) {
-                int record = -1;
-                if (side != kBase) {
-                    const int found = index[kBase].FindString(string.element->key, string.occurrence);
-                    if (found >= 0)
-                        record = stringRecordOf[kBase][found];
+            QVector<int> records(sideStrings.size(), -1);
+            if (side != kBase)
+                for (int s = 0; s < sideStrings.size(); ++s) {
+                    const int found = index[kBase].FindString(sideStrings[s].element->key, sideStrings[s].occurrence);
+                    if (found >= 0) {
+                        records[s] = stringRecordOf[kBase][found];
+                        strings[records[s]].side[side] = s;
+                    }
                 }
+            if (side != kBase)
+                MatchRenames(side, &records);
+            stringRecordOf[side].reserve(sideStrings.size());
+            for (int s = 0; s < sideStrings.size(); ++s) {
+                int record = records[s];
                 if (record < 0 && side == kTheirs) {
                     // Both sides added this identifier: one string, merged field by field.
-                    const int found = index[kOurs].FindString(string.element->key, string.occurrence);
+                    const int found = index[kOurs].FindString(sideStrings[s].element->key, sideStrings[s].occurrence);
                     if (found >= 0)
                         record = stringRecordOf[kOurs][found];
                 }
@@ -265,9 +272,57 @@ private:
                     record = strings.size();
                     strings.append(SStringRecord());
                 }
-                strings[record].side[side] = stringRecordOf[side].size();
+                strings[record].side[side] = s;
                 stringRecordOf[side].append(record);
             }
+        }
+    }
+
+    // What a string holds apart from its identifier, or empty when it holds
+    // no text: the same content under a new identifier in the same group is a rename.
+    QString Content(int side, int s) const
+    {
+        const auto& string = index[side].Strings()[s];
+        QString content;
+        for (auto text = string.element->texts.cbegin(); text != string.element->texts.cend(); ++text)
+            if (!text->isEmpty())
+                content += text.key() + QChar(1) + *text + QChar(2);
+        if (content.isEmpty())
+            return content;
+        return QString::number(groupRecordOf[side][string.group]) + QChar(3) + string.element->comment + QChar(3)
+            + content;
+    }
+
+    // A string of `side` whose identifier the base lacks, with the content of
+    // exactly one base string that `side` lacks, and the other way round, is
+    // that string renamed: it takes the base string's record.
+    void MatchRenames(int side, QVector<int>* records)
+    {
+        QHash<QString, int> lost; // content -> base string, -1 when several have it
+        const int baseCount = index[kBase].Strings().size();
+        for (int b = 0; b < baseCount; ++b) {
+            if (strings[stringRecordOf[kBase][b]].side[side] >= 0)
+                continue;
+            const QString content = Content(kBase, b);
+            if (!content.isEmpty())
+                lost[content] = lost.contains(content) ? -1 : b;
+        }
+        if (lost.isEmpty())
+            return;
+        QHash<QString, int> added; // content -> string of `side`, -1 when several have it
+        for (int s = 0; s < records->size(); ++s) {
+            if ((*records)[s] >= 0)
+                continue;
+            const QString content = Content(side, s);
+            if (lost.value(content, -1) >= 0)
+                added[content] = added.contains(content) ? -1 : s;
+        }
+        for (auto rename = added.cbegin(); rename != added.cend(); ++rename) {
+            if (*rename < 0)
+                continue;
+            const int record = stringRecordOf[kBase][lost.value(rename.key())];
+            (*records)[*rename] = record;
+            strings[record].side[side] = *rename;
         }
     }
 
@@ -287,7 +342,7 @@ private:
     {
         const SElement* changed = ElementOf(side, record);
         const SElement* base = ElementOf(kBase, record);
-        return GroupRecordOfString(side, record) == GroupRecordOfString(kBase, record)
+        return GroupRecordOfString(side, record) == GroupRecordOfString(kBase, record) && changed->key == base->key
             && changed->comment == base->comment && SameTexts(changed->texts, base->texts);
     }
 
@@ -323,8 +378,12 @@ private:
         const SElement& o = *ElementOf(kOurs, r);
         const SElement& t = *ElementOf(kTheirs, r);
         auto* merged = new SElement;
-        merged->key = o.key;
+        merged->key = Pick(b.key, o.key, t.key) == EPick::Theirs ? t.key : o.key;
         strings[r].result = merged;
+        if (Pick(b.key, o.key, t.key) == EPick::Conflict)
+            conflictsOfStrings.append({r, QString(),
+                                       QStringLiteral("идентификатор изменён в обеих ветках по-разному (в их ветке — "
+                                                      "«%1»); оставлен как в нашей").arg(t.key)});
 
         const int oursGroup = GroupRecordOfString(kOurs, r);
         const int theirsGroup = GroupRecordOfString(kTheirs, r);
@@ -453,6 +512,64 @@ private:
                                               .arg(kDeletedWhere[groups[r].deletedOn])});
     }
 
+    // Whether `side` itself has the group of record `r` by that name in that group.
+    bool SameOn(int side, int r, int parent, const QString& name) const
+    {
+        const int g = groups[r].side[side];
+        return g >= 0 && GroupOf(side, r)->name == name && ParentRecord(side, g) == parent;
+    }
+
+    // Whether the merge made `members`, groups of one name in one group: no
+    // side has them all there (a side may keep two groups of one name).
+    bool MergedIntoOneName(const QVector<int>& members, int parent, const QString& name) const
+    {
+        for (const int side : {kOurs, kTheirs})
+            if (std::all_of(members.begin(), members.end(), [&](int m) { return SameOn(side, m, parent, name); }))
+                return false;
+        return true;
+    }
+
+    // Two groups of one name in one group, which a path cannot tell apart: a
+    // rename on one side to the name of a group the other side added or
+    // renamed to. The renames give way, theirs first, until one group has the
+    // name; two that came there otherwise (moves) are left and reported.
+    void SeparateSiblingsOfOneName()
+    {
+        QHash<QString, QVector<int>> named; // parent record + name -> kept records
+        for (int r = 1; r < groups.size(); ++r)
+            if (Kept(r))
+                named[AddedKey(groups[r].parent, groups[r].name)].append(r);
+        for (const int side : {kTheirs, kOurs}) {
+            for (int r = 1; r < groups.size(); ++r) {
+                SGroupRecord& record = groups[r];
+                if (!Kept(r) || record.side[kBase] < 0 || record.side[side] < 0)
+                    continue;
+                const QString& baseName = GroupOf(kBase, r)->name;
+                if (record.name == baseName || GroupOf(side, r)->name != record.name)
+                    continue;
+                QVector<int>& members = named[AddedKey(record.parent, record.name)];
+                if (members.size() < 2 || !MergedIntoOneName(members, record.parent, record.name))
+                    continue;
+                conflictsOfGroups.append({r, QString(),
+                                          QStringLiteral("группа переименована в %1 ветке в «%2», но рядом есть "
+                                                         "другая группа «%2»; оставлено прежнее название")
+                                              .arg(kDeletedWhere[side], record.name)});
+                members.removeOne(r);
+                record.name = baseName;
+                named[AddedKey(record.parent, record.name)].append(r);
+            }
+        }
+        for (auto same = named.cbegin(); same != named.cend(); ++same) {
+            const QVector<int>& members = *same;
+            if (members.size() < 2 || !MergedIntoOneName(members, groups[members[0]].parent, groups[members[0]].name))
+                continue;
+            for (int i = 1; i < members.size(); ++i)
+                conflictsOfGroups.append({members[i], QString(),
+                                          QStringLiteral("рядом есть другая группа с тем же названием; "
+                                                         "переименуйте одну из них")});
+        }
+    }
+
     // The records of a list of one version: its groups' children or its group's strings.
     QVector<int> ChildRecords(int side, int r) const
     {
@@ -536,11 +653,44 @@ private:
                 in[side][record] = 1;
         }
         QVector<int> members;
-        for (int record = 0; record < codes.size(); ++record)
-            if (in[kOurs][record] == in[kBase][record] ? in[kTheirs][record] : in[kOurs][record])
+        for (int record = 0; record < codes.size(); ++record) {
+            if (in[kOurs][record] == in[kBase][record] ? in[kTheirs][record] : in[kOurs][record]) {
                 members.append(record);
+                continue;
+            }
+            // Removing a language from the list keeps its texts: the other
+            // side's edits of them would sit in a column nobody sees.
+            const int removedOn = in[kBase][record] && in[kTheirs][record] ? kOurs : kTheirs;
+            const int kept = removedOn == kOurs ? kTheirs : kOurs;
+            if (!in[kBase][record] || !in[kept][record])
+                continue;
+            const int edited = TextsChangedOn(kept, codes[record]);
+            if (edited == 0)
+                continue;
+            members.append(record);
+            conflictsOfLanguages.append({QStringLiteral("язык %1").arg(codes[record]),
+                                         QStringLiteral("удалён из списка в %1 ветке, а в %2 изменены его тексты "
+                                                        "(строк: %3); язык оставлен в списке")
+                                             .arg(kDeletedWhere[removedOn], kDeletedWhere[kept])
+                                             .arg(edited)});
+        }
         for (int record : COrderMerge(codes.size()).Merge(lists[kBase], lists[kOurs], lists[kTheirs], members))
             merged.languages.append(codes[record]);
+    }
+
+    // How many strings `side` gave another text of `code` than the base has.
+    int TextsChangedOn(int side, const QString& code) const
+    {
+        int changed = 0;
+        for (int r = 0; r < strings.size(); ++r) {
+            const SElement* element = ElementOf(side, r);
+            if (!element)
+                continue;
+            const SElement* base = ElementOf(kBase, r);
+            // value() gives no text as an empty one, which is the same to the merge.
+            changed += element->texts.value(code) != (base ? base->texts.value(code) : QString()) ? 1 : 0;
+        }
+        return changed;
     }
 
     QString StringPlace(const SPendingConflict& conflict) const
@@ -563,7 +713,7 @@ private:
         return QStringLiteral("группа %1").arg(index[side].PathOf(groups[r].side[side]));
     }
 
-    // In the walk order of the merge; what it deleted comes last.
+    // The languages first, then in the walk order of the merge; what it deleted comes last.
     SMergeReport Report(const CDataStorage& merged) const
     {
         QMultiHash<const SGroup*, int> ofGroup;
@@ -573,6 +723,7 @@ private:
         for (int i = 0; i < conflictsOfStrings.size(); ++i)
             ofString.insert(strings[conflictsOfStrings[i].record].result, i);
         SMergeReport report;
+        report.conflicts = conflictsOfLanguages;
         auto addGroup = [&](int i) {
             report.conflicts.append({GroupPlace(conflictsOfGroups[i].record), conflictsOfGroups[i].reason});
         };
@@ -610,6 +761,7 @@ private:
     QVector<SStringRecord> strings;
     QVector<SPendingConflict> conflictsOfGroups;
     QVector<SPendingConflict> conflictsOfStrings;
+    QVector<SMergeConflict> conflictsOfLanguages;
 };
 
 } // namespace
