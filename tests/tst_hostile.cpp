@@ -3,6 +3,7 @@
 // reason; nothing crashes, nothing expands beyond the file, no other file is
 // read, and a project that was read can always be saved again.
 
+#include "ArchiveParts.h"
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "GroupWalk.h"
@@ -17,9 +18,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -217,6 +220,65 @@ void BuildSmallProject(CDataStorage& store)
         store.rootGroup->elements.append(element);
         store.allElements.append(element);
     }
+}
+
+// One string of each XLIFF version, "title" translated into Russian, and the unit alone.
+const QByteArray kUnit12 = "<trans-unit id=\"title\" resname=\"title\"><source>old</source>"
+                           "<target state=\"translated\">текст</target></trans-unit>";
+const QByteArray kXliff12 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+                            " <file original=\"strings\" source-language=\"en\" target-language=\"ru\" "
+                            "datatype=\"plaintext\">\n  <body>\n   " + kUnit12 + "\n  </body>\n </file>\n</xliff>\n";
+const QByteArray kUnit20 = "<unit id=\"title\" name=\"title\"><originalData><data id=\"d1\"/></originalData>"
+                           "<segment state=\"translated\"><source>old</source><target>текст</target></segment></unit>";
+const QByteArray kXliff20 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<xliff version=\"2.0\" xmlns=\"urn:oasis:names:tc:xliff:document:2.0\" srcLang=\"en\" "
+                            "trgLang=\"ru\">\n <file id=\"f1\">\n  " + kUnit20 + "\n </file>\n</xliff>\n";
+
+// Where the content of the root element starts.
+int AfterRootTag(const QByteArray& bytes)
+{
+    int at = bytes.indexOf('<');
+    while (at >= 0 && (bytes.mid(at, 2) == "<?" || bytes.mid(at, 2) == "<!"))
+        at = bytes.indexOf('<', at + 1);
+    return at < 0 ? -1 : bytes.indexOf('>', at) + 1;
+}
+
+// `bytes` with `marker` (empty: the start of the root's content) replaced by
+// `replacement`, whose "@" stands for `levels` start tags `open` and "#" for
+// as many end tags.
+QByteArray Nested(const QByteArray& bytes, const QByteArray& marker, QByteArray replacement,
+                  const QByteArray& open, int levels)
+{
+    const int space = open.indexOf(' ');
+    const QByteArray close = "</" + open.mid(1, (space < 0 ? open.size() - 1 : space) - 1) + ">";
+    replacement.replace("@", open.repeated(levels)).replace("#", close.repeated(levels));
+    const int at = marker.isEmpty() ? AfterRootTag(bytes) : bytes.indexOf(marker);
+    return at < 0 ? QByteArray() : bytes.left(at) + replacement + bytes.mid(at + marker.size());
+}
+
+// The languages and texts a file gives, or the reason it is refused. It is
+// read on a thread with a stack of `stack` bytes, as the window reads an
+// import file on a worker thread: that stack is the process's limit
+// (`ulimit -s`, 8 MiB unless set lower).
+QStringList ReadOnThread(const QString& path, const SFileFormat& format, uint stack)
+{
+    CTranslationReader reader;
+    SFileError error;
+    bool loaded = false;
+    const std::unique_ptr<QThread> thread(QThread::create([&] { loaded = reader.Load(path, format, &error); }));
+    thread->setStackSize(stack);
+    thread->start();
+    thread->wait();
+    if (!loaded)
+        return {QStringLiteral("refused: ") + error.reason};
+    QStringList texts;
+    for (const QString& code : reader.OfferedLanguages()) {
+        texts << code + QLatin1Char(':');
+        for (const auto& entry : reader.Assemble(code))
+            texts << QString::fromStdString(entry.first) + QLatin1Char('=') + entry.second;
+    }
+    return texts;
 }
 
 enum class EReader { Project, Excel, Game };
@@ -420,6 +482,150 @@ private slots:
         QCOMPARE(again.allElements.size(), 1);
     }
 
+    // 200,000 levels of elements (a few megabytes) in each part of each import
+    // format that is XML: the readers walk and free their documents without
+    // recursion, so the file gives the texts it gives without the nesting,
+    // read on a stack of 1 MiB (the window's worker thread under `ulimit -s 1024`).
+    void deepImport_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("flat"); // empty: the .xlsx workbook made by LibreOffice
+        QTest::addColumn<QString>("part");    // the part of that workbook
+        QTest::addColumn<QByteArray>("marker");
+        QTest::addColumn<QByteArray>("replacement");
+        QTest::addColumn<QByteArray>("open");
+
+        const QByteArray workbook = AsWorkbook({}, "текст");
+        const QByteArray game = AsGame({}, "текст");
+        const QByteArray a = "<a>";
+        QTest::newRow("Excel XML, rich text") << "excel" << workbook << QString() << QByteArray(">текст</Data>")
+                                              << QByteArray(">@текст#</Data>") << QByteArray("<B>");
+        QTest::newRow("Excel XML, a cell") << "excel" << workbook << QString() << QByteArray("title</Data>")
+                                           << QByteArray("title</Data>@#") << a;
+        QTest::newRow("Excel XML, the table") << "excel" << workbook << QString() << QByteArray("<Table>")
+                                              << QByteArray("<Table>@#") << a;
+        QTest::newRow("game XML, a string") << "game" << game << QString() << QByteArray("ru=\"текст\"/>")
+                                            << QByteArray("ru=\"текст\">@#</s>") << a;
+        QTest::newRow("game XML, the languages") << "game" << game << QString() << QByteArray("<languages>")
+                                                 << QByteArray("<languages>@#") << a;
+        QTest::newRow("XLIFF 1.2, marks") << "xliff" << kXliff12 << QString() << QByteArray(">текст<")
+                                          << QByteArray(">@текст#<") << QByteArray("<mrk mtype=\"x-deep\">");
+        QTest::newRow("XLIFF 1.2, groups") << "xliff" << kXliff12 << QString() << kUnit12 << "@" + kUnit12 + "#"
+                                           << QByteArray("<group>");
+        QTest::newRow("XLIFF 2.0, marks") << "xliff" << kXliff20 << QString() << QByteArray(">текст<")
+                                          << QByteArray(">@текст#<") << QByteArray("<mrk id=\"m\">");
+        QTest::newRow("XLIFF 2.0, paired codes")
+            << "xliff" << kXliff20 << QString() << QByteArray(">текст<") << QByteArray(">@текст#<")
+            << QByteArray("<pc id=\"p\" dataRefStart=\"d1\" dataRefEnd=\"d1\">");
+        QTest::newRow("XLIFF 2.0, groups") << "xliff" << kXliff20 << QString() << kUnit20 << "@" + kUnit20 + "#"
+                                           << QByteArray("<group id=\"g\">");
+        const QStringList parts = ArchiveParts(TestData(QStringLiteral("hostile/libreoffice.xlsx"))).keys();
+        QVERIFY(parts.contains(QStringLiteral("xl/sharedStrings.xml")));
+        for (const QString& part : parts)
+            QTest::newRow(qPrintable(QStringLiteral(".xlsx, ") + part))
+                << "xlsx" << QByteArray() << part << QByteArray() << QByteArray("@#") << a;
+        QTest::newRow(".xlsx, a shared string") << "xlsx" << QByteArray() << QStringLiteral("xl/sharedStrings.xml")
+                                                << QByteArray("</t></si>") << QByteArray("</t>@#</si>") << a;
+        QTest::newRow(".xlsx, a cell") << "xlsx" << QByteArray() << QStringLiteral("xl/worksheets/sheet1.xml")
+                                       << QByteArray("</v></c>") << QByteArray("</v>@#</c>") << a;
+    }
+    void deepImport()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, flat);
+        QFETCH(QString, part);
+        QFETCH(QByteArray, marker);
+        QFETCH(QByteArray, replacement);
+        QFETCH(QByteArray, open);
+        constexpr int levels = 200000;
+        QString flatPath;
+        const QString deepPath = dir.filePath(QStringLiteral("deep.") + format);
+        if (part.isEmpty()) {
+            flatPath = Write(QStringLiteral("flat.") + format, flat);
+            const QByteArray deep = Nested(flat, marker, replacement, open, levels);
+            QVERIFY(!deep.isEmpty());
+            WriteFileBytes(deepPath, deep);
+        } else {
+            flatPath = TestData(QStringLiteral("hostile/libreoffice.xlsx"));
+            QMap<QString, QByteArray> parts = ArchiveParts(flatPath);
+            parts[part] = Nested(parts[part], marker, replacement, open, levels);
+            QVERIFY(!parts[part].isEmpty());
+            QVERIFY(WriteArchiveParts(deepPath, parts));
+        }
+        const QStringList texts = ReadOnThread(flatPath, Format(format), 1 << 20);
+        QVERIFY2(texts.size() > 1, qPrintable(texts.join(QLatin1Char('\n'))));
+        QCOMPARE(ReadOnThread(deepPath, Format(format), 1 << 20), texts);
+    }
+
+    // A code inside the original data of an XLIFF 2.0 unit that refers to that
+    // very data: reading it never ended. The data is text; the string is left out.
+    void xliffCodeInOriginalData()
+    {
+        QByteArray bytes = kXliff20;
+        bytes.replace("<data id=\"d1\"/>", "<data id=\"d1\">{<pc id=\"p\" dataRefStart=\"d1\" dataRefEnd=\"d1\"/>}</data>");
+        bytes.replace(">текст<", "><ph id=\"1\" dataRef=\"d1\"/> текст<");
+        CTranslationReader reader;
+        SFileError error;
+        QVERIFY2(reader.Load(Write(QStringLiteral("self.xlf"), bytes), Format("xliff"), &error), qPrintable(error.ToText()));
+        QVERIFY(reader.Assemble(QStringLiteral("ru")).empty());
+        const QVector<SFileError> skipped = reader.SkippedTexts(QStringLiteral("ru"));
+        QCOMPARE(skipped.size(), 1);
+        QVERIFY2(skipped.first().reason.contains(QStringLiteral("<pc> в исходных данных")), qPrintable(skipped.first().reason));
+    }
+
+    // A document type declaration in an import file: pugixml leaves references
+    // to the entities it declares as text, so "&e;" came in as the translation.
+    // The file is refused, naming the declaration's place.
+    void documentType_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("bytes"); // empty: the .xlsx workbook made by LibreOffice
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<int>("line");
+
+        const QByteArray prolog = "<?xml version=\"1.0\"?>\n  <!DOCTYPE x [ <!ENTITY e \"злой текст\"> ]>\n";
+        QByteArray xliff12 = kXliff12;
+        QByteArray xliff20 = kXliff20;
+        xliff12.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", prolog).replace(">текст<", ">&e;<");
+        xliff20.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", prolog).replace(">текст<", ">&e;<");
+        QTest::newRow("Excel XML") << "excel" << AsWorkbook(prolog, "&e;") << QString() << 2;
+        QTest::newRow("game XML") << "game" << AsGame(prolog, "&e;") << QString() << 2;
+        QTest::newRow("XLIFF 1.2") << "xliff" << xliff12 << QString() << 2;
+        QTest::newRow("XLIFF 2.0") << "xliff" << xliff20 << QString() << 2;
+        for (const char* part : {"_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/workbook.xml", "xl/sharedStrings.xml",
+                                 "xl/worksheets/sheet1.xml"})
+            QTest::newRow(qPrintable(QStringLiteral(".xlsx, ") + QLatin1String(part)))
+                << "xlsx" << QByteArray() << QString::fromLatin1(part) << 3;
+    }
+    void documentType()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, part);
+        QFETCH(int, line);
+        const QString path = dir.filePath(QStringLiteral("doctype.") + format);
+        if (part.isEmpty()) {
+            WriteFileBytes(path, bytes);
+        } else {
+            // After the declaration of the part, which ends its first line.
+            QMap<QString, QByteArray> parts = ArchiveParts(TestData(QStringLiteral("hostile/libreoffice.xlsx")));
+            const int end = parts[part].indexOf("?>") + 2;
+            QVERIFY(end > 2);
+            parts[part].insert(end, "\n\n  <!DOCTYPE x [ <!ENTITY e \"злой текст\"> ]>\n");
+            QVERIFY(WriteArchiveParts(path, parts));
+        }
+        CTranslationReader reader;
+        SFileError error;
+        QVERIFY(!reader.Load(path, Format(format), &error));
+        QVERIFY2(error.reason.contains(QStringLiteral("DOCTYPE")), qPrintable(error.ToText()));
+        QCOMPARE(error.file, path);
+        if (part.isEmpty())
+            QCOMPARE(QStringLiteral("строка %1, столбец %2").arg(error.line).arg(error.column),
+                     QStringLiteral("строка %1, столбец 3").arg(line));
+        else
+            QCOMPARE(error.place, QStringLiteral("часть «%1», строка %2, столбец 3").arg(part).arg(line));
+    }
+
     void manyGroups()
     {
         QByteArray bytes = ProjectHead() + " <groups>\n  <group id=\"0\" name=\"r\">\n";
@@ -441,7 +647,8 @@ private slots:
     // One hostile piece in each format. "read" says whether the file must be
     // read (true) or refused (false); the import readers are lenient by design
     // and read what pugixml accepts, except bytes that are not text in the
-    // file's encoding, which would come out as U+FFFD.
+    // file's encoding, which would come out as U+FFFD, and a document type
+    // declaration, whose entities pugixml would pass through as text.
     void hostileInput_data()
     {
         QTest::addColumn<EReader>("reader");
@@ -457,8 +664,8 @@ private slots:
 
         struct SCase { const char* name; QByteArray prolog, text; bool projectRead, importRead; QString expected; };
         const SCase cases[] = {
-            {"billion laughs", laughs, "&lol9;", false, true, QString()},
-            {"external entity", external, "&xxe;", false, true, QString()},
+            {"billion laughs", laughs, "&lol9;", false, false, QString()},
+            {"external entity", external, "&xxe;", false, false, QString()},
             {"invalid UTF-8: stray continuation byte", {}, "a\x80z", false, false, QString()},
             {"invalid UTF-8: overlong slash", {}, "a\xC0\xAFz", false, false, QString()},
             {"invalid UTF-8: encoded surrogate", {}, "a\xED\xA0\x80z", false, false, QString()},

@@ -417,9 +417,6 @@ void TestXliffPo::xliffImport_data()
                       "<unit id=\"title\"><segment><source>s</source><target>a<ph id=\"1\"/></target></segment></unit>"
                       "</file></xliff>")
         << "en" << QStringList() << QStringList{"unit «title»: встроенный код <ph> не несёт исходного текста"};
-    QTest::newRow("an entity of a document type is not expanded")
-        << "<!DOCTYPE xliff [<!ENTITY e \"EXPANDED\">]>" + v12 + unit("id=\"title\"", "&e;") + end12 << "en"
-        << QStringList{"title=&e;"} << QStringList();
 }
 
 void TestXliffPo::xliffImport()

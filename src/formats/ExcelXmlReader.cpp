@@ -179,7 +179,7 @@ void ReadWorkbook(pugi::xml_node root, const CImportSource& source, CImportSink&
                 break;
             ReadStringRow(row, source, out, slotOfColumn, text);
         }
-        table.remove_child(row);
+        RemoveChild(table, row);
         row = next;
         ++position;
     }

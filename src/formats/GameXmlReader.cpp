@@ -74,7 +74,7 @@ void ReadGameXml(pugi::xml_node root, CImportSink& out)
         }
         // Dropped once read, so that the memory of the parsed strings is reused
         // for the copy of their texts.
-        strings.remove_child(s);
+        RemoveChild(strings, s);
         s = next;
     }
 }

@@ -36,6 +36,21 @@ pugi::xml_node NextSibling(pugi::xml_node node, const char* localName)
     return pugi::xml_node();
 }
 
+void RemoveChild(pugi::xml_node parent, pugi::xml_node child)
+{
+    pugi::xml_node node = child;
+    for (;;) {
+        while (node.first_child())
+            node = node.first_child();
+        if (node == child)
+            break;
+        pugi::xml_node up = node.parent();
+        up.remove_child(node);
+        node = up;
+    }
+    parent.remove_child(child);
+}
+
 // A character reference to a surrogate or beyond U+10FFFF ("&#xD800;") comes
 // out of pugixml as bytes that are not UTF-8. QString::fromUtf8 would make them
 // U+FFFD, a character the file does not hold; each such byte becomes a lone
@@ -74,15 +89,43 @@ QString TextFromUtf8(const char* text, size_t size)
     return decoded;
 }
 
+QString DocumentTypeReason()
+{
+    return QStringLiteral("объявление DOCTYPE не поддерживается: сущности, которые оно объявляет, не раскрываются, "
+                          "и ссылки на них («&имя;») попали бы в перевод как текст");
+}
+
+ptrdiff_t DocumentTypeOffset(const pugi::xml_document& document)
+{
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_doctype)
+            continue;
+        // The node's offset is that of its content, after "<!DOCTYPE" and white space.
+        ptrdiff_t offset = node.offset_debug();
+        const char* at = node.value();
+        while (offset > 0 && *--at != '<')
+            --offset;
+        return offset > 0 ? offset - 1 : 0;
+    }
+    return -1;
+}
+
 bool ParseImportDocument(pugi::xml_document& document, CImportSource& source, const QString& path,
                          SFileError* error, unsigned options)
 {
     const size_t size = source.Size();
     const pugi::xml_parse_result result =
-        document.load_buffer_inplace_own(source.Release(), size, options, pugi::encoding_utf8);
+        document.load_buffer_inplace_own(source.Release(), size, options | pugi::parse_doctype, pugi::encoding_utf8);
+    qint64 line = 0;
+    qint64 column = 0;
     switch (result.status) {
-    case pugi::status_ok:
-        return true;
+    case pugi::status_ok: {
+        const ptrdiff_t declaration = DocumentTypeOffset(document);
+        if (declaration < 0)
+            return true;
+        source.Locate(declaration, &line, &column);
+        return Fail(error, path, DocumentTypeReason(), line, column);
+    }
     case pugi::status_out_of_memory:
         return Fail(error, path, QStringLiteral("не хватает памяти, чтобы прочитать файл"));
     case pugi::status_no_document_element:
@@ -90,8 +133,6 @@ bool ParseImportDocument(pugi::xml_document& document, CImportSource& source, co
     default:
         break;
     }
-    qint64 line = 0;
-    qint64 column = 0;
     source.Locate(result.offset, &line, &column);
     return Fail(error, path,
                 QStringLiteral("это не XML-файл (%1)").arg(QString::fromUtf8(result.description())),

@@ -35,59 +35,101 @@ class CInlineText
 public:
     CInlineText(pugi::xml_node unit, bool version20) : unit(unit), version20(version20) {}
 
+    // In document order without recursion: codes and marks nest as deep as
+    // the file makes them, and 40,000 levels of <mrk> would overflow the stack.
     bool Append(pugi::xml_node element, std::string& text, QString* why) const
     {
-        // Embedded leading text, then the children in order (parse_embed_pcdata).
+        // Embedded leading text, then the content in order (parse_embed_pcdata).
         text += element.value();
-        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-                text += child.value();
-            else if (child.type() == pugi::node_element && !AppendCode(child, text, why))
+        for (pugi::xml_node node = element.first_child(); node;) {
+            bool enter = false;
+            if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+                text += node.value();
+            else if (node.type() == pugi::node_element && !OpenCode(node, text, why, &enter))
                 return false;
+            if (enter) {
+                text += node.value();
+                if (node.first_child()) {
+                    node = node.first_child();
+                    continue;
+                }
+                if (!CloseCode(node, text, why))
+                    return false;
+            }
+            while (!node.next_sibling()) {
+                node = node.parent();
+                if (node == element)
+                    return true;
+                if (!CloseCode(node, text, why))
+                    return false;
+            }
+            node = node.next_sibling();
         }
         return true;
     }
 
 private:
-    bool AppendCode(pugi::xml_node code, std::string& text, QString* why) const
+    // The text before an inline element's content, and whether that content
+    // is part of the text (`enter`).
+    bool OpenCode(pugi::xml_node code, std::string& text, QString* why, bool* enter) const
     {
-        if (Is(code, "mrk"))
-            return Append(code, text, why); // marks text, stands for none
-        return version20 ? AppendCode20(code, text, why) : AppendCode12(code, text, why);
+        if (Is(code, "mrk")) {
+            *enter = true; // marks text, stands for none
+            return true;
+        }
+        return version20 ? OpenCode20(code, text, why, enter) : OpenCode12(code, why, enter);
     }
 
     // 1.2: ph, bpt, ept and it hold the original text; g, x, bx and ex only
     // point into a skeleton file that no one sends back.
-    bool AppendCode12(pugi::xml_node code, std::string& text, QString* why) const
+    bool OpenCode12(pugi::xml_node code, QString* why, bool* enter) const
     {
         if (!Is(code, "ph") && !Is(code, "bpt") && !Is(code, "ept") && !Is(code, "it"))
             return Refuse(code, "не несёт исходного текста", why);
         if (code.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; }))
             return Refuse(code, "содержит вложенную разметку", why);
-        return Append(code, text, why);
+        *enter = true;
+        return true;
     }
 
     // 2.0: the original text of a code is kept apart, in the unit's originalData.
-    bool AppendCode20(pugi::xml_node code, std::string& text, QString* why) const
+    bool OpenCode20(pugi::xml_node code, std::string& text, QString* why, bool* enter) const
     {
         if (Is(code, "sm") || Is(code, "em"))
             return true; // the ends of an annotation: no text of their own
-        if (Is(code, "pc"))
-            return Data(code, "dataRefStart", text, why) && Append(code, text, why)
-                && Data(code, "dataRefEnd", text, why);
+        if (Is(code, "pc")) {
+            *enter = true;
+            return Data(code, "dataRefStart", text, why);
+        }
         if (Is(code, "ph") || Is(code, "sc") || Is(code, "ec"))
             return Data(code, "dataRef", text, why);
         return Refuse(code, "не несёт исходного текста", why);
     }
 
+    // After the content of an element that OpenCode entered.
+    bool CloseCode(pugi::xml_node code, std::string& text, QString* why) const
+    {
+        return !version20 || !Is(code, "pc") || Data(code, "dataRefEnd", text, why);
+    }
+
+    // The original data is text: a code inside it could refer to the data
+    // itself, and reading that would never end.
     bool Data(pugi::xml_node code, const char* reference, std::string& text, QString* why) const
     {
         const char* id = code.attribute(reference).value();
         if (!*id)
             return Refuse(code, "не несёт исходного текста", why);
-        for (pugi::xml_node data : unit.child("originalData").children("data"))
-            if (std::strcmp(data.attribute("id").value(), id) == 0)
-                return Append(data, text, why);
+        for (pugi::xml_node data : unit.child("originalData").children("data")) {
+            if (std::strcmp(data.attribute("id").value(), id) != 0)
+                continue;
+            text += data.value();
+            for (pugi::xml_node child = data.first_child(); child; child = child.next_sibling()) {
+                if (child.type() == pugi::node_element)
+                    return Refuse(child, "в исходных данных не поддерживается", why);
+                text += child.value();
+            }
+            return true;
+        }
         return Refuse(code, "ссылается на отсутствующие исходные данные", why);
     }
 

@@ -5,6 +5,7 @@
 #include "XlsxFormat.h"
 
 #include "FileError.h"
+#include "ImportXml.h"
 #include "SheetGrid.h"
 #include "ZipArchive.h"
 
@@ -170,13 +171,16 @@ private:
             return false;
         const pugi::xml_parse_result result = part.document.load_buffer_inplace(
             part.bytes.data(), size_t(part.bytes.size()),
-            pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata, pugi::encoding_auto);
-        if (result)
+            pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata | pugi::parse_doctype,
+            pugi::encoding_auto);
+        const ptrdiff_t declaration = result ? DocumentTypeOffset(part.document) : -1;
+        if (result && declaration < 0)
             return true;
         qint64 line = 0;
         qint64 column = 0;
-        Locate(part.bytes, result.offset, &line, &column);
-        return Refuse(QStringLiteral("это не XML (%1)").arg(QString::fromUtf8(result.description())),
+        Locate(part.bytes, result ? declaration : result.offset, &line, &column);
+        return Refuse(result ? DocumentTypeReason()
+                             : QStringLiteral("это не XML (%1)").arg(QString::fromUtf8(result.description())),
                       QStringLiteral("часть «%1», строка %2, столбец %3").arg(part.name).arg(line).arg(column));
     }
 
