@@ -186,8 +186,8 @@ QString ResaveWithLibreOffice(const QString& soffice, const QString& input, cons
         *why = QStringLiteral("soffice did not finish in three minutes");
         return QString();
     }
-    const QString saved
-        = outDir + QLatin1Char('/') + QFileInfo(input).completeBaseName() + QLatin1Char('.') + to.section(QLatin1Char(':'), 0, 0);
+    const QString saved = outDir + QLatin1Char('/') + QFileInfo(input).completeBaseName() + QLatin1Char('.')
+        + to.section(QLatin1Char(':'), 0, 0);
     if (!QFile::exists(saved))
         *why = QString::fromLocal8Bit(convert.readAllStandardError());
     return QFile::exists(saved) ? saved : QString();
@@ -790,6 +790,37 @@ void TestImport::damageRule_data()
     AddDecision("a line feed removed", csv, true, u("a\nb"), u("ab"), changed, changed);
     AddDecision("two leading spaces grown by one", csv, true, u("  a"), u("   a"), changed, changed);
 
+    // A CSV cell has no type: LibreOffice reads a text that looks like a value
+    // as that value and writes it back as it shows it, in en-US or ru-RU,
+    // reading in one and writing in the other when the import dialog says so.
+    const char* const rendered[][2] = {{"007", "7"}, {"+5", "5"}, {" 5", "5"}, {"(5)", "-5"}, {"5-", "-5"},
+        {"12.50", "12.5"}, {".5", "0.5"}, {"1,000.5", "1000.5"}, {"12,50", "12,5"}, {"1 000", "1000"},
+        {"1,000", "1"}, {"12,50", "12.5"}, {"1.2", "1,2"}, {"3.14159265358979323846", "3.14159265358979"},
+        {"123456789012345678", "1.23456789012346E+017"}, {"1e16", "1E+016"}, {"1e5", "100000"},
+        {"1e5", "1.00E+05"}, {"2,5e3", "2,50E+03"}, {"1.5e-7", "0.00000015"}, {"50%", "50.00%"},
+        {"100 %", "100.00%"}, {"12,5%", "12,50%"}, {"$5", "$5.00"}, {"$1234.5", "$1,234.50"},
+        {"($5)", "-$5.00"}, {"$-5", "-$5.00"}, {"$1,234,567.891", "$1,234,567.89"}, {"5 ₽", "5,00 ₽"},
+        {"5,5 ₽", "$5.50"}, {"$1,000", "1\u00A0000,00 ₽"}, {"1/2", "01/02/26"}, {"1/2", "02.01.26"},
+        {"12/31/1999", "12/31/99"}, {"Feb 3", "02/03/26"}, {"February 3, 2020", "02/03/20"},
+        {"31.12.2020", "31.12.20"}, {"1.12.99", "12/01/99"}, {"12:30", "12:30:00 PM"}, {"12:30", "12:30:00"},
+        {"0:00", "12:00:00 AM"}, {"1:2", "01:02:00 AM"}, {"12:30 PM", "12:30:00"}, {"25:00", "25:00:00"},
+        {"12:30:45.5", "12:30:45.50"}, {"1/2 12:30", "01/02/26 12:30 PM"}, {"1/2/2020 12:30", "02.01.20 12:30"},
+        {"true", "TRUE"}, {"false", "ЛОЖЬ"}, {"ложь", "FALSE"}, {"=1+1", "2"}, {"=A1", "Key"}, {"=)", "Err:508"},
+        {"=foo", "#NAME?"}};
+    for (const auto& pair : rendered)
+        AddDecision(qPrintable(QStringLiteral("the value %1 written back as %2").arg(u(pair[0]), u(pair[1]))), csv,
+            true, u(pair[0]), u(pair[1]), kept, changed);
+    // What LibreOffice does not write, and what it does to no other file.
+    const char* const edited[][2] = {{"007", "8"}, {"12.5", "12.50"}, {"1000", "1 000"}, {"1000", "1,000"},
+        {"1,5", "15"}, {"1/2", "01/03/26"}, {"1/2/2020", "2020-01-02"}, {"2/30", "02/30/26"}, {"13/1", "01/13/26"},
+        {"31.12", "31.12.26"}, {"5 руб.", "5,00 руб."}, {"€5", "€5.00"}, {"1e2%", "100.00%"}, {"=", "0"},
+        {"+1+1", "2"}, {"TRUE", "true"}, {"12:60", "13:00:00"}};
+    for (const auto& pair : edited)
+        AddDecision(qPrintable(QStringLiteral("%1 edited into %2").arg(u(pair[0]), u(pair[1]))), csv, true,
+            u(pair[0]), u(pair[1]), changed, changed);
+    AddDecision("a number's rendering in a typed cell", xlsx, true, u("007"), u("7"), changed, changed);
+    AddDecision("a formula's result in a typed cell", xml, true, u("=1+1"), u("2"), changed, changed);
+
     // The translator's edits: applied from either file.
     AddDecision("no text yet", xml, false, u(""), u("new"), changed, changed);
     AddDecision("no text yet, and an empty one", xml, false, u(""), u(""), unchanged, unchanged);
@@ -1080,13 +1111,28 @@ void TestImport::libreOfficeDamageIsKept_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("format");
     QTest::addColumn<int>("kept");
-    QTest::newRow("white space, Excel XML") << "whitespace.zes" << "whitespace-resaved.xml" << "excel" << 24;
-    QTest::newRow("white space, Excel XML through .ods") << "whitespace.zes" << "whitespace-via-ods.xml" << "excel"
-                                                         << 24;
-    QTest::newRow("white space, .xlsx") << "whitespace.zes" << "whitespace-resaved.xlsx" << "xlsx" << 3;
-    QTest::newRow("white space, .xlsx through .ods") << "whitespace.zes" << "whitespace-via-ods.xlsx" << "xlsx" << 12;
-    QTest::newRow("white space, CSV") << "whitespace.zes" << "whitespace-resaved.csv" << "csv" << 7;
-    QTest::newRow("white space, CSV through .ods") << "whitespace.zes" << "whitespace-via-ods.csv" << "csv" << 15;
+    QTest::addColumn<QString>("infilter"); // how LibreOffice opened our file
+    QTest::addColumn<QString>("locale");   // the locale LibreOffice ran in
+    // UTF-8, commas, from line 1, the rest as LibreOffice's import dialog starts.
+    const QString csv = QStringLiteral("CSV:44,34,76,1");
+    const QString none;
+    QTest::newRow("white space, Excel XML") << "whitespace.zes" << "whitespace-resaved.xml" << "excel" << 24 << none
+                                            << none;
+    QTest::newRow("white space, Excel XML through .ods")
+        << "whitespace.zes" << "whitespace-via-ods.xml" << "excel" << 24 << none << none;
+    QTest::newRow("white space, .xlsx") << "whitespace.zes" << "whitespace-resaved.xlsx" << "xlsx" << 3 << none
+                                        << none;
+    QTest::newRow("white space, .xlsx through .ods")
+        << "whitespace.zes" << "whitespace-via-ods.xlsx" << "xlsx" << 12 << none << none;
+    QTest::newRow("white space, CSV") << "whitespace.zes" << "whitespace-resaved.csv" << "csv" << 7 << csv << none;
+    QTest::newRow("white space, CSV through .ods")
+        << "whitespace.zes" << "whitespace-via-ods.csv" << "csv" << 15 << csv << none;
+    QTest::newRow("values, CSV, en-US") << "numbers.zes" << "numbers-resaved.csv" << "csv" << 50 << csv << none;
+    QTest::newRow("values, CSV, ru-RU")
+        << "numbers.zes" << "numbers-resaved-ru-RU.csv" << "csv" << 37 << csv << "ru_RU.UTF-8";
+    QTest::newRow("values, CSV, en-US, only decimal numbers detected")
+        << "numbers.zes" << "numbers-plain-numbers.csv" << "csv" << 22 << csv + QStringLiteral(",,1033,false,false")
+        << none;
 }
 
 void TestImport::libreOfficeDamageIsKept()
@@ -1121,10 +1167,8 @@ void TestImport::libreOfficeResaveKeepsUntouchedTexts()
     static const QMap<QString, QString> filters{{QStringLiteral("excel"), QStringLiteral("xml:MS Excel 2003 XML")},
         {QStringLiteral("xlsx"), QStringLiteral("xlsx:Calc MS Excel 2007 XML")},
         {QStringLiteral("csv"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1")}};
-    // A CSV is read as UTF-8 with the other settings LibreOffice's import
-    // dialog starts with; the locale is the one LibreOffice runs in.
-    const QString infilter = format == QLatin1String("csv") ? QStringLiteral("CSV:44,34,76,1") : QString();
-    const QString locale = file.contains(QLatin1String("ru-RU")) ? QStringLiteral("ru_RU.UTF-8") : QString();
+    QFETCH(QString, infilter);
+    QFETCH(QString, locale);
     CDataStorage store;
     SFileError error;
     QVERIFY2(store.OpenProject(Fixture(QStringLiteral("libreoffice/") + project), &error), qPrintable(error.ToText()));
@@ -1136,11 +1180,13 @@ void TestImport::libreOfficeResaveKeepsUntouchedTexts()
     QString opening = infilter;
     // Kept as .ods first, as a translator does who works on for days.
     if (file.contains(QLatin1String("-via-ods"))) {
-        saved = ResaveWithLibreOffice(soffice, saved, QStringLiteral("ods"), opening, locale, dir.filePath(QStringLiteral("ods")), &why);
+        saved = ResaveWithLibreOffice(
+            soffice, saved, QStringLiteral("ods"), opening, locale, dir.filePath(QStringLiteral("ods")), &why);
         QVERIFY2(!saved.isEmpty(), qPrintable(why));
         opening.clear();
     }
-    saved = ResaveWithLibreOffice(soffice, saved, filters.value(format), opening, locale, dir.filePath(QStringLiteral("lo")), &why);
+    saved = ResaveWithLibreOffice(
+        soffice, saved, filters.value(format), opening, locale, dir.filePath(QStringLiteral("lo")), &why);
     QVERIFY2(!saved.isEmpty(), qPrintable(why));
     QVERIFY(KeptAsDamaged(store, saved, format) > 0);
     CTranslationReader fresh;

@@ -6,6 +6,7 @@
 #include "GroupWalk.h"
 #include "LanguageCode.h"
 #include "ParallelBlocks.h"
+#include "SpreadsheetValues.h"
 #include "XmlChars.h"
 
 #include <algorithm>
@@ -223,7 +224,11 @@ bool IsSpreadsheetDamage(const QString& current, const QString& imported, EDamag
 {
     if (rule == EDamageRule::None || current == imported)
         return false;
-    return SavedByLibreOffice(current, rule, false) == imported || SavedByLibreOffice(current, rule, true) == imported;
+    if (SavedByLibreOffice(current, rule, false) == imported || SavedByLibreOffice(current, rule, true) == imported)
+        return true;
+    // A CSV cell holds no type: LibreOffice reads every text that looks like a
+    // value as one, in every column, and writes back the value.
+    return rule == EDamageRule::Csv && IsRenderedValue(current, imported);
 }
 
 EImportOutcome DecideImportedText(const QString* current, const QString& imported, EDamageRule rule)

@@ -17,8 +17,9 @@ enum class EDamageRule { None, ExcelXml, Xlsx, Csv };
 // cell loses its tabs. Excel XML 2003: line feeds and tabs removed (a CR
 // stays), a run of two or more spaces at the start grown by one, and a run
 // of three or more elsewhere. .xlsx: in a text with a line feed, CR LF and
-// CR turned into LF. CSV: every line break turned into LF. Any other
-// difference is the translator's edit.
+// CR turned into LF. CSV: every line break turned into LF, and a text that
+// reads as a value written back as LibreOffice shows that value
+// (IsRenderedValue). Any other difference is the translator's edit.
 bool IsSpreadsheetDamage(const QString& current, const QString& imported, EDamageRule rule);
 
 // The merge's decision for one string: the same rule serves the merge and the
