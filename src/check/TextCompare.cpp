@@ -152,8 +152,8 @@ int PrintfType(QStringView piece)
     return type;
 }
 
-// "5.2" of "%5.2f", "-8" gives "8": what a translation should keep, though
-// printf takes the same argument either way.
+// "5.2" of "%5.2f", "8" of "%-8d": how wide the argument is printed, which a
+// translation should keep though printf takes the argument either way.
 QStringView WidthAndPrecision(QStringView piece)
 {
     int i = 1;

@@ -7,17 +7,17 @@
 
 // The pieces of a text that the checks compare with the reference text.
 enum class EToken : quint8 {
-    Printf,      // %s, %5.2f, %1$s (%% is a literal)
+    Printf,       // %s, %5.2f, %1$s (%% is a literal)
     SpacedPrintf, // % d, %- 5d: with printf's space flag, a placeholder only in a printf format string
-    LonePercent, // a % that starts neither a placeholder nor %% ("100%", "%y")
-    Numbered,    // %1 ... %99, %L1
-    Brace,       // {0}, {name}, {0:N2}, {} ({{ and }} are literals)
-    StrayBrace,  // a single { or } that opens or closes no placeholder
-    OpenTag,     // <color=#ff0000>, <a href="x">, [color=red]: a tag with a value or attributes
-    BracketWord, // <b>, [b], <none>, [format]: a tag where a compared text closes it, and <br>
-    CloseTag,    // </b>, [/b]
-    EmptyTag,    // <br/>
-    Escape,      // \n, \t, \r, \\, \", \' written as two characters
+    LonePercent,  // a % that starts neither a placeholder nor %% ("100%", "%y")
+    Numbered,     // %1 ... %99, %L1
+    Brace,        // {0}, {name}, {0:N2}, {} ({{ and }} are literals)
+    StrayBrace,   // a single { or } that opens or closes no placeholder
+    OpenTag,      // <color=#ff0000>, <a href="x">, [color=red]: a tag with a value or attributes
+    BracketWord,  // <b>, [b], <none>, [format]: a tag where a compared text closes it, and <br>
+    CloseTag,     // </b>, [/b]
+    EmptyTag,     // <br/>
+    Escape,       // \n, \t, \r, \\, \", \' written as two characters
 };
 
 const int kNamedArgument = -1;
@@ -27,7 +27,7 @@ struct SToken
     EToken kind;
     int start;
     int length;
-    int argument = 0;  // Printf: the argument N of %N$s, 0 when it takes the next one, kNamedArgument for %(name)s
+    int argument = 0;  // printf: the argument N of %N$s, 0 when it takes the next one, kNamedArgument for %(name)s
     int nameStart = 0; // tags: where the name starts and how long it is, for nesting
     int nameLength = 0;
 };
