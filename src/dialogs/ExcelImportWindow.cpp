@@ -217,7 +217,8 @@ ExcelImportWindow::SLanguage& ExcelImportWindow::LanguageOf(const QString& code)
     auto cached = languages.find(code);
     if (cached == languages.end()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        SLanguage computed{PreviewImport(reader, *CDataStorage::GetInstance(), code), {}};
+        const CDataStorage& store = *CDataStorage::GetInstance();
+        SLanguage computed{PreviewImport(reader, store, code), {}, reader.LeftOut(store, code)};
         computed.chosen.fill(true, computed.preview.rows.size());
         cached = languages.emplace(code, std::move(computed)).first;
         QApplication::restoreOverrideCursor();
@@ -253,7 +254,7 @@ void ExcelImportWindow::ShowSummary()
     QStringList paragraphs;
     for (const QString& code : SelectedCodes()) {
         const SLanguage& language = LanguageOf(code);
-        paragraphs << SummaryText(reader, language.preview, code,
+        paragraphs << SummaryText(language.preview, language.leftOut, code,
                                   int(std::count(language.chosen.begin(), language.chosen.end(), true)));
     }
     summary->setText(paragraphs.join(QStringLiteral("\n\n")));

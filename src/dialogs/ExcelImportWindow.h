@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileError.h"
 #include "ImportPreview.h"
 #include "TranslationImport.h"
 
@@ -63,6 +64,7 @@ private:
     {
         SImportPreview preview;
         QVector<bool> chosen; // one tick per row of the preview
+        QVector<SFileError> leftOut; // the texts of the file the import leaves out, with the reason
     };
 
     void ShowFileReport(const QString& text);

@@ -38,7 +38,7 @@ QString OfferReport(const CTranslationReader& reader, const QString& fileName, c
     return lines.join(QLatin1Char('\n'));
 }
 
-QString SummaryText(const CTranslationReader& reader, const SImportPreview& preview, const QString& code,
+QString SummaryText(const SImportPreview& preview, const QVector<SFileError>& skipped, const QString& code,
                     int ticked)
 {
     const CDataStorage& store = *CDataStorage::GetInstance();
@@ -56,7 +56,6 @@ QString SummaryText(const CTranslationReader& reader, const SImportPreview& prev
         lines << QStringLiteral("не будут импортированы тексты с символами, которые нельзя записать "
                                 "в файл проекта: %1")
                      .arg(preview.refused);
-    const QVector<SFileError> skipped = reader.LeftOut(store, code);
     if (!skipped.isEmpty())
         lines << QStringLiteral("не будут импортированы тексты файла: %1").arg(skipped.size());
     // The first few say why; the tool lists every one.

@@ -14,9 +14,10 @@ QString ReadFailureText(const SFileError& error);
 // Empty when every code of the file is offered; otherwise why some are not, and
 // why nothing is offered when that is the case.
 QString OfferReport(const CTranslationReader& reader, const QString& fileName, const SFileFormat& format);
-// From the language's preview, of which `ticked` rows are chosen: the dialog
-// decides each string once for both.
-QString SummaryText(const CTranslationReader& reader, const SImportPreview& preview, const QString& code,
+// From the language's preview, of which `ticked` rows are chosen, and the
+// texts of the file the import leaves out: the dialog decides each string
+// once for both.
+QString SummaryText(const SImportPreview& preview, const QVector<SFileError>& skipped, const QString& code,
                     int ticked);
 // "новых текстов: 3, изменённых: 2, без изменений: 40".
 QString PreviewCountsText(const SImportPreview& preview);
