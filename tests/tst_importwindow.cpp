@@ -504,7 +504,7 @@ void TestImportWindow::everyTableFormatGoesOutAndBackThroughTheMenus()
     CWhenModal<ExcelImportWindow> driver([](ExcelImportWindow* dialog) {
         QCOMPARE(EntryTexts(dialog->languageList), (QStringList{"en", "ru"}));
         ClickEntry(dialog->languageList, 1);
-        QVERIFY2(dialog->summary->text().contains("текст строк: 0\n"), qPrintable(dialog->summary->text()));
+        QCOMPARE(dialog->summary->text(), "Язык «ru»: импорт ничего не изменит.");
         ClickButton(dialog, "Import");
     });
     MenuAction(window, chosen.importAction)->trigger();

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTableView>
 
@@ -69,7 +70,15 @@ ExcelImportWindow::ExcelImportWindow(QWidget* parent)
 
     auto* left = new QVBoxLayout;
     left->addWidget(languageList);
-    left->addWidget(summary);
+    // A paragraph per selected language: many of them scroll rather than
+    // push the preview off the screen.
+    summaryArea = new QScrollArea;
+    summaryArea->setWidget(summary);
+    summaryArea->setWidgetResizable(true);
+    summaryArea->setFrameShape(QFrame::NoFrame);
+    summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    summaryArea->hide();
+    left->addWidget(summaryArea);
     left->addWidget(fileReport);
     left->addWidget(previewCounts);
     left->addWidget(previewTable);
@@ -115,12 +124,21 @@ void ExcelImportWindow::LoadTranslateFile(const QString& path, const SFileFormat
             languageList->setToolTip(QString());
             languageList->addItems(CDataStorage::GetInstance()->languages);
         }
+        FitListHeight();
     }
     onSelectionChanged();
     if (!loaded)
         ShowFileReport(ReadFailureText(error));
     else
         ShowFileReport(OfferReport(reader, QFileInfo(path).fileName(), format));
+}
+
+// As tall as its entries, up to six: the room below is the preview's.
+void ExcelImportWindow::FitListHeight()
+{
+    const int rows = qBound(1, languageList->count(), 6);
+    languageList->setFixedHeight(rows * qMax(languageList->sizeHintForRow(0), fontMetrics().height())
+                                 + 2 * languageList->frameWidth());
 }
 
 QStringList ExcelImportWindow::SelectedCodes() const
@@ -141,8 +159,7 @@ void ExcelImportWindow::onImport()
     if (codes.isEmpty()) {
         // An empty list is already explained by the report of the file.
         if (languageList->count() > 0) {
-            summary->setText(QStringLiteral("Выберите язык, перевод которого нужно импортировать."));
-            summary->show();
+            ShowSummaryText(QStringLiteral("Выберите язык, перевод которого нужно импортировать."));
         }
         return;
     }
@@ -202,8 +219,7 @@ void ExcelImportWindow::onSelectionChanged()
 {
     const QStringList codes = SelectedCodes();
     if (codes.isEmpty()) {
-        summary->clear();
-        summary->hide();
+        ShowSummaryText(QString());
         previewCounts->hide();
         previewModel->Show({});
         unknownKeys->hide();
@@ -257,8 +273,18 @@ void ExcelImportWindow::ShowSummary()
         paragraphs << SummaryText(language.preview, language.leftOut, code,
                                   int(std::count(language.chosen.begin(), language.chosen.end(), true)));
     }
-    summary->setText(paragraphs.join(QStringLiteral("\n\n")));
-    summary->setVisible(!paragraphs.isEmpty());
+    ShowSummaryText(paragraphs.join(QStringLiteral("\n\n")));
+}
+
+void ExcelImportWindow::ShowSummaryText(const QString& text)
+{
+    summary->setText(text);
+    summary->setVisible(!text.isEmpty());
+    summaryArea->setVisible(!text.isEmpty());
+    // The area keeps the size its text first had: it is set to the text's
+    // height, up to fourteen lines.
+    const int width = qMax(summaryArea->viewport()->width(), previewTable->minimumWidth());
+    summaryArea->setFixedHeight(qMin(summary->heightForWidth(width), summary->fontMetrics().lineSpacing() * 14));
 }
 
 void ExcelImportWindow::ShowFileReport(const QString& text)

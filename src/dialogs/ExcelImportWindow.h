@@ -12,6 +12,7 @@ class CImportPreviewModel;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
+class QScrollArea;
 class QTableView;
 struct SFileFormat;
 
@@ -68,6 +69,8 @@ private:
     };
 
     void ShowFileReport(const QString& text);
+    void ShowSummaryText(const QString& text);
+    void FitListHeight();
     QStringList SelectedCodes() const;
     // Computed once per language and kept: the project does not change while
     // the dialog is open. A map, so that the model may point into it.
@@ -76,6 +79,7 @@ private:
     bool ImportLanguage(const QString& code);
     void Finish(const QStringList& codes);
 
+    QScrollArea* summaryArea = nullptr;
     CTranslationReader reader;
     std::map<QString, SLanguage> languages;
 };

@@ -44,6 +44,11 @@ QString SummaryText(const SImportPreview& preview, const QVector<SFileError>& sk
     const CDataStorage& store = *CDataStorage::GetInstance();
     if (preview.outOfMemory)
         return QStringLiteral("Язык «%1»: не хватает памяти, чтобы подсчитать, что изменит импорт.").arg(code);
+    // A language the file gives as the project has it, the reference one
+    // most often, in one line, so that the languages that change stand out.
+    if (preview.rows.isEmpty() && preview.unknownKeys.isEmpty() && preview.damagedKept == 0
+        && preview.refused == 0 && skipped.isEmpty() && store.languages.contains(code))
+        return QStringLiteral("Язык «%1»: импорт ничего не изменит.").arg(code);
     QStringList lines{
         QStringLiteral("Язык «%1»:").arg(code),
         QStringLiteral("получат новый или изменённый текст строк: %1").arg(ticked),
