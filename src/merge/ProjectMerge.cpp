@@ -378,9 +378,10 @@ private:
         const SElement& o = *ElementOf(kOurs, r);
         const SElement& t = *ElementOf(kTheirs, r);
         auto* merged = new SElement;
-        merged->key = Pick(b.key, o.key, t.key) == EPick::Theirs ? t.key : o.key;
+        const EPick key = Pick(b.key, o.key, t.key);
+        merged->key = key == EPick::Theirs ? t.key : o.key;
         strings[r].result = merged;
-        if (Pick(b.key, o.key, t.key) == EPick::Conflict)
+        if (key == EPick::Conflict)
             conflictsOfStrings.append({r, QString(),
                                        QStringLiteral("идентификатор изменён в обеих ветках по-разному (в их ветке — "
                                                       "«%1»); оставлен как в нашей").arg(t.key)});
