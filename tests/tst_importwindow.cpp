@@ -172,6 +172,7 @@ void TestImportWindow::importsTheSelectedLanguages()
     QCOMPARE(ColumnTexts(window.stringsTable, 3), ru);
     QCOMPARE(FindString("title")->texts.value("en"), titleEn);
     QCOMPARE(FindString("title")->texts.value("ru"), QStringLiteral("Игра"));
+    QVERIFY(!FindString("start")->texts.contains("de")); // the workbook's de was not selected
     QVERIFY(!FindString("credits"));
     QCOMPARE(CDataStorage::GetInstance()->languages, (QStringList{"en", "ru"}));
     QVERIFY(window.modified);
