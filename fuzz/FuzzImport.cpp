@@ -6,6 +6,9 @@
 #include "TranslationImport.h"
 
 #include <QSet>
+#include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -37,6 +40,21 @@ void BuildSmallProject(CDataStorage& store)
         (i++ % 2 ? menu : store.rootGroup)->elements.append(element);
         store.allElements.append(element);
     }
+}
+
+// The window reads an import file on a worker thread with the process's
+// stack limit, 8 MiB by default, which a recursion by depth exhausts only at
+// some 200,000 levels: more than an input of 64 KiB can nest. On a stack of
+// 256 KiB the 9,000 levels such an input holds are enough to show one.
+bool LoadOnSmallStack(CTranslationReader& reader, const QString& path, const SFileFormat& format,
+                      SFileError* error)
+{
+    bool loaded = false;
+    const std::unique_ptr<QThread> thread(QThread::create([&] { loaded = reader.Load(path, format, error); }));
+    thread->setStackSize(256 << 10);
+    thread->start();
+    thread->wait();
+    return loaded;
 }
 
 } // namespace
@@ -83,7 +101,8 @@ void FuzzImport(const uint8_t* data, size_t size, const char* formatId)
 {
     CTranslationReader reader;
     SFileError error;
-    if (!reader.Load(WriteScratchFile(data, size), *FindFileFormat(QString::fromLatin1(formatId)), &error)) {
+    if (!LoadOnSmallStack(reader, WriteScratchFile(data, size), *FindFileFormat(QString::fromLatin1(formatId)),
+                          &error)) {
         if (error.reason.isEmpty())
             FuzzFailure("an import file was refused without a reason");
         return;
