@@ -167,6 +167,15 @@ QString Texts(const CTranslationReader& reader, const QString& code)
     return lines.join(QLatin1Char('\n'));
 }
 
+// The texts of one language the file gives but the import leaves out, one "place: reason" a line.
+QString Skipped(const CTranslationReader& reader, const QString& code)
+{
+    QStringList lines;
+    for (const SFileError& text : reader.SkippedTexts(code))
+        lines << text.reason;
+    return lines.join(QLatin1Char('\n'));
+}
+
 struct SZipPart
 {
     QString name;
@@ -263,6 +272,10 @@ private slots:
     void libreOfficeResaveBringsBackTheEdit();
     void openpyxlWorkbooksImport_data();
     void openpyxlWorkbooksImport();
+    void libreOfficeCellsThatAreNotTexts();
+    void handMadeRows_data();
+    void handMadeRows();
+    void notesSheetBeforeTheStrings();
     void hostileArchives_data();
     void hostileArchives();
     void exportRefusals_data();
@@ -394,8 +407,10 @@ void TestXlsx::openpyxlWorkbooksImport_data()
 }
 
 // Workbooks as openpyxl writes them (inline strings), and the same sheet
-// rewritten with shared strings as Excel keeps them: numbers, booleans, formulas' values, white
-// space, skipped cells, rich text and phonetic runs all come in as shown.
+// rewritten with shared strings as Excel keeps them: numbers, formulas'
+// values, white space, skipped cells, rich text and phonetic runs come in as
+// shown; booleans, dates, times and error values are no translator's texts:
+// left out, each named by its cell.
 void TestXlsx::openpyxlWorkbooksImport()
 {
     QFETCH(QString, strings);
@@ -403,7 +418,7 @@ void TestXlsx::openpyxlWorkbooksImport()
     if (python.isEmpty())
         QSKIP("python3-openpyxl is not installed");
     const QString script = QStringLiteral(
-        "import re, sys, zipfile, openpyxl\n"
+        "import datetime, re, sys, zipfile, openpyxl\n"
         "path, mode = sys.argv[1], sys.argv[2]\n"
         "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'Игра'\n"
         "ws.append(['AUTO GENERATED FROM ZEM STRINGS EDITOR. DO NOT DELETE THIS LINE!'])\n"
@@ -416,6 +431,8 @@ void TestXlsx::openpyxlWorkbooksImport()
         "ws['A9'] = 'skipped'; ws['D9'] = 'только ru'\n"
         "ws['A10'] = 'rich'; ws['C10'] = 'RICHTEXT'\n"
         "ws['A11'] = 'formula'; ws['C11'] = 'FORMULA'\n"
+        "ws['A12'] = 'date'; ws['C12'] = datetime.date(2026, 1, 5); ws['D12'] = datetime.time(12, 30)\n"
+        "ws['A13'] = 'error'; ws['C13'] = '#N/A'; ws['D13'] = '#REF!'\n"
         "wb.save(path)\n"
         "z = zipfile.ZipFile(path); parts = {n: z.read(n).decode('utf-8') for n in z.namelist()}; z.close()\n"
         "name = 'xl/worksheets/sheet1.xml'; s = parts[name]\n"
@@ -453,9 +470,112 @@ void TestXlsx::openpyxlWorkbooksImport()
     QVERIFY2(reader.Load(path, Format("xlsx"), &error), qPrintable(error.ToText()));
     QCOMPARE(reader.OfferedLanguages(), (QStringList{QStringLiteral("en"), QStringLiteral("ru")}));
     QCOMPARE(Texts(reader, QStringLiteral("en")),
-             QStringLiteral("bool=TRUE\nformula=xy\nnumber=7\nrich=Далее \nspaced=  two  \ntitle=Game"));
+             QStringLiteral("formula=xy\nnumber=7\nrich=Далее \nspaced=  two  \ntitle=Game"));
     QCOMPARE(Texts(reader, QStringLiteral("ru")),
-             QStringLiteral("bool=FALSE\nnumber=0.5\nskipped=только ru\nspaced=a\nb\ntitle=Игра"));
+             QStringLiteral("number=0.5\nskipped=только ru\nspaced=a\nb\ntitle=Игра"));
+    QCOMPARE(Skipped(reader, QStringLiteral("en")),
+             QStringLiteral("лист «Игра», ячейка C6, строка «bool»: логическое значение TRUE, а не текст\n"
+                            "лист «Игра», ячейка C12, строка «date»: дата или время (число 46027 в формате даты), "
+                            "а не текст\n"
+                            "лист «Игра», ячейка C13, строка «error»: значение ошибки #N/A, а не текст"));
+    QCOMPARE(Skipped(reader, QStringLiteral("ru")),
+             QStringLiteral("лист «Игра», ячейка D6, строка «bool»: логическое значение FALSE, а не текст\n"
+                            "лист «Игра», ячейка D12, строка «date»: дата или время (число 0.5208333333333334 в "
+                            "формате даты), а не текст\n"
+                            "лист «Игра», ячейка D13, строка «error»: значение ошибки #REF!, а не текст"));
+}
+
+// A workbook LibreOffice wrote from a CSV file, reading a formula, a date, a
+// time, booleans and numbers into cells of those kinds: the numbers and
+// texts come in, every other cell is left out and named.
+void TestXlsx::libreOfficeCellsThatAreNotTexts()
+{
+    CTranslationReader reader;
+    SFileError error;
+    QVERIFY2(reader.Load(TestData(QStringLiteral("xlsx/libreoffice-not-texts.xlsx")), Format("xlsx"), &error),
+             qPrintable(error.ToText()));
+    QCOMPARE(Texts(reader, QStringLiteral("en")), QStringLiteral("astral=😀 smile\nnumber=7\ntitle=Game"));
+    QCOMPARE(Texts(reader, QStringLiteral("ru")),
+             QStringLiteral("astral=улыбка\nerror=#N/A\nnumber=12.5\ntitle=Игра"));
+    QCOMPARE(Skipped(reader, QStringLiteral("en")),
+             QStringLiteral("лист «not-texts», ячейка C4, строка «error»: значение ошибки #DIV/0!, а не текст\n"
+                            "лист «not-texts», ячейка C5, строка «date»: дата или время (число 46027 в формате "
+                            "даты), а не текст\n"
+                            "лист «not-texts», ячейка C6, строка «bool»: логическое значение TRUE, а не текст"));
+    QCOMPARE(Skipped(reader, QStringLiteral("ru")),
+             QStringLiteral("лист «not-texts», ячейка D5, строка «date»: дата или время (число 0.520833333333333 "
+                            "в формате даты), а не текст\n"
+                            "лист «not-texts», ячейка D6, строка «bool»: логическое значение FALSE, а не текст"));
+}
+
+void TestXlsx::handMadeRows_data()
+{
+    QTest::addColumn<QByteArray>("rows"); // after the header row (2)
+    QTest::addColumn<QString>("texts");
+    QTest::addColumn<QString>("skipped");
+    QTest::newRow("a character beyond U+FFFF as its escaped UTF-16 halves")
+        << QByteArray("<row r=\"3\"><c r=\"A3\" t=\"s\"><v>3</v></c><c r=\"C3\" t=\"inlineStr\"><is>"
+                      "<t>_xD83D__xDE00_ и _x000D_ и _xD83D_</t></is></c></row>")
+        << QStringLiteral("title=😀 и \r и _xD83D_") << QString();
+    QTest::newRow("a row number given twice")
+        << QByteArray("<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>first</t></is></c>"
+                      "<c r=\"C3\" t=\"inlineStr\"><is><t>one</t></is></c></row>"
+                      "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>second</t></is></c>"
+                      "<c r=\"C3\" t=\"inlineStr\"><is><t>two</t></is></c></row>"
+                      "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>3</v></c><c r=\"C4\" t=\"s\"><v>4</v></c></row>")
+        << QStringLiteral("title=Game")
+        << QStringLiteral("лист «Игра», ячейка C3: строка 3 записана в листе дважды: какая из двух верна, неизвестно\n"
+                          "лист «Игра», ячейка C3: строка 3 записана в листе дважды: какая из двух верна, неизвестно");
+    QTest::newRow("a cell given twice in its row")
+        << QByteArray("<row r=\"3\"><c r=\"A3\" t=\"s\"><v>3</v></c><c r=\"C3\" t=\"inlineStr\"><is><t>one</t></is></c>"
+                      "<c r=\"C3\" t=\"inlineStr\"><is><t>two</t></is></c></row>")
+        << QString()
+        << QStringLiteral("лист «Игра», ячейка C3, строка «title»: ячейка C3 записана в строке дважды: какая из "
+                          "двух верна, неизвестно\n"
+                          "лист «Игра», ячейка C3, строка «title»: ячейка C3 записана в строке дважды: какая из "
+                          "двух верна, неизвестно");
+    QTest::newRow("an identifier that is an error value")
+        << QByteArray("<row r=\"3\"><c r=\"A3\" t=\"e\"><f>#REF!</f><v>#REF!</v></c>"
+                      "<c r=\"C3\" t=\"inlineStr\"><is><t>lost</t></is></c></row>")
+        << QString()
+        << QStringLiteral("лист «Игра», ячейка C3: в ячейке идентификатора значение ошибки #REF!, а не текст");
+    QTest::newRow("markup the sheet's reader skips")
+        << QByteArray("<!-- a comment --><?pi x?><row r=\"3\"><x:c xmlns:x=\"" + kMain + "\" r=\"A3\" t=\"s\">"
+                      "<x:v>3</x:v></x:c><c r=\"C3\" t=\"inlineStr\"><is><t><![CDATA[<b>]]>&amp;&#x44;&#1103;</t>"
+                      "</is></c></row>")
+        << QStringLiteral("title=<b>&Dя") << QString();
+}
+
+// Rows and cells that only a hand-made sheet shows: each text that cannot be
+// told from another is left out with its cell.
+void TestXlsx::handMadeRows()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QString, texts);
+    QFETCH(QString, skipped);
+    const QString path = dir.filePath(QStringLiteral("rows.xlsx"));
+    QVERIFY(WriteZip(path, HandMadeWorkbook(rows)));
+    CTranslationReader reader;
+    SFileError error;
+    QVERIFY2(reader.Load(path, Format("xlsx"), &error), qPrintable(error.ToText()));
+    QCOMPARE(Texts(reader, QStringLiteral("en")), texts);
+    QCOMPARE(Skipped(reader, QStringLiteral("en")), skipped);
+}
+
+// A translator's notes sheet before the strings: the sheet with the
+// export's marker row is read, and the reader says which.
+void TestXlsx::notesSheetBeforeTheStrings()
+{
+    CTranslationReader reader;
+    SFileError error;
+    QVERIFY2(reader.Load(TestData(QStringLiteral("xlsx/openpyxl-notes-first.xlsx")), Format("xlsx"), &error),
+             qPrintable(error.ToText()));
+    QCOMPARE(reader.OfferedLanguages(), (QStringList{QStringLiteral("en"), QStringLiteral("ru")}));
+    QCOMPARE(Texts(reader, QStringLiteral("en")), QStringLiteral("title=Game"));
+    QCOMPARE(reader.RefusedLanguages().size(), 1);
+    QCOMPARE(reader.RefusedLanguages()[0].reason,
+             QStringLiteral("в книге несколько листов: прочитан лист «Strings», в нём строка-маркер экспорта; "
+                            "не прочитаны: «Notes»"));
 }
 
 void TestXlsx::hostileArchives_data()
@@ -495,11 +615,19 @@ void TestXlsx::hostileArchives_data()
 
     row("a part that is not XML",
         Replaced(valid, QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet><sheetData>\n<row><c>"),
-        "это не XML", "часть «xl/worksheets/sheet1.xml», строка 2, столбец 8");
+        "это не XML", "часть «xl/worksheets/sheet1.xml», строка 2, столбец 9");
     row("a shared string that is not there",
         HandMadeWorkbook("<row r=\"3\"><c r=\"A3\" t=\"s\"><v>3</v></c><c r=\"C3\" t=\"s\"><v>99</v></c></row>"),
         "ссылка на общую строку «99», а их в книге 5", "лист «Игра», ячейка C3");
 
+    row("a row number that goes back",
+        HandMadeWorkbook(kTitleRow + QByteArray(kTitleRow).replace("r=\"3\"", "r=\"2\"").replace("3\"", "2\"")),
+        "строка 2 записана после строки 3: книга повреждена", "лист «Игра», строка 2");
+    row("a document type declaration in the sheet",
+        Replaced(valid, QStringLiteral("xl/worksheets/sheet1.xml"),
+                 "<?xml version=\"1.0\"?>\n<!DOCTYPE worksheet [<!ENTITY e \"Game\">]>\n<worksheet xmlns=\""
+                     + kMain + "\"><sheetData/></worksheet>"),
+        "объявление DOCTYPE не поддерживается", "часть «xl/worksheets/sheet1.xml», строка 2, столбец 1");
     const QString validPath = dir.filePath(QStringLiteral("valid.xlsx"));
     QVERIFY(WriteZip(validPath, valid));
     const QByteArray whole = ReadFileBytes(validPath);

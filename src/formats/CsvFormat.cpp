@@ -147,7 +147,8 @@ public:
         if (i >= size)
             return false;
         for (long long column = 0;; ++column) {
-            SGridCell cell{column, std::string()};
+            SGridCell cell;
+            cell.column = column;
             const char end = Field(cell.text, openQuote);
             if (*openQuote >= 0)
                 return false;
@@ -235,7 +236,7 @@ bool ReadCsvTranslations(const QString& path, CImportSink& sink, SFileError* err
         return Fail(error, path,
                     QStringLiteral("файл не в кодировке UTF-8; сохраните его как «CSV UTF-8»"), line, column);
     }
-    CSheetGrid grid(sink, [](long long c) { return QStringLiteral("столбец %1").arg(c + 1); });
+    CSheetGrid grid(sink, [](long long, long long c) { return QStringLiteral("столбец %1").arg(c + 1); });
     CCsvParser parser(bytes, start, DetectSeparator(bytes, start));
     std::vector<SGridCell> cells;
     int openQuote = -1;

@@ -39,4 +39,7 @@ public:
     // marked unfinished): it is left out, and `where` (naming the string) and
     // `reason` are reported with the import's summary.
     virtual void SkipText(int slot, const QString& where, const QString& reason) = 0;
+    // What the reader chose that the user should know, reported with the
+    // file's languages (which sheet of a workbook was read).
+    virtual void Notice(const QString& text) = 0;
 };

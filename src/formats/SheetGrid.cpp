@@ -9,7 +9,7 @@ constexpr long long kMaxColumn = 1 << 16;
 
 } // namespace
 
-CSheetGrid::CSheetGrid(CImportSink& sink, std::function<QString(long long)> where)
+CSheetGrid::CSheetGrid(CImportSink& sink, std::function<QString(long long, long long)> where)
     : sink(sink)
     , where(std::move(where))
 {
@@ -20,7 +20,13 @@ void CSheetGrid::Row(long long row, const std::vector<SGridCell>& cells)
     if (row == 1)
         ReadHeader(cells);
     else if (row >= 2 && !finished)
-        ReadString(cells);
+        ReadString(row, cells);
+}
+
+void CSheetGrid::AmbiguousRow(long long row, const std::vector<SGridCell>& cells, const QString& reason)
+{
+    if (row >= 2 && !slotOfColumn.empty())
+        SkipTexts(row, cells, reason);
 }
 
 void CSheetGrid::ReadHeader(const std::vector<SGridCell>& cells)
@@ -30,7 +36,7 @@ void CSheetGrid::ReadHeader(const std::vector<SGridCell>& cells)
             continue;
         if (cell.column >= kMaxColumn)
             break;
-        const int slot = sink.AddCode(cell.text.c_str(), where(cell.column));
+        const int slot = sink.AddCode(cell.text.c_str(), where(1, cell.column));
         if (slot < 0)
             continue;
         slotOfColumn.resize(size_t(cell.column) + 1, -1);
@@ -38,24 +44,52 @@ void CSheetGrid::ReadHeader(const std::vector<SGridCell>& cells)
     }
 }
 
-void CSheetGrid::ReadString(const std::vector<SGridCell>& cells)
+int CSheetGrid::SlotOf(long long column) const
+{
+    return column >= 2 && column < static_cast<long long>(slotOfColumn.size()) ? slotOfColumn[size_t(column)] : -1;
+}
+
+// Each language cell of the row that gives something is named with `reason`.
+void CSheetGrid::SkipTexts(long long row, const std::vector<SGridCell>& cells, const QString& reason)
+{
+    for (const SGridCell& cell : cells) {
+        const int slot = SlotOf(cell.column);
+        if (slot >= 0 && (!cell.text.empty() || !cell.notText.isEmpty()))
+            sink.SkipText(slot, where(row, cell.column), reason);
+    }
+}
+
+void CSheetGrid::ReadString(long long row, const std::vector<SGridCell>& cells)
 {
     if (slotOfColumn.empty()) {
         finished = true;
         return;
     }
-    if (cells.empty() || cells.front().column != 0 || cells.front().text.empty())
+    if (cells.empty() || cells.front().column != 0)
+        return;
+    const SGridCell& key = cells.front();
+    if (!key.notText.isEmpty()) {
+        SkipTexts(row, cells, QStringLiteral("в ячейке идентификатора %1").arg(key.notText));
+        return;
+    }
+    if (key.text.empty())
         return;
     bool more = false;
     for (size_t i = 1; i < cells.size() && !more; ++i)
-        more = !cells[i].text.empty();
+        more = !cells[i].text.empty() || !cells[i].notText.isEmpty();
     if (!more)
         return;
-    sink.StartString(cells.front().text);
-    const long long languageColumns = static_cast<long long>(slotOfColumn.size());
-    for (size_t i = 1; i < cells.size() && cells[i].column < languageColumns; ++i) {
-        const int slot = cells[i].column >= 2 ? slotOfColumn[size_t(cells[i].column)] : -1;
-        if (slot >= 0 && !cells[i].text.empty())
+    sink.StartString(key.text);
+    for (size_t i = 1; i < cells.size(); ++i) {
+        const int slot = SlotOf(cells[i].column);
+        if (slot < 0)
+            continue;
+        if (!cells[i].notText.isEmpty())
+            sink.SkipText(slot,
+                          QStringLiteral("%1, строка «%2»")
+                              .arg(where(row, cells[i].column), QString::fromStdString(key.text)),
+                          cells[i].notText);
+        else if (!cells[i].text.empty())
             sink.SetText(slot, cells[i].text.data(), cells[i].text.size());
     }
 }

@@ -8,11 +8,14 @@
 
 class CImportSink;
 
-// One cell of a grid read from a file: its 0-based column and its text (UTF-8).
+// One cell of a grid read from a file: its 0-based column and its text
+// (UTF-8), or why the cell holds no text that can be imported (an error
+// value, a date, a boolean): such a cell is left out and named.
 struct SGridCell
 {
     long long column = 0;
     std::string text;
+    QString notText;
 };
 
 // Reads the rows of a grid (a CSV file, the worksheet of an .xlsx workbook)
@@ -26,21 +29,27 @@ struct SGridCell
 class CSheetGrid
 {
 public:
-    // `where(column)` names a header cell for a refused code: "столбец 3", "ячейка C2".
-    CSheetGrid(CImportSink& sink, std::function<QString(long long column)> where);
+    // `where(row, column)` names a cell (0-based) for a refused code or a
+    // text left out: "строка 2, столбец 3", "лист «X», ячейка C2".
+    CSheetGrid(CImportSink& sink, std::function<QString(long long row, long long column)> where);
 
     // The cells of row `row` (0-based), in ascending column order.
     void Row(long long row, const std::vector<SGridCell>& cells);
+    // A row whose cells cannot be told from another's (the file gives its
+    // number twice): every text it gives is left out, for `reason`.
+    void AmbiguousRow(long long row, const std::vector<SGridCell>& cells, const QString& reason);
     // True once string rows have begun without any language in the header:
     // the rest of the grid can give nothing.
     bool Finished() const { return finished; }
 
 private:
     void ReadHeader(const std::vector<SGridCell>& cells);
-    void ReadString(const std::vector<SGridCell>& cells);
+    void ReadString(long long row, const std::vector<SGridCell>& cells);
+    void SkipTexts(long long row, const std::vector<SGridCell>& cells, const QString& reason);
+    int SlotOf(long long column) const;
 
     CImportSink& sink;
-    std::function<QString(long long)> where;
+    std::function<QString(long long, long long)> where;
     std::vector<int> slotOfColumn; // -1: no language
     bool finished = false;
 };

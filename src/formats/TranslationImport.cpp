@@ -178,6 +178,11 @@ struct SReadContent : CImportSink
         skipped.append(SSkipped{slot, where, reason});
     }
 
+    void Notice(const QString& text) override
+    {
+        refused.append(SFileError{path, 0, 0, text});
+    }
+
     // The slot of a code the caller asks for: a named one, or the one slot
     // of a file that names no language.
     int SlotOf(const QString& code) const

@@ -62,7 +62,8 @@ public:
     // valid code for a file that names no language.
     bool Gives(const QString& code) const;
     // One report per header code (or `language` name) that is not a valid
-    // language code even when trimmed, in file order, for the caller to show.
+    // language code even when trimmed, and what the reader chose (see
+    // CImportSink::Notice), in file order, for the caller to show.
     QVector<SFileError> RefusedLanguages() const;
     // One report per text of `code` that the file gives but that was left
     // out (see CImportSink::SkipText), in file order, naming its string;

@@ -15,9 +15,13 @@ struct SFileError;
 // sheet has.
 bool WriteXlsx(const CDataStorage& store, const QString& path, SFileError* error);
 
-// Reads the first worksheet of an .xlsx archive by the workbook layout.
-// Refuses, with the reason, a damaged, truncated or encrypted archive, a part
-// that is not XML, an entry outside the archive's tree and a part that would
-// unpack to more than its bound (a zip bomb); a place in a sheet is named as
+// Reads the worksheet of an .xlsx archive that holds the export's marker row
+// (else the first) by the workbook layout, and says which sheet it read when
+// there are several. Cells that hold no text (error values, dates, booleans)
+// and rows or cells the sheet gives twice are left out and named. Refuses,
+// with the reason, a damaged, truncated or encrypted archive, a part that is
+// not XML or declares a document type, an entry outside the archive's tree,
+// two entries of one name, rows out of order and a part that would unpack
+// to more than its bound (a zip bomb); a place in a sheet is named as
 // "лист «X», ячейка B12".
 bool ReadXlsxTranslations(const QString& path, CImportSink& sink, SFileError* error);

@@ -42,6 +42,8 @@ struct CZipArchive::SState
     QString path;
     unzFile zip = nullptr;
     QHash<QString, SEntry> entries; // by lower-case name
+    const SEntry* open = nullptr;   // the part being read
+    qint64 given = 0;               // of it, so far
 
     ~SState()
     {
@@ -126,45 +128,79 @@ QStringList CZipArchive::Names() const
     return names;
 }
 
-bool CZipArchive::Read(const QString& name, QByteArray* content, SFileError* error)
+bool CZipArchive::OpenPart(const QString& name, SFileError* error)
 {
-    content->clear();
+    ClosePart();
     const auto entry = state->entries.constFind(name.toLower());
     if (entry == state->entries.cend())
         return Fail(error, state->path, QStringLiteral("в архиве нет части «%1»").arg(name));
-    const qint64 bound = PartBound(entry->packed);
-    auto tooLarge = [&] {
-        content->clear();
-        return Fail(error, state->path,
-                    QStringLiteral("часть «%1» распаковывается больше чем в %2 МБ; такой архив не открывается "
-                                   "(возможно, это «zip-бомба»)").arg(entry->name).arg(bound / kMiB));
-    };
-    if (entry->unpacked > bound)
-        return tooLarge();
+    state->open = &*entry;
+    state->given = 0;
+    if (entry->unpacked > PartBound(entry->packed))
+        return TooLarge(error);
     unz64_file_pos position = entry->position;
-    if (unzGoToFilePos64(state->zip, &position) != UNZ_OK || unzOpenCurrentFile(state->zip) != UNZ_OK)
+    if (unzGoToFilePos64(state->zip, &position) != UNZ_OK || unzOpenCurrentFile(state->zip) != UNZ_OK) {
+        state->open = nullptr;
         return Fail(error, state->path,
                     QStringLiteral("часть «%1» не открывается: архив повреждён").arg(entry->name));
+    }
+    return true;
+}
+
+bool CZipArchive::TooLarge(SFileError* error)
+{
+    const SEntry* entry = state->open;
+    ClosePart();
+    return Fail(error, state->path,
+                QStringLiteral("часть «%1» распаковывается больше чем в %2 МБ; такой архив не открывается "
+                               "(возможно, это «zip-бомба»)").arg(entry->name).arg(PartBound(entry->packed) / kMiB));
+}
+
+long long CZipArchive::ReadPart(char* to, long long size, SFileError* error)
+{
+    const SEntry* entry = state->open;
+    if (!entry)
+        return -1;
+    const int got = unzReadCurrentFile(state->zip, to, unsigned(std::min<long long>(size, 1 << 30)));
     // The declared size may lie: the bound holds for what really comes out.
-    content->reserve(int(std::min<qint64>(entry->unpacked, 256 * kMiB)));
-    char buffer[1 << 16];
-    int got = 0;
-    while ((got = unzReadCurrentFile(state->zip, buffer, sizeof buffer)) > 0) {
-        if (content->size() + qint64(got) > bound) {
-            unzCloseCurrentFile(state->zip);
-            return tooLarge();
-        }
-        content->append(buffer, got);
+    if (got > 0 && state->given + got > PartBound(entry->packed))
+        return TooLarge(error), -1;
+    if (got > 0) {
+        state->given += got;
+        return got;
     }
     // Closing checks the checksum of what was read.
     const int closed = unzCloseCurrentFile(state->zip);
-    if (got < 0 || closed != UNZ_OK) {
-        content->clear();
+    state->open = nullptr;
+    if (got < 0 || closed != UNZ_OK)
         return Fail(error, state->path,
                     QStringLiteral("часть «%1» повреждена: её содержимое обрывается или не сходится с "
-                                   "контрольной суммой").arg(entry->name));
-    }
-    return true;
+                                   "контрольной суммой").arg(entry->name)),
+               -1;
+    return 0;
+}
+
+void CZipArchive::ClosePart()
+{
+    if (state && state->open)
+        unzCloseCurrentFile(state->zip);
+    if (state)
+        state->open = nullptr;
+}
+
+bool CZipArchive::Read(const QString& name, QByteArray* content, SFileError* error)
+{
+    content->clear();
+    if (!OpenPart(name, error))
+        return false;
+    content->reserve(int(std::min<qint64>(state->open->unpacked, 256 * kMiB)));
+    char buffer[1 << 16];
+    long long got = 0;
+    while ((got = ReadPart(buffer, sizeof buffer, error)) > 0)
+        content->append(buffer, int(got));
+    if (got < 0)
+        content->clear();
+    return got == 0;
 }
 
 QString ResolvePartName(const QString& fromFolder, const QString& target)

@@ -27,6 +27,13 @@ public:
     // Part names compare without regard to case, as in Office Open XML.
     bool Contains(const QString& name) const;
     bool Read(const QString& name, QByteArray* content, SFileError* error);
+    // A part piece by piece, one part at a time: opening refuses what Read
+    // refuses before unpacking; each read gives up to `size` bytes and
+    // returns how many, 0 at the part's end (its checksum checked) or -1 with
+    // the report. Opening another part or closing ends the one open.
+    bool OpenPart(const QString& name, SFileError* error);
+    long long ReadPart(char* to, long long size, SFileError* error);
+    void ClosePart();
     // Every part's name, in no particular order.
     QStringList Names() const;
 
@@ -35,6 +42,7 @@ public:
     static qint64 PartBound(qint64 packedSize);
 
 private:
+    bool TooLarge(SFileError* error);
     struct SState;
     std::unique_ptr<SState> state;
 };
