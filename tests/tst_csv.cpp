@@ -51,6 +51,7 @@ private slots:
     void refused_data();
     void refused();
     void libreOfficeExportImportsBack();
+    void identifiersLibreOfficeRewroteNameNoString();
 };
 
 void TestCsv::quoting_data()
@@ -218,6 +219,31 @@ void TestCsv::libreOfficeExportImportsBack()
     QCOMPARE(Texts(reader, QStringLiteral("en")),
              QStringLiteral("NUMBERS=007\nPLAIN=Start\nQUOTES=say \"hi\", then; go"));
     QCOMPARE(Texts(reader, QStringLiteral("ru")), QStringLiteral("NUMBERS==1+1\nPLAIN=Начать\nQUOTES=строка\nвторая"));
+}
+
+// LibreOffice saved our CSV of a project with identifiers "10", "0010" and
+// "007" as "10", "10" and "7" (tests/data/import/libreoffice/README.md): the
+// second "10" is the translation of "0010" and must not reach "10".
+void TestCsv::identifiersLibreOfficeRewroteNameNoString()
+{
+    const QString folder = QStringLiteral(L10N_TEST_DATA "/import/libreoffice/");
+    CDataStorage store;
+    SFileError error;
+    QVERIFY2(store.OpenProject(folder + QStringLiteral("keys.zes"), &error), qPrintable(error.ToText()));
+    CTranslationReader reader;
+    QVERIFY2(reader.Load(folder + QStringLiteral("keys-resaved.csv"), Format("csv"), &error), qPrintable(error.ToText()));
+    const QString de = QStringLiteral("de");
+    QStringList reasons;
+    for (const SFileError& report : reader.LeftOut(store, de))
+        reasons << report.reason.section(QStringLiteral(": "), 0, 0);
+    QCOMPARE(reasons, (QStringList{QStringLiteral("«10»"), QStringLiteral("«7»")}));
+    int changed = -1;
+    QVERIFY(reader.Merge(store, de, &changed, &error));
+    QCOMPARE(changed, 0);
+    for (const SElement* element : qAsConst(store.allElements))
+        if (element->key == QLatin1String("10"))
+            QCOMPARE(element->texts.value(de), QStringLiteral("Zehn"));
+    QCOMPARE(reader.Summarize(store, de).unknownKeys, 0);
 }
 
 QTEST_GUILESS_MAIN(TestCsv)

@@ -338,30 +338,35 @@ bool Matches(const QString& candidate, const QString& rendered)
 
 } // namespace
 
-bool IsRenderedValue(const QString& text, const QString& rendered)
+QStringList ValueRenderings(const QString& text)
 {
-    // A formula's result may be any text: "=A1" shows another cell.
-    if (text.size() > 1 && text.startsWith(QLatin1Char('=')))
-        return true;
+    QStringList renderings;
     // Every value but a truth value has a digit, and none is long; most
     // texts are neither, and are let go at once.
     if (text.size() > 64)
-        return false;
+        return renderings;
     if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); })) {
-        QStringList truth;
-        AddTruthRenderings(text.trimmed(), truth);
-        return truth.contains(rendered);
+        AddTruthRenderings(text.trimmed(), renderings);
+        return renderings;
     }
     QString value = text;
     while (value.startsWith(QLatin1Char(' ')))
         value.remove(0, 1);
     while (value.endsWith(QLatin1Char(' ')))
         value.chop(1);
-    QStringList renderings;
     AddNumberRenderings(value, renderings);
     AddPercentRenderings(value, renderings);
     AddMoneyRenderings(value, renderings);
     AddDateAndTimeRenderings(value, renderings);
+    return renderings;
+}
+
+bool IsRenderedValue(const QString& text, const QString& rendered)
+{
+    // A formula's result may be any text: "=A1" shows another cell.
+    if (text.size() > 1 && text.startsWith(QLatin1Char('=')))
+        return true;
+    const QStringList renderings = ValueRenderings(text);
     return std::any_of(renderings.cbegin(), renderings.cend(),
         [&](const QString& candidate) { return Matches(candidate, rendered); });
 }

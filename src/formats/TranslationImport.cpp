@@ -9,8 +9,10 @@
 #include "ImportXml.h"
 #include "LanguageCode.h"
 #include "ParallelBlocks.h"
+#include "SpreadsheetValues.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -212,6 +214,49 @@ struct SReadContent : CImportSink
         sourceLanguages.clear();
     }
 };
+
+// On the CSV route LibreOffice rewrites identifiers as it rewrites any cell
+// it takes for a value: "0010" comes back as "10". A file identifier that is
+// such a rendering of another identifier of the project names no string for
+// certain.
+struct SRenderedKey
+{
+    std::string fileKey;
+    QString projectKey;
+    bool alsoInProject; // the project holds the file's identifier too
+};
+
+std::vector<SRenderedKey> RenderedKeys(const CDataStorage& store, const TranslationMap& translation)
+{
+    std::vector<SRenderedKey> found;
+    QSet<QString> keys;
+    for (const SElement* element : store.allElements)
+        keys.insert(element->key);
+    for (const SElement* element : store.allElements) {
+        QStringList renderings = ValueRenderings(element->key);
+        renderings.removeDuplicates();
+        for (const QString& rendering : qAsConst(renderings)) {
+            // A date's year is any two digits: such identifiers are left alone.
+            if (rendering == element->key || rendering.contains(QLatin1Char('#')))
+                continue;
+            std::string fileKey = rendering.toStdString();
+            if (translation.count(fileKey))
+                found.push_back(SRenderedKey{std::move(fileKey), element->key, keys.contains(rendering)});
+        }
+    }
+    return found;
+}
+
+SFileError RenderedKeyReport(const QString& path, const SRenderedKey& rendered)
+{
+    const QString fileKey = QString::fromStdString(rendered.fileKey);
+    const QString reason = rendered.alsoInProject
+        ? QStringLiteral("«%1»: так программа таблиц записывает и идентификатор «%2», так что чей это перевод, "
+                         "не понять; не импортирован (CSV через программу таблиц меняет идентификаторы, .xlsx — нет)")
+        : QStringLiteral("«%1»: похоже, это идентификатор «%2», который программа таблиц записала как значение; "
+                         "не импортирован (CSV через программу таблиц меняет идентификаторы, .xlsx — нет)");
+    return SFileError{path, 0, 0, reason.arg(fileKey, rendered.projectKey)};
+}
 
 std::string_view View(const SReadContent::SSpan& span)
 {
@@ -447,6 +492,9 @@ QVector<SFileError> CTranslationReader::LeftOut(const CDataStorage& store, const
                                                "в проекте «%4»; не импортировано")
                                     .arg(older.element->key, older.language, older.fileSource,
                                          older.projectSource)});
+    if (data->damageRule == EDamageRule::Csv)
+        for (const SRenderedKey& rendered : RenderedKeys(store, Assemble(code)))
+            texts.append(RenderedKeyReport(data->path, rendered));
     return texts;
 }
 
@@ -462,6 +510,9 @@ TranslationMap CTranslationReader::Certain(const CDataStorage& store, const QStr
         translation.emplace_hint(translation.end(), key, std::move(chosen.texts[row]));
     for (const SOlderSource& entry : found)
         translation.erase(entry.element->key.toStdString());
+    if (data->damageRule == EDamageRule::Csv)
+        for (const SRenderedKey& rendered : RenderedKeys(store, translation))
+            translation.erase(rendered.fileKey);
     if (older)
         *older = std::move(found);
     return translation;
