@@ -192,6 +192,9 @@ void TestTool::commands_data()
     row("languages: trimmed, blank and invalid headers left out",
         {"languages", "@data/headers-excel.xml", "--from", "excel"}, 0, {}, {"код языка «a b» нельзя импортировать"},
         "en\n");
+    row("languages of a workbook whose strings follow a notes sheet",
+        {"languages", "@data/../xlsx/openpyxl-notes-first.xlsx", "--from", "xlsx"}, 0, {},
+        {"прочитан лист «Strings», в нём строка-маркер экспорта; не прочитаны: «Notes»"}, "en\nru\n");
     row("languages: the other format offers none", {"languages", "@data/translations-game.xml", "--from", "excel"},
         0, {}, {"нет ни одного языка"}, "");
     row("import: language the file lacks", {"import", "@data/project.zes", "@data/translations-excel.xml",
