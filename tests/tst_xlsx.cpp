@@ -623,6 +623,9 @@ void TestXlsx::hostileArchives_data()
     row("a row number that goes back",
         HandMadeWorkbook(kTitleRow + QByteArray(kTitleRow).replace("r=\"3\"", "r=\"2\"").replace("3\"", "2\"")),
         "строка 2 записана после строки 3: книга повреждена", "лист «Игра», строка 2");
+    row("a comment in the sheet never closed",
+        Replaced(valid, QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet><sheetData/>\n  <!-- to the end"),
+        "это не XML: нет завершающего «-->»", "часть «xl/worksheets/sheet1.xml», строка 2, столбец 3");
     row("a document type declaration in the sheet",
         Replaced(valid, QStringLiteral("xl/worksheets/sheet1.xml"),
                  "<?xml version=\"1.0\"?>\n<!DOCTYPE worksheet [<!ENTITY e \"Game\">]>\n<worksheet xmlns=\""

@@ -191,7 +191,7 @@ CXmlPull::EToken CXmlPull::Next()
         if (buffer[pos] == '<') {
             bool produced = false;
             const EToken token = ReadMarkup(&produced);
-            if (produced)
+            if (produced || token == EToken::Failed)
                 return token;
             continue;
         }
