@@ -121,6 +121,8 @@ private slots:
     void importInPlace();
     void outputThatIsAnInput_data();
     void outputThatIsAnInput();
+    void nulLeftOutAndNamed_data();
+    void nulLeftOutAndNamed();
     void failedImportKeepsTheProject_data();
     void failedImportKeepsTheProject();
     void writesToStandardOutput_data();
@@ -614,6 +616,79 @@ void TestTool::outputThatIsAnInput()
     if (exitCode == 2)
         QCOMPARE(FolderBytes(dir.path()), before);
     QVERIFY(QFileInfo(dir.filePath(S("link.zes"))).isSymLink());
+}
+
+// A NUL cannot be in a text of the project, and the text cut at it would be
+// only part of the translation: in every format that can carry one (a raw
+// byte in CSV, a character reference in XML, Excel's escape in .xlsx) the text
+// of "title" is left out and named, and the other texts come in.
+void TestTool::nulLeftOutAndNamed_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("bytes"); // empty: .xlsx, made from the project's export
+    const QByteArray game = "<localization version=\"ZES\"><languages><language name=\"ru\"/></languages><strings>"
+                            "<s key=\"title\" ru=\"a@z\"/><s key=\"pause\" ru=\"Пауза!\"/></strings></localization>";
+    QTest::newRow("game XML, &#0;") << S("game") << QByteArray(game).replace("@", "&#0;");
+    QTest::newRow("game XML, &#x0000;") << S("game") << QByteArray(game).replace("@", "&#x0000;");
+    const QByteArray excel =
+        "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+        "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet ss:Name=\"Игра\"><Table>"
+        "<Row><Cell><Data ss:Type=\"String\">AUTO GENERATED FROM ZEM STRINGS EDITOR. DO NOT DELETE THIS LINE!"
+        "</Data></Cell></Row><Row><Cell><Data ss:Type=\"String\">Key</Data></Cell><Cell><Data ss:Type=\"String\">"
+        "Comment</Data></Cell><Cell><Data ss:Type=\"String\">ru</Data></Cell></Row>"
+        "<Row><Cell><Data ss:Type=\"String\">title</Data></Cell><Cell/><Cell>@</Cell></Row>"
+        "<Row><Cell><Data ss:Type=\"String\">pause</Data></Cell><Cell/><Cell><Data ss:Type=\"String\">Пауза!"
+        "</Data></Cell></Row></Table></Worksheet></Workbook>";
+    QTest::newRow("Excel XML, &#0;") << S("excel")
+        << QByteArray(excel).replace("@", "<Data ss:Type=\"String\">a&#0;z</Data>");
+    QTest::newRow("Excel XML, &#0; in rich text") << S("excel") << QByteArray(excel).replace(
+        "@", "<ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\"><B>a</B>&#0;z</ss:Data>");
+    static const char csv[] = "\xEF\xBB\xBF\"AUTO GENERATED FROM ZEM STRINGS EDITOR. DO NOT DELETE THIS LINE!\",,\r\n"
+                              "Key,Comment,ru\r\ntitle,,\"a\0z\"\r\npause,,Пауза!\r\n";
+    QTest::newRow("CSV, a NUL byte") << S("csv") << QByteArray(csv, int(sizeof csv) - 1);
+    QTest::newRow("XLIFF 1.2, &#0;") << S("xliff")
+        << QByteArray("<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\"><file "
+                      "source-language=\"en\" target-language=\"ru\" datatype=\"plaintext\" original=\"p\"><body>"
+                      "<trans-unit id=\"title\"><source>Game</source><target>a&#0;z</target></trans-unit>"
+                      "<trans-unit id=\"pause\"><source>Pause</source><target>Пауза!</target></trans-unit>"
+                      "</body></file></xliff>");
+    QTest::newRow(".xlsx, _x0000_") << S("xlsx") << QByteArray();
+}
+
+void TestTool::nulLeftOutAndNamed()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, bytes);
+    const QString project = TestData(QStringLiteral("tool/project.zes"));
+    const QString file = tmp.filePath(QStringLiteral("nul.") + Format(format).extension);
+    if (bytes.isEmpty()) {
+        // The export's sheet with Excel's escape of U+0000 in the cell of title's "ru".
+        QFile::remove(file);
+        QCOMPARE(RunTool({QStringLiteral("export-xlsx"), project, file}).exitCode, 0);
+        const int python = QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), S(
+            "import sys, zipfile\n"
+            "parts = {i: zipfile.ZipFile(sys.argv[1]).read(i) for i in zipfile.ZipFile(sys.argv[1]).infolist()}\n"
+            "with zipfile.ZipFile(sys.argv[1], 'w') as out:\n"
+            "    for info, data in parts.items():\n"
+            "        out.writestr(info, data.replace('r=\"D4\" s=\"1\" t=\"inlineStr\"><is><t>Игра<'.encode(),\n"
+            "                                        'r=\"D4\" s=\"1\" t=\"inlineStr\"><is><t>a_x0000_z<'.encode()))\n"),
+            file});
+        if (python != 0)
+            QSKIP("python3 is needed to write the workbook");
+    } else {
+        WriteFileBytes(file, bytes);
+    }
+    const SToolRun run = RunTool({QStringLiteral("import"), project, file, QStringLiteral("--from"), format,
+                                  QStringLiteral("--language"), QStringLiteral("ru"), QStringLiteral("--dry-run"),
+                                  QStringLiteral("--format"), QStringLiteral("json")});
+    QVERIFY2(run.exitCode == 0, qPrintable(Shown(run)));
+    const QJsonObject report = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    const QJsonArray skipped = report.value(QStringLiteral("skipped")).toArray();
+    QVERIFY2(skipped.size() == 1, qPrintable(Shown(run)));
+    QVERIFY2(skipped[0].toString().contains(S("«title»: в тексте символ NUL (U+0000) после «a»")),
+             qPrintable(Shown(run)));
+    for (const QJsonValue& change : report.value(QStringLiteral("changes")).toArray())
+        QVERIFY2(change.toObject().value(QStringLiteral("key")).toString() != S("title"), qPrintable(Shown(run)));
 }
 
 void TestTool::failedImportKeepsTheProject_data()

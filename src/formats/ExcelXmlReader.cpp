@@ -5,6 +5,7 @@
 #include "ImportSink.h"
 #include "ImportSource.h"
 #include "ImportXml.h"
+#include "NulCharacter.h"
 #include "TranslationImport.h"
 
 #include <QString>
@@ -76,7 +77,8 @@ bool RichText(pugi::xml_node data, const CImportSource& source, std::string& tex
         end = ptrdiff_t(source.Size());
     if (start < 0 || end <= start)
         return false;
-    const QByteArray original = source.Original(start, end);
+    QByteArray original = source.Original(start, end);
+    MarkNulReferences(original.data(), size_t(original.size()));
     pugi::xml_document fragment;
     // The closing tags of the cell and row follow the data element in these
     // bytes; pugixml keeps what it read before stopping at them.

@@ -2,6 +2,7 @@
 
 #include "FileError.h"
 #include "ImportSource.h"
+#include "NulCharacter.h"
 #include "Utf8Check.h"
 
 #include <cstring>
@@ -114,6 +115,7 @@ bool ParseImportDocument(pugi::xml_document& document, CImportSource& source, co
                          SFileError* error, unsigned options)
 {
     const size_t size = source.Size();
+    MarkNulReferences(source.Bytes(), size);
     const pugi::xml_parse_result result =
         document.load_buffer_inplace_own(source.Release(), size, options | pugi::parse_doctype, pugi::encoding_utf8);
     qint64 line = 0;

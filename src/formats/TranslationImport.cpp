@@ -8,6 +8,7 @@
 #include "ImportSink.h"
 #include "ImportXml.h"
 #include "LanguageCode.h"
+#include "NulCharacter.h"
 #include "ParallelBlocks.h"
 #include "SpreadsheetValues.h"
 
@@ -363,7 +364,22 @@ struct CTranslationReader::SChosenRows
     std::vector<std::pair<std::string_view, size_t>> rows; // by identifier
     std::vector<QString> texts;                             // by row
     QVector<SFileError> ambiguous;
+    QVector<SFileError> withNul; // texts left out for their NUL, in file order
 };
+
+// The report of the text of `slot` in `row`, which holds a NUL.
+SFileError CTranslationReader::NulLeftOut(size_t row, int slot) const
+{
+    const size_t last = row + 1 < data->keys.size() ? data->firstText[row + 1] : data->texts.size();
+    size_t i = data->firstText[row];
+    while (i + 1 < last && data->texts[i].slot != quint32(slot))
+        ++i;
+    const SReadContent::SText& text = data->texts[i];
+    const SReadContent::SSpan& key = data->keys[row];
+    return SFileError{data->path, 0, 0,
+                      QStringLiteral("«%1»: %2").arg(TextFromUtf8(key.text, key.size),
+                                                     NulLeftOutReason(text.text, FindNul(text.text, text.size)))};
+}
 
 CTranslationReader::SChosenRows CTranslationReader::ChooseRows(int slot) const
 {
@@ -375,19 +391,27 @@ CTranslationReader::SChosenRows CTranslationReader::ChooseRows(int slot) const
     const size_t rowCount = data->keys.size();
     chosen.texts.resize(rowCount);
     std::vector<char> given(rowCount);
+    std::vector<char> nul(rowCount);
     RunInBlocks(rowCount, 16384, 4, [&](size_t, size_t begin, size_t end) {
         for (size_t row = begin; row < end; ++row) {
             const size_t last = row + 1 < rowCount ? data->firstText[row + 1] : data->texts.size();
             for (size_t i = data->firstText[row]; i < last; ++i) {
                 const SReadContent::SText& text = data->texts[i];
                 if (text.slot == quint32(slot)) {
-                    given[row] = true;
-                    chosen.texts[row] = TextFromUtf8(text.text, text.size);
+                    // Found here, where every text is read anyway, on several cores.
+                    if (FindNul(text.text, text.size) < text.size)
+                        nul[row] = true;
+                    else
+                        chosen.texts[row] = TextFromUtf8(text.text, text.size);
+                    given[row] = !nul[row];
                     break;
                 }
             }
         }
     });
+    for (size_t row = 0; row < rowCount; ++row)
+        if (nul[row])
+            chosen.withNul.append(NulLeftOut(row, slot));
     const std::vector<size_t> rows = RowsByIdentifier(data->keys);
     chosen.rows.reserve(rows.size());
     for (size_t i = 0; i < rows.size();) {
@@ -432,7 +456,9 @@ QVector<SFileError> CTranslationReader::SkippedTexts(const QString& code) const
     for (const SReadContent::SSkipped& skipped : data->skipped)
         if (skipped.slot == slot)
             texts.append(SFileError{data->path, 0, 0, QStringLiteral("%1: %2").arg(skipped.where, skipped.reason)});
-    texts += ChooseRows(slot).ambiguous;
+    const SChosenRows chosen = ChooseRows(slot);
+    texts += chosen.withNul;
+    texts += chosen.ambiguous;
     return texts;
 }
 

@@ -67,7 +67,8 @@ public:
     QVector<SFileError> RefusedLanguages() const;
     // One report per text of `code` that the file gives but that was left
     // out (see CImportSink::SkipText), in file order, naming its string;
-    // then one per ambiguous identifier (rows with different texts).
+    // then one per text holding a NUL (see NulCharacter.h), then one per
+    // ambiguous identifier (rows with different texts).
     QVector<SFileError> SkippedTexts(const QString& code) const;
     // Identifier to text of `code`, each text from its own row or element;
     // identifiers the file gives no text for in that code, or ambiguous ones,
@@ -99,6 +100,7 @@ private:
     struct SData;
     struct SChosenRows;
     SChosenRows ChooseRows(int slot) const;
+    SFileError NulLeftOut(size_t row, int slot) const;
     std::vector<SOlderSource> OlderOf(const CDataStorage& store, const SChosenRows& chosen) const;
     SData* data;
 };
