@@ -539,6 +539,22 @@ void TestXlsx::handMadeRows_data()
                       "<c r=\"C3\" t=\"inlineStr\"><is><t>lost</t></is></c></row>")
         << QString()
         << QStringLiteral("лист «Игра», ячейка C3: в ячейке идентификатора значение ошибки #REF!, а не текст");
+    // The reader takes the sheet in pieces of 256 KiB: 6,000 rows of every
+    // construct it reads put each of them across the end of a piece somewhere.
+    QByteArray many;
+    QStringList manyTexts;
+    for (int i = 0; i < 6000; ++i) {
+        const QByteArray n = QByteArray::number(i + 3);
+        const QByteArray key = "k" + QByteArray::number(100000 + i);
+        const QString text = QStringLiteral("«%1» <&> ещё текст, ещё и ещё: строка %2 из шести тысяч").arg(i).arg(i + 3);
+        many += "<row r=\"" + n + "\" spans=\"1:3\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>" + key
+            + "</t></is></c><c  r = 'C" + n + "' x:odd=\"a>b\" t=\"inlineStr\" ><is><r><t>«" + QByteArray::number(i)
+            + "»</t></r><r><t xml:space=\"preserve\"> <![CDATA[<]]>&amp;&#x3E; ещё текст,</t></r><t>"
+            " ещё и ещё: строка " + n + " из шести тысяч</t></is></c></row>\n";
+        manyTexts << QString::fromLatin1(key) + QLatin1Char('=') + text;
+    }
+    QTest::newRow("a sheet longer than the pieces it is read in") << many << manyTexts.join(QLatin1Char('\n'))
+                                                                  << QString();
     QTest::newRow("markup the sheet's reader skips")
         << QByteArray("<!-- a comment --><?pi x?><row r=\"3\"><x:c xmlns:x=\"" + kMain + "\" r=\"A3\" t=\"s\">"
                       "<x:v>3</x:v></x:c><c r=\"C3\" t=\"inlineStr\"><is><t><![CDATA[<b>]]>&amp;&#x44;&#1103;</t>"
