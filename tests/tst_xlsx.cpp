@@ -276,6 +276,8 @@ private slots:
     void handMadeRows_data();
     void handMadeRows();
     void notesSheetBeforeTheStrings();
+    void whichSheetIsRead_data();
+    void whichSheetIsRead();
     void hostileArchives_data();
     void hostileArchives();
     void exportRefusals_data();
@@ -592,6 +594,54 @@ void TestXlsx::notesSheetBeforeTheStrings()
     QCOMPARE(reader.RefusedLanguages()[0].reason,
              QStringLiteral("в книге несколько листов: прочитан лист «Strings», в нём строка-маркер экспорта; "
                             "не прочитаны: «Notes»"));
+}
+
+void TestXlsx::whichSheetIsRead_data()
+{
+    QTest::addColumn<QByteArray>("firstMarker");
+    QTest::addColumn<QByteArray>("secondMarker");
+    QTest::addColumn<QString>("texts");
+    QTest::addColumn<QString>("notice");
+    const QByteArray marker = "AUTO GENERATED FROM ZEM STRINGS EDITOR. DO NOT DELETE THIS LINE!";
+    QTest::newRow("the marker in the first") << marker << QByteArray("notes") << QStringLiteral("title=Game")
+        << QStringLiteral("прочитан лист «Игра», в нём строка-маркер экспорта; не прочитаны: «Второй»");
+    QTest::newRow("the marker in the second") << QByteArray("notes") << marker << QStringLiteral("title=Second")
+        << QStringLiteral("прочитан лист «Второй», в нём строка-маркер экспорта; не прочитаны: «Игра»");
+    QTest::newRow("no marker") << QByteArray("notes") << QByteArray("notes") << QStringLiteral("title=Game")
+        << QStringLiteral("прочитан лист «Игра», первый: строки-маркера экспорта нет ни в одном; "
+                          "не прочитаны: «Второй»");
+}
+
+// Of two sheets of the export's layout, the one whose first cell holds the
+// marker is read, else the first; the notice says which.
+void TestXlsx::whichSheetIsRead()
+{
+    QFETCH(QByteArray, firstMarker);
+    QFETCH(QByteArray, secondMarker);
+    QFETCH(QString, texts);
+    QFETCH(QString, notice);
+    QList<SZipPart> parts = HandMadeWorkbook(kTitleRow);
+    for (SZipPart& part : parts) {
+        part.content.replace("<t>marker</t>", "<t>" + firstMarker + "</t>");
+        part.content.replace("</sheets>", "<sheet name=\"Второй\" sheetId=\"2\" r:id=\"rId3\"/></sheets>");
+        part.content.replace("</Relationships>",
+                             "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                             "2006/relationships/worksheet\" Target=\"worksheets/sheet2.xml\"/></Relationships>");
+    }
+    parts[1].content = HandMadeWorkbook(kTitleRow)[1].content;
+    parts << SZipPart{QStringLiteral("xl/worksheets/sheet2.xml"),
+                      QByteArray(parts.last().content)
+                          .replace("<t>" + firstMarker + "</t>", "<t>" + secondMarker + "</t>")
+                          .replace("<c r=\"C3\" t=\"s\"><v>4</v></c>",
+                                   "<c r=\"C3\" t=\"inlineStr\"><is><t>Second</t></is></c>")};
+    const QString path = dir.filePath(QStringLiteral("two-sheets.xlsx"));
+    QVERIFY(WriteZip(path, parts));
+    CTranslationReader reader;
+    SFileError error;
+    QVERIFY2(reader.Load(path, Format("xlsx"), &error), qPrintable(error.ToText()));
+    QCOMPARE(Texts(reader, QStringLiteral("en")), texts);
+    QCOMPARE(reader.RefusedLanguages().size(), 1);
+    QCOMPARE(reader.RefusedLanguages()[0].reason, QStringLiteral("в книге несколько листов: ") + notice);
 }
 
 void TestXlsx::hostileArchives_data()

@@ -293,6 +293,7 @@ private:
                 return false;
             if (marked) {
                 *chosen = i;
+                markerFound = true;
                 return true;
             }
         }
@@ -307,8 +308,8 @@ private:
                 others << QStringLiteral("«%1»").arg(sheets[i].name);
         return QStringLiteral("в книге несколько листов: прочитан лист «%1», %2; не прочитаны: %3")
             .arg(sheets[chosen].name,
-                 chosen > 0 ? QStringLiteral("в нём строка-маркер экспорта")
-                            : QStringLiteral("первый: строки-маркера экспорта нет ни в одном"),
+                 markerFound ? QStringLiteral("в нём строка-маркер экспорта")
+                             : QStringLiteral("первый: строки-маркера экспорта нет ни в одном"),
                  others.join(QStringLiteral(", ")));
     }
 
@@ -377,6 +378,7 @@ private:
     SFileError* error;
     CZipArchive archive;
     std::vector<SSheet> sheets;
+    bool markerFound = false;
     QString sheetName;
     std::vector<std::string> sharedStrings;
     std::vector<ECellKind> cellKinds; // by style index
