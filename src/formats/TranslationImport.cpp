@@ -13,7 +13,6 @@
 #include "SpreadsheetValues.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -227,13 +226,26 @@ struct SRenderedKey
     bool alsoInProject; // the project holds the file's identifier too
 };
 
+// Identifiers are mostly words ("STR_0001_TITLE"): only one made of the
+// characters of numbers, amounts, dates and times, or a truth word, can come
+// back as another. Tested first, so that a large project costs one glance
+// per identifier.
+bool MayReadAsValue(const QString& key)
+{
+    static const QString valueCharacters = QStringLiteral("0123456789 +-.,/:%$()eE\u20AC\u20BD\u00A0");
+    if (std::all_of(key.cbegin(), key.cend(), [](QChar c) { return valueCharacters.contains(c); }))
+        return true;
+    const QString lower = key.trimmed().toLower();
+    return lower == QLatin1String("true") || lower == QLatin1String("false") || lower == QStringLiteral("истина")
+        || lower == QStringLiteral("ложь");
+}
+
 std::vector<SRenderedKey> RenderedKeys(const CDataStorage& store, const TranslationMap& translation)
 {
     std::vector<SRenderedKey> found;
-    QSet<QString> keys;
-    for (const SElement* element : store.allElements)
-        keys.insert(element->key);
     for (const SElement* element : store.allElements) {
+        if (!MayReadAsValue(element->key))
+            continue;
         QStringList renderings = ValueRenderings(element->key);
         renderings.removeDuplicates();
         for (const QString& rendering : qAsConst(renderings)) {
@@ -242,7 +254,7 @@ std::vector<SRenderedKey> RenderedKeys(const CDataStorage& store, const Translat
                 continue;
             std::string fileKey = rendering.toStdString();
             if (translation.count(fileKey))
-                found.push_back(SRenderedKey{std::move(fileKey), element->key, keys.contains(rendering)});
+                found.push_back(SRenderedKey{std::move(fileKey), element->key, store.KeyExists(rendering)});
         }
     }
     return found;
