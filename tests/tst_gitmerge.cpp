@@ -365,6 +365,9 @@ void TestGitMerge::golden_data()
     QTest::newRow("diff") << L({"diff", "before.zes", "after.zes"}) << 1 << U("diff.txt");
     QTest::newRow("diff of equal projects") << L({"diff", "after.zes", "after.zes"}) << 0 << QString();
     QTest::newRow("dump") << L({"dump", "after.zes"}) << 0 << U("dump.txt");
+    QTest::newRow("diff of states") << L({"diff", "states-before.zes", "states-after.zes"}) << 1
+                                    << U("states-diff.txt");
+    QTest::newRow("dump of states") << L({"dump", "states-after.zes"}) << 0 << U("states-dump.txt");
 }
 
 void TestGitMerge::golden()

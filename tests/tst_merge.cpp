@@ -427,6 +427,38 @@ void TestMerge::merge_data()
               {"строка: Игра / Диалоги: hello", "строка: Игра / Меню / Диалоги: hello"}}),
         {"группа Игра / Меню"});
 
+    // States go with their texts.
+    const char* const approved = "start [ru]: Начать\nstart [ru, состояние]: утверждено";
+    const char* const review = "start [ru]: Начать\nstart [ru, состояние]: требует проверки\n"
+                               "start [ru, прежний исходный текст]: Go";
+    row("a state changed on one side", Edit({{"start [ru]: Начать", approved}}), Same(),
+        Edit({{"start [ru]: Начать", approved}}));
+    row("a text approved on one side and edited on the other", Edit({{"start [ru]: Начать", approved}}),
+        Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}), Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}));
+    row("a text edited on one side and approved on the other", Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}),
+        Edit({{"start [ru]: Начать", approved}}), Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}));
+    row("states set differently on both sides: the less finished", Edit({{"start [ru]: Начать", approved}}),
+        Edit({{"start [ru]: Начать", review}}), Edit({{"start [ru]: Начать", review}}));
+    row("a text changed on both sides alike, approved on one", Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}),
+        Edit({{"start [ru]: Начать", "start [ru]: Пуск\nstart [ru, состояние]: утверждено"}}),
+        Edit({{"start [ru]: Начать", "start [ru]: Пуск\nstart [ru, состояние]: утверждено"}}));
+    row("the reference changed on one side, a translation on the other",
+        Edit({{"start [en]: Start", "start [en]: Begin"},
+              {"start [ru]: Начать", "start [ru]: Начать\nstart [ru, состояние]: требует проверки\n"
+                                     "start [ru, прежний исходный текст]: Start"}}),
+        Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}),
+        Edit({{"start [en]: Start", "start [en]: Begin"},
+              {"start [ru]: Начать", "start [ru]: Пуск\nstart [ru, состояние]: требует проверки\n"
+                                     "start [ru, прежний исходный текст]: Start"}}));
+    row("the reference changed on theirs, where an earlier tool marked nothing", Edit({{"start [ru]: Начать", approved}}),
+        Edit({{"start [en]: Start", "start [en]: Begin"}}),
+        Edit({{"start [en]: Start", "start [en]: Begin"},
+              {"start [ru]: Начать", "start [ru]: Начать\nstart [ru, состояние]: требует проверки\n"
+                                     "start [ru, прежний исходный текст]: Start"}}));
+    row("deleted on one side, only its state changed on the other", Edit({{"start [ru]: Начать", approved}}),
+        Edit({{"строка: Игра / Меню: start", ""}, {"start [en]: Start", ""}, {"start [ru]: Начать", ""}}),
+        Edit({{"start [ru]: Начать", approved}}), {"Игра / Меню: start"});
+
     const char* const twice = "языки: en\nгруппа: Игра\nстрока: Игра: dup\ndup [en]: A\nстрока: Игра: dup\ndup [en]: B";
     QTest::newRow("repeated identifiers are matched in order")
         << Trimmed(QString::fromUtf8(twice)) << Edit({{"dup [en]: B", "dup [en]: B2"}}, twice)
@@ -505,7 +537,8 @@ void TestMerge::eachSideChangedALanguage_data()
     oneSideChanged_data();
 }
 
-// Ours translated English, theirs Russian: the merge holds both, from either side.
+// Ours translated German, theirs Russian: the merge holds both, from either side.
+// (A change of the reference language, English, marks the translations: see merge().)
 void TestMerge::eachSideChangedALanguage()
 {
     QFETCH(quint32, seed);
@@ -518,11 +551,11 @@ void TestMerge::eachSideChangedALanguage()
     QVERIFY(Copy(original, ours, dir.filePath(QStringLiteral("ours.zes"))));
     QVERIFY(Copy(original, theirs, dir.filePath(QStringLiteral("theirs.zes"))));
     QVERIFY(Copy(original, both, dir.filePath(QStringLiteral("both.zes"))));
-    const QString en = QStringLiteral("en");
+    const QString de = QStringLiteral("de");
     const QString ru = QStringLiteral("ru");
-    EditLanguage(ours, seed, en);
+    EditLanguage(ours, seed, de);
     EditLanguage(theirs, seed * 7 + 1, ru);
-    EditLanguage(both, seed, en);
+    EditLanguage(both, seed, de);
     EditLanguage(both, seed * 7 + 1, ru);
     const QByteArray expected = Bytes(both);
 

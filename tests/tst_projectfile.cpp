@@ -50,9 +50,10 @@ void BuildAwkward(CDataStorage& store, const QString& text)
     store.rootGroup = new SGroup;
     store.rootGroup->name = QStringLiteral("Root ") + text;
     SGroup* child = AddGroup(store.rootGroup, text);
-    AddString(store, child, QStringLiteral("k ") + text, text,
-              {{QStringLiteral("en"), text}, {QStringLiteral("ru"), QString()},
-               {QStringLiteral("removed"), text + text}});
+    SElement* element = AddString(store, child, QStringLiteral("k ") + text, text,
+                                  {{QStringLiteral("en"), text}, {QStringLiteral("ru"), QString()},
+                                   {QStringLiteral("removed"), text + text}});
+    store.SetTextExtra(element, QStringLiteral("removed"), STextExtra{ETextState::NeedsReview, text});
 }
 
 QString RandomText(QRandomGenerator& random)
@@ -85,9 +86,15 @@ void BuildRandom(CDataStorage& store, quint32 seed)
         SElement* element = AddString(store, groups[random.bounded(groups.size())],
                                       QStringLiteral("id%1").arg(i) + RandomText(random),
                                       RandomText(random));
-        for (const QString& code : codes)
+        for (const QString& code : codes) {
             if (random.bounded(3))
                 element->texts.insert(code, RandomText(random));
+            if (!random.bounded(4))
+                store.SetTextExtra(element, code,
+                                   STextExtra{random.bounded(2) ? ETextState::Approved : ETextState::NeedsReview,
+                                              random.bounded(2) ? std::optional<QString>(RandomText(random))
+                                                                : std::nullopt});
+        }
     }
 }
 
@@ -163,6 +170,8 @@ private slots:
     void roundTrip();
     void readerKeepsWhatTheFileHolds();
     void readsFileWithoutStringsSection();
+    void readsEachFormatVersion_data();
+    void readsEachFormatVersion();
     void keepsOpeningStoredFiles_data();
     void keepsOpeningStoredFiles();
     void refusesWhatIsNotAFile_data();
@@ -187,6 +196,7 @@ void TestProjectFile::writesExactBytes_data()
     QTest::addColumn<QString>("golden");
     QTest::newRow("default project") << "default" << "project/default.zes";
     QTest::newRow("nested groups") << "nested" << "project/nested.zes";
+    QTest::newRow("states and old sources") << "states" << "project/states.zes";
 }
 
 void TestProjectFile::writesExactBytes()
@@ -198,6 +208,15 @@ void TestProjectFile::writesExactBytes()
         store.CreateDefaultProject();
     else
         BuildNested(store);
+    if (project == QLatin1String("states")) {
+        SElement* title = store.allElements[0];
+        store.SetTextExtra(title, QStringLiteral("ru"), STextExtra{ETextState::Approved, std::nullopt});
+        SElement* pause = store.allElements[2];
+        store.SetTextExtra(pause, QStringLiteral("fr"),
+                           STextExtra{ETextState::NeedsReview, QStringLiteral("Pause \"<&>\"\nnow")});
+        // Only what has something to say is written: a plain translation is no entry.
+        store.SetTextExtra(pause, QStringLiteral("en"), STextExtra{});
+    }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.zes"));
     SFileError error;
@@ -291,6 +310,99 @@ void TestProjectFile::readsFileWithoutStringsSection()
     QCOMPARE(store.languages, QStringList{QStringLiteral("en")});
     QCOMPARE(store.rootGroup->name, QStringLiteral("Root"));
     QVERIFY(store.allElements.isEmpty());
+}
+
+// Files of the format before extra data, of the current one, and of later
+// ones: a file is read whole with what it holds and saved back as it came,
+// or refused with the place; never read in part.
+void TestProjectFile::readsEachFormatVersion_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("dump");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("line");
+    auto project = [](const QByteArray& tag, const QByteArray& string) {
+        return StoredProject("R", string).replace("<project>", tag);
+    };
+    auto dump = [](const char* string) {
+        return QStringLiteral("languages: \"en\"\ngroup \"R\"\n  s %1\nallElements: 1\n").arg(QString::fromUtf8(string));
+    };
+    const QByteArray states = "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\" de=\"B\">\n"
+                              "   <text language=\"de\" state=\"needs-review\" source=\"Old &amp; &#10;\"/>\n"
+                              "   <text language=\"en\" state=\"approved\"/>\n  </s>";
+    const char* statesDump = "\"t\" \"\" de=\"B\" en=\"A\" [de needs_review from \"Old & \\n\"] [en approved]";
+    QTest::newRow("no version, as before") << project("<project>", "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\"/>")
+                                           << dump("\"t\" \"\" en=\"A\"") << QString() << 0;
+    // What an earlier file held inside a string was never read: it still is not.
+    QTest::newRow("no version, children of a string")
+        << project("<project>", states) << dump("\"t\" \"\" de=\"B\" en=\"A\"") << QString() << 0;
+    QTest::newRow("version 2 with states") << project("<project format=\"2\">", states) << dump(statesDump)
+                                           << QString() << 0;
+    QTest::newRow("version 2, a state of a language without text")
+        << project("<project format=\"2\">",
+                   "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <text language=\"fr\" state=\"approved\"/>\n  </s>")
+        << dump("\"t\" \"\" en=\"A\" [fr approved]") << QString() << 0;
+    QTest::newRow("version 3") << project("<project format=\"3\">", states) << QString()
+                               << QStringLiteral("файл записан в формате «3», а эта версия программы знает форматы до 2")
+                               << 1;
+    QTest::newRow("version not a number") << project("<project format=\"2.1\">", states) << QString()
+                                          << QStringLiteral("в формате «2.1»") << 1;
+    QTest::newRow("version 0") << project("<project format=\"0\">", states) << QString()
+                               << QStringLiteral("в формате «0»") << 1;
+    QTest::newRow("unknown state")
+        << project("<project format=\"2\">",
+                   "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <text language=\"en\" state=\"fuzzy\"/>\n  </s>")
+        << QString() << QStringLiteral("строка «t»: неизвестное состояние текста «fuzzy»") << 12;
+    QTest::newRow("unknown attribute of a text")
+        << project("<project format=\"2\">",
+                   "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <text language=\"en\" plural=\"2\"/>\n  </s>")
+        << QString() << QStringLiteral("неизвестный атрибут «plural» элемента «text»") << 12;
+    QTest::newRow("unknown child of a string")
+        << project("<project format=\"2\">", "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <limit en=\"20\"/>\n  </s>")
+        << QString() << QStringLiteral("строка «t»: неизвестный элемент «limit»") << 12;
+    QTest::newRow("unknown child of a text")
+        << project("<project format=\"2\">",
+                   "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <text language=\"en\"><form n=\"1\"/></text>\n  </s>")
+        << QString() << QStringLiteral("неизвестный элемент «form» в элементе «text»") << 12;
+    QTest::newRow("text without language")
+        << project("<project format=\"2\">", "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <text state=\"approved\"/>\n  </s>")
+        << QString() << QStringLiteral("элемент «text» без кода языка") << 12;
+    QTest::newRow("two texts of one language")
+        << project("<project format=\"2\">",
+                   "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <text language=\"en\" state=\"approved\"/>"
+                   "<text language=\"en\" state=\"needs-review\"/>\n  </s>")
+        << QString() << QStringLiteral("два элемента «text» языка «en»") << 12;
+}
+
+void TestProjectFile::readsEachFormatVersion()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, dump);
+    QFETCH(QString, reason);
+    QFETCH(int, line);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("version.zes"));
+    WriteFileBytes(path, content);
+    CDataStorage store;
+    SFileError error;
+    const bool read = store.OpenProject(path, &error);
+    if (!reason.isEmpty()) {
+        QVERIFY(!read);
+        QVERIFY2(error.reason.contains(reason), qPrintable(error.reason));
+        QCOMPARE(error.file, path);
+        QCOMPARE(error.line, qint64(line));
+        QVERIFY(store.allElements.isEmpty());
+        return;
+    }
+    QVERIFY2(read, qPrintable(error.ToText()));
+    QCOMPARE(DescribeProject(store), dump);
+    // Saved back: a project with extra data says its version, one without is as before.
+    const QByteArray saved = Serialized(store);
+    QCOMPARE(saved.startsWith("<project format=\"2\">"), dump.contains(QLatin1Char('[')));
+    CDataStorage again;
+    WriteFileBytes(path, saved);
+    QVERIFY2(again.OpenProject(path, &error), qPrintable(error.ToText()));
+    QCOMPARE(DescribeProject(again), dump);
 }
 
 // Files that earlier versions wrote and read: each opens, and what the user
@@ -531,6 +643,8 @@ void TestProjectFile::refusesWhatCannotBeReadBack_data()
     QTest::newRow("U+FFFF in a text") << "en" << "en" << QString(QChar(0xFFFF)) << "U+FFFF";
     QTest::newRow("lone surrogate") << "en" << "en" << QString(QChar(0xD800)) << "U+D800";
     QTest::newRow("U+0002 in a group name") << "en" << "group name" << "a\x02" << "U+0002";
+    QTest::newRow("U+0003 in the source a text was translated from")
+        << "en" << "old source" << "a\x03" << "U+0003";
 }
 
 void TestProjectFile::refusesWhatCannotBeReadBack()
@@ -550,6 +664,10 @@ void TestProjectFile::refusesWhatCannotBeReadBack()
     store.rootGroup->name = QStringLiteral("Root");
     if (textCode == QLatin1String("group name"))
         AddGroup(store.rootGroup, text);
+    else if (textCode == QLatin1String("old source"))
+        store.SetTextExtra(AddString(store, store.rootGroup, QStringLiteral("greeting"), QString(),
+                                     {{QStringLiteral("de"), QStringLiteral("ok")}}),
+                           QStringLiteral("de"), STextExtra{ETextState::NeedsReview, text});
     else
         AddString(store, store.rootGroup, QStringLiteral("greeting"), QString(), {{textCode, text}});
     SFileError error;

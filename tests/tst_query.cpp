@@ -147,7 +147,7 @@ void TestQuery::timeLimitStopsTheWalk()
 {
     SGroup* group = store.rootGroup->children.first();
     for (int i = 0; i < 2000; ++i) {
-        auto* element = new SElement{QStringLiteral("bulk_%1").arg(i), QString(), {}};
+        auto* element = new SElement{QStringLiteral("bulk_%1").arg(i), QString(), {}, {}};
         group->elements.append(element);
         store.allElements.append(element);
     }

@@ -126,11 +126,53 @@ private:
     size_t next = 0;
 };
 
+// The format version of a project file that holds extra data of strings;
+// a file without the version attribute is version 1 and holds none. A datum
+// that a reader of this version would lose needs the next version.
+constexpr int kFormatVersion = 2;
+
+// The states as the project file names them; a plain translation has no entry.
+const char* StoredStateName(ETextState state)
+{
+    return state == ETextState::NeedsReview ? "needs-review" : state == ETextState::Approved ? "approved" : "";
+}
+
+std::optional<ETextState> StoredState(const QString& name)
+{
+    if (name == QLatin1String("needs-review"))
+        return ETextState::NeedsReview;
+    if (name == QLatin1String("approved"))
+        return ETextState::Approved;
+    return std::nullopt;
+}
+
 struct SStringEntry
 {
     const SGroup* group;
     const SElement* element;
 };
+
+// What a string holds beyond its texts, as child elements of its `s`: one
+// `text` per language that has something to say.
+bool WriteExtra(CXmlWriter& out, const SStringEntry& entry, CAttributeNames& names, SFileError* error)
+{
+    const SStringExtra& extra = *entry.element->extra;
+    for (auto text = extra.languages.cbegin(); text != extra.languages.cend(); ++text) {
+        const QByteArray* name = names.Get(text.key(), error);
+        if (!name)
+            return false;
+        out.StartElement(QLatin1String("text"));
+        out.Attribute(QLatin1String("language"), text.key());
+        if (text->state != ETextState::Translated)
+            out.Attribute(QLatin1String("state"), QLatin1String(StoredStateName(text->state)));
+        if (text->oldSource && !out.Attribute(QLatin1String("source"), *text->oldSource))
+            return RefuseCharacter(error, entry.group, entry.element,
+                                   QStringLiteral("%1 (исходный текст, с которого переведён)").arg(text.key()),
+                                   out.InvalidCharacter());
+        out.EndElement();
+    }
+    return true;
+}
 
 // One `s` element: identifier, for the project file its group and comment,
 // then every text in ascending order of code. False, with `error` filled when
@@ -156,6 +198,8 @@ bool WriteString(CXmlWriter& out, const SStringEntry& entry, bool gameFormat, CA
         if (!out.Attribute(QLatin1String(name->constData(), name->size()), text.value()))
             return RefuseCharacter(error, group, element, text.key(), out.InvalidCharacter());
     }
+    if (!gameFormat && element->extra && !WriteExtra(out, entry, names, error))
+        return false;
     out.EndElement();
     return true;
 }
@@ -196,6 +240,8 @@ bool CDataStorage::WriteProject(CXmlWriter& out, SFileError* error)
         return false;
 
     out.StartElement(QLatin1String("project"));
+    if (HasExtraData())
+        out.Attribute(QLatin1String("format"), QString::number(kFormatVersion));
     out.StartElement(QLatin1String("settings"));
     WriteLanguages(out);
     out.EndElement();
@@ -369,6 +415,8 @@ bool CDataStorage::ReadProjectStream(CXmlScanner& reader, SFileError* error, Fin
                                  : notProject(QStringLiteral("в нём нет ни одного элемента"));
     if (!reader.ElementNameIs("project"))
         return notProject(QStringLiteral("корневой элемент «%1» вместо «project»").arg(reader.ElementName()));
+    if (!ReadFormatVersion(reader, error))
+        return false;
 
     for (int section = 0; reader.NextStartElement(); ++section) {
         if (section == 0)
@@ -389,6 +437,28 @@ bool CDataStorage::ReadProjectStream(CXmlScanner& reader, SFileError* error, Fin
     if (reader.NextStartElement() || reader.HasError())
         return failed(QStringLiteral("ошибка XML: %1").arg(reader.ErrorString()));
     return true;
+}
+
+// A file of a later format holds what this program would drop: saved back,
+// it would be lost, so the file is not opened at all.
+bool CDataStorage::ReadFormatVersion(CXmlScanner& reader, SFileError* error)
+{
+    const QString value = reader.Value("format");
+    if (value.isEmpty()) {
+        readingFormat = 1;
+        return true;
+    }
+    bool number = false;
+    readingFormat = value.toInt(&number);
+    if (number && readingFormat >= 1 && readingFormat <= kFormatVersion)
+        return true;
+    return Fail(error, QString(),
+                QStringLiteral("файл записан в формате «%1», а эта версия программы знает форматы до %2: "
+                               "открыв его, она потеряла бы то, чего не знает. Откройте его более новой "
+                               "версией l10n-editor")
+                    .arg(value)
+                    .arg(kFormatVersion),
+                reader.LineNumber(), reader.ColumnNumber());
 }
 
 // The first child of the settings section lists the languages.
@@ -446,6 +516,54 @@ void CDataStorage::ReadChildGroups(CXmlScanner& reader, SGroup* group, FindingLi
                        [&] { current = current->parent; });
 }
 
+// The children of a string's `s` in a file that may hold extra data. What
+// this program does not know would be lost by a save: the file is refused.
+static bool ReadExtra(CXmlScanner& reader, SElement* element, SFileError* error)
+{
+    auto refuse = [&](const QString& why) {
+        return Fail(error, QString(), QStringLiteral("строка «%1»: %2").arg(element->key, why),
+                    reader.LineNumber(), reader.ColumnNumber());
+    };
+    while (reader.NextStartElement()) {
+        if (!reader.ElementNameIs("text"))
+            return refuse(QStringLiteral("неизвестный элемент «%1»").arg(reader.ElementName()));
+        STextExtra text;
+        QString language;
+        for (int i = 0; i < reader.AttributeCount(); ++i) {
+            const QString value = reader.AttributeValue(i);
+            if (reader.AttributeNameIs(i, "language")) {
+                language = value;
+            } else if (reader.AttributeNameIs(i, "state")) {
+                const std::optional<ETextState> state = StoredState(value);
+                if (!state)
+                    return refuse(QStringLiteral("неизвестное состояние текста «%1»").arg(value));
+                text.state = *state;
+            } else if (reader.AttributeNameIs(i, "source")) {
+                text.oldSource = value;
+            } else {
+                return refuse(QStringLiteral("неизвестный атрибут «%1» элемента «text»")
+                                  .arg(QString::fromUtf8(reader.AttributeName(i).data(),
+                                                         int(reader.AttributeName(i).size()))));
+            }
+        }
+        if (!IsValidLanguageCode(language))
+            return refuse(QStringLiteral("элемент «text» без кода языка или с кодом «%1», который нельзя записать")
+                              .arg(language));
+        if (TextExtraOf(element, language))
+            return refuse(QStringLiteral("два элемента «text» языка «%1»").arg(language));
+        if (reader.NextStartElement())
+            return refuse(QStringLiteral("неизвестный элемент «%1» в элементе «text»").arg(reader.ElementName()));
+        // The code of the string's own text, when it has one, is shared with it.
+        const auto shared = element->texts.constFind(language);
+        if (text.IsPlain())
+            continue;
+        if (!element->extra)
+            element->extra = new SStringExtra;
+        element->extra->languages.insert(shared != element->texts.cend() ? shared.key() : language, text);
+    }
+    return !reader.HasError();
+}
+
 // False, with `error` filled, at a text under a code that no save could write.
 bool CDataStorage::ReadStrings(CXmlScanner& reader, FindingList& findings, SFileError* error)
 {
@@ -491,8 +609,13 @@ bool CDataStorage::ReadStrings(CXmlScanner& reader, FindingList& findings, SFile
             allElements.append(element);
         } else {
             delete element;
+            element = nullptr;
         }
-        reader.SkipCurrentElement();
+        if (readingFormat < 2 || !element) {
+            reader.SkipCurrentElement();
+        } else if (!ReadExtra(reader, element, error)) {
+            return false;
+        }
     }
     return true;
 }

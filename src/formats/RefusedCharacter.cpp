@@ -61,6 +61,25 @@ bool Unwritable(QString& value, bool repair)
     return true;
 }
 
+// The reference a text was translated from is written too; a count leaves
+// the string's extra data shared.
+int UnwritableOldSources(SElement* element, bool repair)
+{
+    if (!element->extra)
+        return 0;
+    int count = 0;
+    for (const STextExtra& text : element->extra.constData()->languages)
+        if (text.oldSource) {
+            QString source = *text.oldSource;
+            count += Unwritable(source, false);
+        }
+    if (count && repair)
+        for (STextExtra& text : element->extra->languages)
+            if (text.oldSource)
+                Unwritable(*text.oldSource, true);
+    return count;
+}
+
 int VisitValues(CDataStorage& store, bool repair)
 {
     int count = 0;
@@ -71,6 +90,7 @@ int VisitValues(CDataStorage& store, bool repair)
             count += Unwritable(element->comment, repair);
             for (auto text = element->texts.begin(); text != element->texts.end(); ++text)
                 count += Unwritable(text.value(), repair);
+            count += UnwritableOldSources(element, repair);
         }
     });
     return count;

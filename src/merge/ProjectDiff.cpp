@@ -177,8 +177,13 @@ private:
     {
         if (was.comment != is.comment)
             lines << QStringLiteral("~ %1 [комментарий]: %2 → %3").arg(key, Quoted(was.comment), Quoted(is.comment));
-        if (was.texts == is.texts)
-            return;
+        if (was.texts != is.texts)
+            Texts(key, was, is);
+        Extras(key, was, is);
+    }
+
+    void Texts(const QString& key, const SElement& was, const SElement& is)
+    {
         auto a = was.texts.cbegin();
         auto b = is.texts.cbegin();
         while (a != was.texts.cend() || b != is.texts.cend()) {
@@ -197,6 +202,33 @@ private:
             }
             if (from != to)
                 lines << QStringLiteral("~ %1 [%2]: %3 → %4").arg(key, OneLine(code), Quoted(from), Quoted(to));
+        }
+    }
+
+    // "~ menu_start [en, состояние]: переведено → требует проверки"
+    void Extras(const QString& key, const SElement& was, const SElement& is)
+    {
+        if (SameExtra(&was, &is))
+            return;
+        QStringList codes;
+        for (const SElement* element : {&was, &is})
+            if (const SStringExtra* extra = element->extra.constData())
+                codes += extra->languages.keys();
+        codes.sort();
+        codes.removeDuplicates();
+        for (const QString& code : qAsConst(codes)) {
+            const STextExtra* from = TextExtraOf(&was, code);
+            const STextExtra* to = TextExtraOf(&is, code);
+            const STextExtra plain;
+            const STextExtra& a = from ? *from : plain;
+            const STextExtra& b = to ? *to : plain;
+            const QString field = QStringLiteral("~ %1 [%2, ").arg(key, OneLine(code));
+            if (a.state != b.state)
+                lines << field + StateField()
+                        + QStringLiteral("]: %1 → %2").arg(TextStateName(a.state), TextStateName(b.state));
+            if (a.oldSource != b.oldSource)
+                lines << field + OldSourceField()
+                        + QStringLiteral("]: %1 → %2").arg(Quoted(a.oldSource), Quoted(b.oldSource));
         }
     }
 

@@ -33,6 +33,31 @@ QString OneLine(const QString& value)
     return line;
 }
 
+QString StateField()
+{
+    return QStringLiteral("состояние");
+}
+
+QString OldSourceField()
+{
+    return QStringLiteral("прежний исходный текст");
+}
+
+namespace {
+
+void ListExtra(const QString& key, const SStringExtra& extra, const std::function<void(const QString&)>& line)
+{
+    for (auto text = extra.languages.cbegin(); text != extra.languages.cend(); ++text) {
+        const QString field = key + QStringLiteral(" [") + OneLine(text.key()) + QStringLiteral(", ");
+        if (text->state != ETextState::Translated)
+            line(field + StateField() + QStringLiteral("]: ") + TextStateName(text->state));
+        if (text->oldSource)
+            line(field + OldSourceField() + QStringLiteral("]: ") + OneLine(*text->oldSource));
+    }
+}
+
+} // namespace
+
 void ListProject(const CDataStorage& project, const std::function<void(const QString&)>& line)
 {
     const CProjectIndex index(project);
@@ -57,6 +82,8 @@ void ListProject(const CDataStorage& project, const std::function<void(const QSt
             line(key + QStringLiteral(" [комментарий]: ") + OneLine(element->comment));
         for (auto text = element->texts.cbegin(); text != element->texts.cend(); ++text)
             line(key + QStringLiteral(" [") + OneLine(text.key()) + QStringLiteral("]: ") + OneLine(*text));
+        if (const SStringExtra* extra = element->extra.constData())
+            ListExtra(key, *extra, line);
     }
 }
 

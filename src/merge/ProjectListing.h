@@ -19,7 +19,15 @@ QString OneLine(const QString& value);
 //   строка: Игра / Меню: menu_start
 //   menu_start [комментарий]: Кнопка главного меню
 //   menu_start [en]: Start
-// Each line goes to `line` as it is made: for a deep tree the listing is far
+//   menu_start [en, состояние]: требует проверки
+//   menu_start [en, прежний исходный текст]: Начать
+// (a state only where it is not "переведено", the reference a text was
+// translated from only where it is kept). Each line goes to `line` as it is made: for a deep tree the listing is far
 // larger than the project.
 void ListProject(const CDataStorage& project, const std::function<void(const QString&)>& line);
 QStringList ListProject(const CDataStorage& project);
+
+// The names of the fields of a text's extra data in listings and diffs.
+QString StateField();     // "состояние"
+QString OldSourceField(); // "прежний исходный текст"
+

@@ -30,6 +30,8 @@ EPick Pick(const T& base, const T& ours, const T& theirs)
     return EPick::Conflict;
 }
 
+const QString kNoCode;
+
 // Which branch, as in "в нашей ветке".
 const QString kDeletedWhere[] = {QString(), QStringLiteral("нашей"), QStringLiteral("их")};
 
@@ -343,7 +345,8 @@ private:
         const SElement* changed = ElementOf(side, record);
         const SElement* base = ElementOf(kBase, record);
         return GroupRecordOfString(side, record) == GroupRecordOfString(kBase, record) && changed->key == base->key
-            && changed->comment == base->comment && SameTexts(changed->texts, base->texts);
+            && changed->comment == base->comment && SameTexts(changed->texts, base->texts)
+            && SameExtra(changed, base);
     }
 
     void MergeStrings()
@@ -398,6 +401,81 @@ private:
 
         merged->comment = MergeText(r, QStringLiteral("комментарий"), b.comment, o.comment, t.comment);
         merged->texts = MergeTexts(r, b.texts, o.texts, t.texts);
+        if (b.extra || o.extra || t.extra || !SameReference(b, o, t))
+            MergeExtras(b, o, t, merged);
+    }
+
+    const QString& Reference() const { return stores[kOurs]->languages.isEmpty() ? kNoCode : stores[kOurs]->languages.first(); }
+
+    bool SameReference(const SElement& b, const SElement& o, const SElement& t) const
+    {
+        const QString& code = Reference();
+        const QString ours = o.texts.value(code);
+        return b.texts.value(code) == ours && t.texts.value(code) == ours;
+    }
+
+    static int Finished(const std::optional<STextExtra>& extra)
+    {
+        const ETextState state = extra ? extra->state : ETextState::Translated;
+        return state == ETextState::NeedsReview ? 0 : state == ETextState::Translated ? 1 : 2;
+    }
+
+    static std::optional<STextExtra> ExtraOf(const SElement& element, const QString& code)
+    {
+        const STextExtra* extra = TextExtraOf(&element, code);
+        return extra ? std::optional<STextExtra>(*extra) : std::nullopt;
+    }
+
+    // A state goes with its text: a text taken from one side keeps that side's
+    // state, and a text both sides hold alike merges its state three-way (set
+    // differently on both, the less finished one: no side's doubt is lost).
+    // A text translated from another reference than the merged one needs review.
+    void MergeExtras(const SElement& b, const SElement& o, const SElement& t, SElement* merged)
+    {
+        QStringList codes = merged->texts.keys();
+        for (const SElement* element : {&b, &o, &t})
+            if (const SStringExtra* extra = element->extra.constData())
+                codes += extra->languages.keys();
+        codes.sort();
+        codes.removeDuplicates();
+        const QString& reference = Reference();
+        const QString mergedReference = merged->texts.value(reference);
+        for (const QString& code : qAsConst(codes)) {
+            if (code == reference)
+                continue;
+            const std::optional<QString> textOf[] = {Meant(Text(b, code)), Meant(Text(o, code)), Meant(Text(t, code))};
+            const std::optional<STextExtra> eb = ExtraOf(b, code), eo = ExtraOf(o, code), et = ExtraOf(t, code);
+            // The side whose text or state is taken; none when both hold both alike.
+            const SElement* from = nullptr;
+            std::optional<STextExtra> extra = eo;
+            const EPick text = Pick(textOf[kBase], textOf[kOurs], textOf[kTheirs]);
+            if (text != EPick::Conflict && textOf[kOurs] != textOf[kTheirs]) {
+                from = text == EPick::Theirs ? &t : &o;
+                extra = text == EPick::Theirs ? et : eo;
+            } else if (eo != et) {
+                const EPick state = Pick(eb, eo, et);
+                const bool theirs = state == EPick::Theirs || (state == EPick::Conflict && Finished(et) < Finished(eo));
+                from = theirs ? &t : &o;
+                extra = theirs ? et : eo;
+            }
+            // Translated from another reference than the merged one: by the side
+            // it came from, or by both when both hold it alike.
+            auto differs = [&](const SElement* side) { return side->texts.value(reference) != mergedReference; };
+            const SElement* stale = from ? (differs(from) ? from : nullptr) : differs(&o) && differs(&t) ? &o : nullptr;
+            if (stale && !merged->texts.value(code).isEmpty() && (!extra || extra->state != ETextState::NeedsReview))
+                extra = STextExtra{ETextState::NeedsReview, stale->texts.value(reference)};
+            if (extra && !extra->IsPlain()) {
+                if (!merged->extra)
+                    merged->extra = new SStringExtra;
+                merged->extra->languages.insert(code, *extra);
+            }
+        }
+    }
+
+    static std::optional<QString> Text(const SElement& element, const QString& code)
+    {
+        const auto found = element.texts.constFind(code);
+        return found == element.texts.cend() ? std::nullopt : std::optional<QString>(*found);
     }
 
     QString MergeText(int r, const QString& field, const QString& base, const QString& ours,
@@ -471,7 +549,12 @@ private:
             const std::optional<QString> o = take(no, ours);
             const std::optional<QString> t = take(nt, theirs);
             std::optional<QString> value;
-            switch (Pick(Meant(b), Meant(o), Meant(t))) {
+            EPick pick = Pick(Meant(b), Meant(o), Meant(t));
+            // Alike as meant, one empty and one missing: the side that changed
+            // it decides, so that the result does not depend on which is ours.
+            if (pick != EPick::Conflict && Meant(o) == Meant(t) && o != t)
+                pick = Pick(b, o, t) == EPick::Theirs ? EPick::Theirs : EPick::Ours;
+            switch (pick) {
             case EPick::Ours:
                 value = o;
                 break;

@@ -105,6 +105,21 @@ public:
     // Sets or removes the text of one language; returns what it held.
     std::optional<QString> SetText(SElement* element, const QString& language,
                                    std::optional<QString> text);
+    // Sets or removes (none: a plain finished translation) what one text holds
+    // beside itself, its state first; returns what it held.
+    std::optional<STextExtra> SetTextExtra(SElement* element, const QString& language,
+                                           std::optional<STextExtra> extra);
+    // The reference text of `element` (the first language's) has just changed
+    // from `oldReference`: every other language's non-empty text now needs
+    // review and keeps the reference it was translated from (one that needed
+    // review already keeps the older). Returns the string's extra data before,
+    // which RestoreExtra puts back for an undo. Nothing changes when the
+    // reference reads as before.
+    QSharedDataPointer<SStringExtra> ReferenceTextChanged(SElement* element, const QString& oldReference);
+    void RestoreExtra(SElement* element, QSharedDataPointer<SStringExtra> extra);
+    // Whether any string of the project holds extra data (the file then
+    // carries its format version).
+    bool HasExtraData() const;
     // Whether any string of the project has exactly this identifier.
     bool KeyExists(const QString& key) const;
     // Strings without identifier: a project file cannot hold them, so a save drops them.
@@ -129,6 +144,7 @@ private:
     SGroup* ReadGroup(CXmlScanner& reader, SGroup* parent, FindingList& findings);
     void ReadChildGroups(CXmlScanner& reader, SGroup* group, FindingList& findings);
     bool ReadStrings(CXmlScanner& reader, FindingList& findings, SFileError* error);
+    bool ReadFormatVersion(CXmlScanner& reader, SFileError* error);
     bool WriteProject(CXmlWriter& out, SFileError* error);
     void WriteLanguages(CXmlWriter& out) const;
     bool WriteGroup(CXmlWriter& out, SGroup* group, int& number, SFileError* error);
@@ -137,4 +153,6 @@ private:
     // Built after a read; rebuilt at the next question when strings were added
     // to or taken from allElements directly (tests and tools build stores so).
     mutable CIdentifierIndex keyIndex;
+    // The format version of the file being read (1: no version attribute).
+    int readingFormat = 1;
 };

@@ -1,13 +1,25 @@
 #pragma once
 
+#include "StringExtra.h"
+
 #include <QMap>
+#include <QSharedDataPointer>
 #include <QString>
 
 // One string of the project: the identifier the game looks it up by, a note for
-// translators and one text per language code.
+// translators and one text per language code; `extra` is null unless the string
+// holds more (see SStringExtra), and copies share it until one of them changes.
 struct SElement
 {
     QString key;
     QString comment;
     QMap<QString, QString> texts;
+    QSharedDataPointer<SStringExtra> extra;
 };
+
+// The extra data of one text; null when the text has none.
+const STextExtra* TextExtraOf(const SElement* element, const QString& language);
+// The state of the text of `language`, a non-reference language.
+ETextState TextStateOf(const SElement* element, const QString& language);
+// Whether two strings hold the same extra data (a null and an empty one alike).
+bool SameExtra(const SElement* a, const SElement* b);

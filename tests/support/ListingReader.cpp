@@ -2,6 +2,7 @@
 
 #include "CDataStorage.h"
 #include "ProjectDump.h"
+#include "ProjectListing.h"
 
 #include <QStringList>
 
@@ -65,9 +66,21 @@ void ReadListing(const QString& listing, CDataStorage& store)
             const int close = line.indexOf(QStringLiteral("]:"), open);
             const QString field = line.mid(open + 2, close - open - 2);
             const QString value = Unescape(line.mid(close + 2).mid(1));
-            if (field == QStringLiteral("комментарий"))
+            const int comma = field.indexOf(QStringLiteral(", "));
+            if (field == QStringLiteral("комментарий")) {
                 current->comment = value;
-            else
+            } else if (comma > 0) {
+                const QString code = field.left(comma);
+                STextExtra extra = TextExtraOf(current, code) ? *TextExtraOf(current, code) : STextExtra();
+                if (field.mid(comma + 2) == StateField()) {
+                    for (ETextState state : {ETextState::NeedsReview, ETextState::Approved})
+                        if (value == TextStateName(state))
+                            extra.state = state;
+                } else {
+                    extra.oldSource = value;
+                }
+                store.SetTextExtra(current, code, extra);
+            } else
                 current->texts.insert(field, value);
         }
     }

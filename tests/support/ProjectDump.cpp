@@ -42,6 +42,11 @@ QString DescribeProject(const CDataStorage& store, bool withIds)
                 + Quote(element->comment);
             for (auto it = element->texts.cbegin(); it != element->texts.cend(); ++it)
                 text += QLatin1Char(' ') + it.key() + QLatin1Char('=') + Quote(it.value());
+            if (const SStringExtra* extra = element->extra.constData())
+                for (auto it = extra->languages.cbegin(); it != extra->languages.cend(); ++it)
+                    text += QStringLiteral(" [%1 %2%3]")
+                                .arg(it.key(), QLatin1String(TextStateKey(it->state)),
+                                     it->oldSource ? QStringLiteral(" from ") + Quote(*it->oldSource) : QString());
             text += QLatin1Char('\n');
         }
     });

@@ -1,0 +1,65 @@
+// The rules of translation states that belong to the store: what one text
+// holds beside itself, and what a change of the reference text does to the
+// translations of that string.
+
+#include "CDataStorage.h"
+#include "GroupWalk.h"
+
+std::optional<STextExtra> CDataStorage::SetTextExtra(SElement* element, const QString& language,
+                                                     std::optional<STextExtra> extra)
+{
+    std::optional<STextExtra> previous;
+    if (const STextExtra* held = TextExtraOf(element, language))
+        previous = *held;
+    if (extra && extra->IsPlain())
+        extra.reset();
+    if (previous == extra)
+        return previous;
+    if (extra) {
+        if (!element->extra)
+            element->extra = new SStringExtra;
+        element->extra->languages.insert(language, std::move(*extra));
+    } else {
+        element->extra->languages.remove(language);
+        if (element->extra->IsEmpty())
+            element->extra = nullptr;
+    }
+    return previous;
+}
+
+QSharedDataPointer<SStringExtra> CDataStorage::ReferenceTextChanged(SElement* element,
+                                                                    const QString& oldReference)
+{
+    QSharedDataPointer<SStringExtra> before = element->extra;
+    if (languages.isEmpty())
+        return before;
+    const QString& reference = languages.first();
+    if (element->texts.value(reference) == oldReference)
+        return before;
+    for (auto text = element->texts.cbegin(); text != element->texts.cend(); ++text) {
+        if (text.key() == reference || text.value().isEmpty())
+            continue;
+        const STextExtra* held = TextExtraOf(element, text.key());
+        STextExtra review;
+        review.state = ETextState::NeedsReview;
+        review.oldSource = held && held->state == ETextState::NeedsReview && held->oldSource ? held->oldSource
+                                                                                             : oldReference;
+        SetTextExtra(element, text.key(), std::move(review));
+    }
+    return before;
+}
+
+void CDataStorage::RestoreExtra(SElement* element, QSharedDataPointer<SStringExtra> extra)
+{
+    element->extra = std::move(extra);
+}
+
+bool CDataStorage::HasExtraData() const
+{
+    bool found = false;
+    WalkGroupsPreOrder(rootGroup, [&](SGroup* group) {
+        for (const SElement* element : qAsConst(group->elements))
+            found = found || element->extra;
+    });
+    return found;
+}
