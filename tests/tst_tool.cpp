@@ -223,6 +223,12 @@ void TestTool::commands_data()
     row("import: every text already in the project is success", {"import", "@data/project.zes",
         "@data/unknown-game.xml", "--from", "game", "--language", "en", "--output", "@tmp/x.zes"}, 0,
         {"Новых и изменённых текстов: 0\n", "в нём уже есть: ничего не изменилось", "Проект сохранён: "}, {});
+    row("import: a PO string with a NUL is refused with its place", {"import", "@data/project.zes",
+        "@data/nul-ru.po", "--from", "po", "--language", "ru", "--output", "@tmp/x.zes"}, 2, {},
+        {"nul-ru.po, строка 12, столбец 11: в строке PO символ NUL (U+0000): gettext обрезал бы на нём текст"}, "");
+    row("import: an escaped backslash before 0 is no NUL", {"import", "@data/project.zes",
+        "@data/backslash-zero-ru.po", "--from", "po", "--language", "ru", "--dry-run"}, 0,
+        {"~ Игра: title [ru]: «Игра» → «Иг\\\\0ра»\n"}, {});
     row("dry run: nothing to import", {"import", "@data/project.zes", "@data/unknown-game.xml", "--from", "game",
         "--language", "ru", "--dry-run"}, 1, {"? credits: нет в проекте\n", "Ничего не импортировано"}, {});
     row("dry run, JSON: nothing to import, said on standard error", {"import", "@data/project.zes",

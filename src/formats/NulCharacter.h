@@ -20,3 +20,10 @@ size_t FindNul(const char* text, size_t size);
 
 // Why a text with a NUL at byte `at` is left out, quoting what comes before it.
 QString NulLeftOutReason(const char* text, size_t at);
+
+// The place (1-based line and column) of the first escape of a NUL ("\0",
+// "\x00") in a quoted string of a PO file, outside comments; false when there
+// is none (a file not in UTF-8 is not looked at). gettext's parser ends the
+// string there without a word, and which entry it belongs to it does not say,
+// so such a file is refused.
+bool FindPoNulEscape(const QByteArray& po, qint64* line, qint64* column);

@@ -7,6 +7,7 @@
 
 #include "FileError.h"
 #include "ImportSink.h"
+#include "NulCharacter.h"
 #include "PoCharset.h"
 
 #include <QFile>
@@ -257,6 +258,14 @@ bool ReadPoTranslations(const QString& path, CImportSink& sink, SFileError* erro
     // libgettextpo would wait forever on a pipe.
     if (!info.isFile())
         return Fail(error, path, QStringLiteral("это не обычный файл"));
+    QFile bytes(path);
+    qint64 line = 0;
+    qint64 column = 0;
+    if (bytes.open(QIODevice::ReadOnly) && FindPoNulEscape(bytes.readAll(), &line, &column))
+        return Fail(error, path,
+                    QStringLiteral("в строке PO символ NUL (U+0000): gettext обрезал бы на нём текст, и перевод "
+                                   "был бы не весь; исправьте файл"),
+                    line, column);
     SPoRead read;
     read.path = path;
     po_file_t file = ReadWithHandler(read, QFile::encodeName(path).constData());
