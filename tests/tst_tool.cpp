@@ -147,18 +147,19 @@ void TestTool::commands_data()
     QTest::addColumn<QStringList>("errHas");
     QTest::addColumn<bool>("checkOut");
     QTest::addColumn<QString>("exactOut");
+    QTest::addColumn<QStringList>("nowhere"); // in neither output
     using Strings = std::initializer_list<const char*>;
     auto row = [](const char* name, Strings arguments, int exitCode, Strings outHas, Strings errHas,
-                  const char* exactOut = nullptr) {
+                  const char* exactOut = nullptr, Strings nowhere = {}) {
         QTest::newRow(name) << L(arguments) << exitCode << L(outHas) << L(errHas) << (exactOut != nullptr)
-                            << S(exactOut ? exactOut : "");
+                            << S(exactOut ? exactOut : "") << L(nowhere);
     };
 
     row("tool help", {"--help"}, 0, {"Использование: l10n-tool КОМАНДА", "export-excel", "check", "Коды завершения"}, {});
     for (const char* command : {"export-game", "export-excel", "import", "languages", "save", "check", "stats"})
         QTest::addRow("help of %s", command)
             << L({command, "--help"}) << 0 << QStringList{S("Использование: l10n-tool ") + S(command) + S(" ")}
-            << QStringList() << false << QString();
+            << QStringList() << false << QString() << QStringList();
     row("help before wrong arguments", {"import", "-h", "--bogus"}, 0, {"--language КОД"}, {});
 
     row("no command", {}, 2, {}, {"не указана команда", "l10n-tool --help"}, "");
@@ -229,6 +230,9 @@ void TestTool::commands_data()
     row("import: an escaped backslash before 0 is no NUL", {"import", "@data/project.zes",
         "@data/backslash-zero-ru.po", "--from", "po", "--language", "ru", "--dry-run"}, 0,
         {"~ Игра: title [ru]: «Игра» → «Иг\\\\0ра»\n"}, {});
+    row("import of the source language: what is left out is told before the merge", {"import",
+        "@data/project.zes", "@data/en-to-en.xlf", "--from", "xliff", "--language", "en", "--output", "@tmp/x.zes"},
+        0, {"Строк, получивших новый текст: 1\n"}, {}, nullptr, {"без импорта", "не импортировано"});
     row("dry run: nothing to import", {"import", "@data/project.zes", "@data/unknown-game.xml", "--from", "game",
         "--language", "ru", "--dry-run"}, 1, {"? credits: нет в проекте\n", "Ничего не импортировано"}, {});
     row("dry run, JSON: nothing to import, said on standard error", {"import", "@data/project.zes",
@@ -325,6 +329,7 @@ void TestTool::commands()
     QFETCH(QStringList, errHas);
     QFETCH(bool, checkOut);
     QFETCH(QString, exactOut);
+    QFETCH(QStringList, nowhere);
 
     const SToolRun run = RunTool(Expand(arguments, tmp.path()));
     QVERIFY2(run.exitCode == exitCode, qPrintable(Shown(run)));
@@ -334,6 +339,8 @@ void TestTool::commands()
         QVERIFY2(run.err.contains(piece), qPrintable(piece + QStringLiteral(" not in\n") + Shown(run)));
     if (checkOut)
         QCOMPARE(run.out, exactOut);
+    for (const QString& piece : nowhere)
+        QVERIFY2(!run.out.contains(piece) && !run.err.contains(piece), qPrintable(piece + S(" in\n") + Shown(run)));
     if (exitCode == 2)
         QVERIFY2(!run.err.isEmpty(), "a failure must say why on stderr");
 }

@@ -130,7 +130,10 @@ int RunImport(const SToolArguments& arguments)
 
     if (arguments.flags.contains(QStringLiteral("dry-run")))
         return PrintDryRun(reader, store, code, format);
+    // Both told of the project as it was: the merge may change the source
+    // texts that the translations of older sources are told by.
     const SImportSummary summary = reader.Summarize(store, code);
+    const QVector<SFileError> skipped = reader.LeftOut(store, code);
     SFileError error;
     int received = 0;
     if (!reader.Merge(store, code, &received, &error))
@@ -142,7 +145,6 @@ int RunImport(const SToolArguments& arguments)
     if (written && !store.SaveProject(output, &error))
         return FailWith(error);
     PrintSummary(summary, received);
-    const QVector<SFileError> skipped = reader.LeftOut(store, code);
     if (!skipped.isEmpty())
         PrintOut(QStringLiteral("Текстов файла, оставленных без импорта: %1").arg(skipped.size()));
     for (const SFileError& text : skipped)
