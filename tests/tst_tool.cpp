@@ -595,6 +595,13 @@ void TestTool::outputThatIsAnInput_data()
         "@dir/T.zes"}) << QString() << 2 << S("тот же файл, что и их проект «@dir/T.zes»");
     QTest::newRow("merge into the base") << L({"merge", "@dir/B.zes", "@dir/P.zes", "@dir/T.zes"}) << S("B.zes")
         << 2 << S("стандартный вывод — тот же файл, что и базовый проект «@dir/B.zes»");
+    QTest::newRow("save to standard output sent to the project") << L({"save", "@dir/P.zes", "-"}) << S("P.zes")
+        << 2 << S("стандартный вывод — ") + S(project);
+    QTest::newRow("import to standard output sent to the project") << L({"import", "@dir/P.zes", "@dir/F.xml",
+        "--from", "excel", "--language", "ru", "--output", "/dev/stdout"}) << S("hard.zes") << 2
+        << S("выходной файл «/dev/stdout» — ") + S(project);
+    QTest::newRow("merge to standard output sent to ours") << L({"merge", "@dir/B.zes", "@dir/P.zes", "@dir/T.zes"})
+        << S("link.zes") << 2 << S("стандартный вывод — тот же файл, что и наш проект «@dir/P.zes»");
     QTest::newRow("save normalises in place") << L({"save", "@dir/P.zes", "@dir/link.zes"}) << QString() << 0
         << QString();
     QTest::newRow("merge into ours, as git's driver does") << L({"merge", "@dir/B.zes", "@dir/P.zes", "@dir/T.zes",

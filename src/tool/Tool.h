@@ -51,8 +51,12 @@ QString OutputPath(const QString& name);
 bool SameFile(const QString& first, const QString& second);
 // False, with the reason printed, when writing the output named `output` (as
 // the user gave it; "-" is standard output) would replace `input`, the
-// command's `inputNoun` ("проект", "файл перевода"), under any name.
-bool OutputSparesInput(const QString& output, const QString& input, const QString& inputNoun);
+// command's `inputNoun` ("проект", "файл перевода"), under any name. A command
+// that makes a new version of `input` (save, an import into its project, git's
+// merge driver) may replace it, `mayReplace`, but never write into it as a
+// stream (standard output sent to it), which would mix the old and the new.
+bool OutputSparesInput(const QString& output, const QString& input, const QString& inputNoun,
+                       bool mayReplace = false);
 
 // "export-<id>": the project to a file of that format.
 int RunExport(const SFileFormat& format, const SToolArguments& arguments);

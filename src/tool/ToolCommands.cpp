@@ -92,11 +92,17 @@ bool SameFile(const QString& first, const QString& second)
     return ResolvedName(first) == ResolvedName(second);
 }
 
-bool OutputSparesInput(const QString& output, const QString& input, const QString& inputNoun)
+bool OutputSparesInput(const QString& output, const QString& input, const QString& inputNoun, bool mayReplace)
 {
     // A device or a FIFO is written as a stream, never replaced.
     const bool standard = output == QLatin1String("-");
     if (!QFileInfo(input).isFile() || !SameFile(standard ? QString::fromLatin1(kStandardOutput) : output, input))
+        return true;
+    // The names the writer takes for a descriptor it holds (see COutputFile).
+    const bool stream = standard || output == QLatin1String("/dev/stdout") || output == QLatin1String("/dev/stderr")
+                        || output.startsWith(QLatin1String("/dev/fd/"))
+                        || output.startsWith(QLatin1String("/proc/self/fd/"));
+    if (mayReplace && !stream)
         return true;
     FailWith(QStringLiteral("%1 — тот же файл, что и %2 «%3»: запись заменила бы его; укажите другой выходной файл")
                  .arg(standard ? QStringLiteral("стандартный вывод") : QStringLiteral("выходной файл «%1»").arg(output),
@@ -143,6 +149,8 @@ int RunExport(const SFileFormat& format, const SToolArguments& arguments)
 
 int RunSave(const SToolArguments& arguments)
 {
+    if (!OutputSparesInput(arguments.files[1], arguments.files[0], QStringLiteral("проект"), true))
+        return kExitFailure;
     CDataStorage& store = ToolProject();
     if (!LoadProjectOrReport(store, arguments.files[0]))
         return kExitFailure;

@@ -107,7 +107,8 @@ int RunImport(const SToolArguments& arguments)
     if (format != QLatin1String("text") && format != QLatin1String("json"))
         return FailWith(QStringLiteral("неизвестный формат вывода «%1»: допустимы text и json").arg(format));
     const QString outputName = arguments.options.value(QStringLiteral("output"), projectPath);
-    if (!OutputSparesInput(outputName, arguments.files[1], QStringLiteral("файл перевода")))
+    if (!OutputSparesInput(outputName, arguments.files[1], QStringLiteral("файл перевода"))
+        || !OutputSparesInput(outputName, projectPath, QStringLiteral("проект"), true))
         return kExitFailure;
     const QString output = OutputPath(outputName);
     CDataStorage& store = ToolProject();

@@ -53,6 +53,7 @@ int RunMerge(const SToolArguments& arguments)
     // The result replaces OURS in git's driver, never the other two.
     const QString output = arguments.options.value(QStringLiteral("output"), QStringLiteral("-"));
     if (!OutputSparesInput(output, arguments.files[0], QStringLiteral("базовый проект"))
+        || !OutputSparesInput(output, arguments.files[1], QStringLiteral("наш проект"), true)
         || !OutputSparesInput(output, arguments.files[2], QStringLiteral("их проект")))
         return kExitFailure;
     if (!LoadBaseOrReport(base, arguments.files[0]) || !LoadProjectOrReport(ours, arguments.files[1])
