@@ -249,8 +249,8 @@ void TestImportPreview::dryRunNamesTheTextsItLeavesOut()
     QVERIFY(QFile::copy(TestData("dialogs/project.zes"), project));
     const QString path = dir.filePath("in.po");
     WriteFileBytes(path, "msgid \"\"\nmsgstr \"Language: en\\nContent-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                         "msgctxt \"start\"\nmsgid \"Начать\"\nmsgstr \"Begin\"\n\n"
-                         "#, fuzzy\nmsgctxt \"options\"\nmsgid \"Настройки\"\nmsgstr \"Settings?\"\n");
+                         "msgctxt \"start\"\nmsgid \"Start\"\nmsgstr \"Begin\"\n\n"
+                         "#, fuzzy\nmsgctxt \"options\"\nmsgid \"Options\"\nmsgstr \"Settings?\"\n");
     const QString left = "msgctxt «options»: перевод помечен как неточный (fuzzy)";
     QProcess tool;
     tool.start(L10N_TOOL, {"import", project, path, "--from", "po", "--language", "en", "--dry-run"});

@@ -12,6 +12,7 @@
 #include "TranslationImport.h"
 #include "XliffFile.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -124,6 +125,10 @@ private slots:
     void poImport_data();
     void poImport();
     void languageFromTheFileName();
+    void poLanguage_data();
+    void poLanguage();
+    void poOfAnOlderSource_data();
+    void poOfAnOlderSource();
     void catalogsOfGettextTools_data();
     void catalogsOfGettextTools();
     void charsetDecodedAsMsgconv_data();
@@ -564,8 +569,8 @@ void TestXliffPo::poImport_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("skipped");
     const QByteArray header = "msgid \"\"\nmsgstr \"\"\n\"Language: en\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
-    QTest::newRow("msgstr by msgctxt, whatever msgid says")
-        << header + "msgctxt \"title\"\nmsgid \"other\"\nmsgstr \"Game\"\n" << QStringList{"title=Game"}
+    QTest::newRow("msgstr by msgctxt")
+        << header + "msgctxt \"title\"\nmsgid \"Игра\"\nmsgstr \"Game\"\n" << QStringList{"title=Game"}
         << QStringList();
     QTest::newRow("an empty msgstr is not translated yet")
         << header + "msgctxt \"title\"\nmsgid \"Игра\"\nmsgstr \"\"\n" << QStringList() << QStringList();
@@ -643,6 +648,111 @@ void TestXliffPo::languageFromTheFileName()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
+void TestXliffPo::poLanguage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("fields");
+    QTest::addColumn<QString>("offered"); // empty: the file names no language
+    QTest::addColumn<QString>("missing");
+    const QString none = "в заголовке нет поля Language, и имя файла «%1» не называет язык";
+    QTest::newRow("Language wins") << "fr.po" << QByteArray("Language: de\nLanguage-Team: French\n") << "de" << "";
+    QTest::newRow("a catalog named after its language") << "de.po" << QByteArray() << "de" << "";
+    QTest::newRow("a catalog named after its locale") << "pt_BR.po" << QByteArray() << "pt_BR" << "";
+    QTest::newRow("a file name that is no locale") << "messages.po" << QByteArray() << "" << none.arg("messages.po");
+    QTest::newRow("a game's prefix before the code") << "game_de.po" << QByteArray() << "" << none.arg("game_de.po");
+    QTest::newRow("older Poedit's language name")
+        << "messages.po" << QByteArray("X-Poedit-Language: German\n") << "de" << "";
+    QTest::newRow("Poedit's name with a country")
+        << "messages.po" << QByteArray("X-Poedit-Language: Portuguese\nX-Poedit-Country: BRAZIL\n") << ""
+        << none.arg("messages.po");
+    QTest::newRow("the team's language, case aside")
+        << "messages.po" << QByteArray("Language-Team: norwegian bokmal <i18n-nb@lister.ping.uio.no>\n") << "nb" << "";
+    QTest::newRow("a team under a native name")
+        << "messages.po" << QByteArray("Language-Team: Deutsch <de@li.org>\n") << "" << none.arg("messages.po");
+    QTest::newRow("the template's placeholder, as xliff2po writes it")
+        << "messages.po" << QByteArray("Language-Team: LANGUAGE <LL@li.org>\n") << "" << none.arg("messages.po");
+    QTest::newRow("a language name Qt does not know alone")
+        << "messages.po" << QByteArray("Language-Team: Chinese (Traditional)\n") << "" << none.arg("messages.po");
+    QTest::newRow("the file name refines the team's language")
+        << "pt_BR.po" << QByteArray("Language-Team: Portuguese\n") << "pt_BR" << "";
+    QTest::newRow("the team and the file name disagree")
+        << "fr.po" << QByteArray("Language-Team: German <de@li.org>\n") << ""
+        << "в заголовке нет поля Language, а поле Language-Team («German <de@li.org>») и имя файла «fr.po» "
+           "называют разные языки";
+}
+
+// A PO without "Language:" (gettext before 0.18, older Poedit, xliff2po) names
+// its language elsewhere or not at all; then the texts go to the language the
+// user chooses.
+void TestXliffPo::poLanguage()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, fields);
+    QFETCH(QString, offered);
+    QFETCH(QString, missing);
+    QDir(dir.path()).mkpath("language");
+    const QString path = dir.filePath("language/" + name);
+    WriteFileBytes(path, "msgid \"\"\nmsgstr \"\"\n\"" + fields.replace("\n", "\\n\"\n\"")
+                             + "Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                               "msgctxt \"title\"\nmsgid \"Игра\"\nmsgstr \"Spiel\"\n");
+    CTranslationReader reader;
+    SFileError error;
+    QVERIFY2(reader.Load(path, Format("po"), &error), qPrintable(error.ToText()));
+    QCOMPARE(reader.OfferedLanguages(), offered.isEmpty() ? QStringList() : QStringList{offered});
+    QCOMPARE(reader.UnnamedLanguage(), missing);
+    const QString chosen = offered.isEmpty() ? "de" : offered;
+    QVERIFY(reader.Gives(chosen));
+    QCOMPARE(reader.Certain(project, chosen).count("title"), size_t(1));
+    QVERIFY(reader.RefusedLanguages().isEmpty());
+}
+
+// msgid is the source text that was translated: a translation of another
+// text than the project's source now is not imported.
+void TestXliffPo::poOfAnOlderSource_data()
+{
+    QTest::addColumn<QByteArray>("po");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("leftOut");
+    const QByteArray header = "msgid \"\"\nmsgstr \"Language: en\\nContent-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    QTest::newRow("the project's source")
+        << header + "msgctxt \"title\"\nmsgid \"Игра\"\nmsgstr \"Play\"\n" << QStringList{"title=Play"}
+        << QStringList();
+    QTest::newRow("an older source")
+        << header + "msgctxt \"title\"\nmsgid \"Старая игра\"\nmsgstr \"Old game\"\n\n"
+                    "msgctxt \"1st\"\nmsgid \"\\ttab\\t\"\nmsgstr \"First\"\n"
+        << QStringList{"1st=First"}
+        << QStringList{"«title»: переведено с другого исходного текста [ru]: в файле «Старая игра», в проекте «Игра»; "
+                       "не импортировано"};
+    QTest::newRow("a source that differs in a line break")
+        << header + "msgctxt \"menu start\"\nmsgid \"Начать игру\"\nmsgstr \"Start\"\n" << QStringList()
+        << QStringList{"«menu start»: переведено с другого исходного текста [ru]: в файле «Начать игру», "
+                       "в проекте «Начать\nигру»; не импортировано"};
+    QTest::newRow("a source in another charset, decoded first")
+        << QByteArray("msgid \"\"\nmsgstr \"Language: en\\nContent-Type: text/plain; charset=KOI8-R\\n\"\n\n"
+                      "msgctxt \"title\"\nmsgid \"\xE9\xC7\xD2\xC1\"\nmsgstr \"Play\"\n")
+        << QStringList{"title=Play"} << QStringList();
+}
+
+void TestXliffPo::poOfAnOlderSource()
+{
+    QFETCH(QByteArray, po);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, leftOut);
+    const QString path = dir.filePath("older.po");
+    WriteFileBytes(path, po);
+    CTranslationReader reader;
+    SFileError error;
+    QVERIFY2(reader.Load(path, Format("po"), &error), qPrintable(error.ToText()));
+    QStringList got;
+    for (const auto& [key, text] : reader.Certain(project, "en"))
+        got << QString::fromStdString(key) + "=" + text;
+    QCOMPARE(got, texts);
+    QStringList gotLeftOut;
+    for (const SFileError& text : reader.LeftOut(project, "en"))
+        gotLeftOut << text.reason;
+    QCOMPARE(gotLeftOut, leftOut);
+}
+
 void TestXliffPo::catalogsOfGettextTools_data()
 {
     QTest::addColumn<QString>("fixture");
@@ -655,6 +765,8 @@ void TestXliffPo::catalogsOfGettextTools_data()
         << QStringList{"msgctxt «Menu», msgid «File»: msgctxt «Menu» есть и у записей msgid «Edit», «Help»: " + shared,
                        "msgctxt «Menu», msgid «Edit»: msgctxt «Menu» есть и у записей msgid «File», «Help»: " + shared,
                        "запись msgid «Quit»: нет msgctxt: " + shared};
+    QTest::newRow("a catalog from before the Language field, by its team")
+        << "menu-team.po" << "de" << QStringList{"window=Fenster"} << QStringList();
 }
 
 // Files gettext's tools made from a program's source (the README beside them

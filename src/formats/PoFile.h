@@ -15,8 +15,9 @@ bool WritePoFile(CDataStorage& store, const QString& path, const QString& langua
 // The template (POT): the same entries with every msgstr empty.
 bool WritePotFile(CDataStorage& store, const QString& path, const QString& language, SFileError* error);
 // Reads a PO file with libgettextpo, the parser of gettext's own tools: the
-// msgstr of every entry by its msgctxt, in the language of the header, decoded
-// from the header's charset (UTF-8 when it names none) as gettext decodes it.
-// Fuzzy entries and entries whose msgctxt another entry shares are left out
-// and reported; obsolete ones are ignored.
+// msgstr of every entry by its msgctxt, with its msgid as the source text
+// that was translated, in the language the file names (see AddPoLanguage),
+// decoded from the header's charset (UTF-8 when it names none) as gettext
+// decodes it. Fuzzy entries and entries whose msgctxt another entry shares are
+// left out and reported; obsolete ones are ignored.
 bool ReadPoTranslations(const QString& path, CImportSink& sink, SFileError* error);

@@ -9,6 +9,7 @@
 #include "ImportSink.h"
 #include "NulCharacter.h"
 #include "PoCharset.h"
+#include "PoLanguage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,17 +72,6 @@ po_file_t ReadWithHandler(SPoRead& read, const char* name)
     return file;
 }
 
-// "Language" or "Content-Type" of the header entry.
-QByteArray HeaderField(const char* header, const char* name)
-{
-    for (const QByteArray& line : QByteArray(header).split('\n')) {
-        const int colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed() == name)
-            return line.mid(colon + 1).trimmed();
-    }
-    return QByteArray();
-}
-
 void ForEachMessage(po_file_t file, const std::function<bool(po_message_t)>& visit)
 {
     for (const char* const* domain = po_file_domains(file); *domain; ++domain) {
@@ -137,8 +127,10 @@ public:
         const char* msgstr = po_message_msgstr(message);
         if (!Valid(msgid) || (context && !Valid(context)) || !Valid(msgstr))
             return false;
+        // An entry without msgctxt names no string; without a msgstr it gives
+        // nothing to leave out.
         if (!context || !*context) {
-            if (*msgid)
+            if (*msgid && *msgstr)
                 Skip(QStringLiteral("запись msgid «%1»").arg(Shown(msgid)),
                      context ? QStringLiteral("пустой msgctxt: неизвестно, к какой строке относится перевод")
                              : QStringLiteral("нет msgctxt: неизвестно, к какой строке относится перевод"));
@@ -164,6 +156,10 @@ public:
             out.StartString(Utf8(context));
             const std::string_view text = Utf8(msgstr);
             out.SetText(slot, text.data(), text.size());
+            // msgid is the source text that was translated: the project's
+            // first language, as the export writes it.
+            const std::string_view source = Utf8(msgid);
+            out.SetSource(QString(), source.data(), source.size());
         }
         return true;
     }
@@ -231,17 +227,10 @@ bool ReadEntries(po_file_t file, const QString& path, CImportSink& out, SFileErr
 {
     const char* header = po_file_domain_header(file, nullptr);
     CPoCharset charset;
-    if (!charset.Open(HeaderField(header ? header : "", "Content-Type")))
+    if (!charset.Open(PoHeaderField(header ? header : "", "Content-Type")))
         return Fail(error, path, QStringLiteral("кодировка «%1» не поддерживается").arg(charset.Name()));
     CPoEntries entries(out, charset);
-    // Tools that write no "Language:" (Translate Toolkit's xliff2po) name the
-    // file after its language, as gettext's catalogs do: "de.po".
-    const QByteArray language = HeaderField(header ? header : "", "Language");
-    if (language.isEmpty())
-        entries.slot = out.AddCode(QFileInfo(path).completeBaseName().toUtf8().constData(),
-                                   QStringLiteral("имя файла (в заголовке нет поля Language)"));
-    else
-        entries.slot = out.AddCode(language.constData(), QStringLiteral("заголовок, поле Language"));
+    entries.slot = AddPoLanguage(out, header ? header : "", path);
     entries.FindSharedContexts(file);
     bool decoded = true;
     ForEachMessage(file, [&](po_message_t message) { return decoded = entries.Read(message); });
