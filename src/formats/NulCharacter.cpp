@@ -119,6 +119,8 @@ bool FindPoNulEscape(const QByteArray& po, qint64* line, qint64* column)
                 ++c;
             }
         }
+        if (lineEnd == end)
+            break;
         p = lineEnd + 1;
     }
     return false;
