@@ -578,40 +578,22 @@ void TestXliffPo::poImport_data()
         << header + "#, fuzzy\nmsgctxt \"title\"\nmsgid \"a\"\nmsgstr \"Guess\"\n\n#~ msgctxt \"1st\"\n#~ msgid \"a\"\n"
                     "#~ msgstr \"Old\"\n"
         << QStringList() << QStringList{"msgctxt «title»: перевод помечен как неточный (fuzzy)"};
-    QTest::newRow("an entry without msgctxt names no string")
-        << header + "msgid \"Игра\"\nmsgstr \"Game\"\n" << QStringList()
-        << QStringList{"запись msgid «Игра»: нет msgctxt: неизвестно, к какой строке относится перевод"};
+    // The project has none of these gettext identifiers.
+    QTest::newRow("an entry without msgctxt is named by its msgid")
+        << header + "msgid \"Игра\"\nmsgstr \"Game\"\n" << QStringList() << QStringList();
     QTest::newRow("plural forms")
         << header + "msgctxt \"title\"\nmsgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"x\"\nmsgstr[1] \"y\"\n"
         << QStringList() << QStringList{"msgctxt «title»: множественные формы в проекте не хранятся"};
     QTest::newRow("escapes, split lines and a leading U+FEFF")
         << header + "msgctxt \"menu start\"\nmsgid \"\"\nmsgstr \"\"\n\"\xEF\xBB\xBFStart\\n\"\n\"\\tgame \\\"x\\\" \\\\\"\n"
         << QStringList{"menu start=\uFEFFStart\n\tgame \"x\" \\"} << QStringList();
-    QTest::newRow("a msgctxt two entries share, with the same msgstr")
+    QTest::newRow("a msgctxt two entries share is named with each msgid")
         << header + "msgctxt \"title\"\nmsgid \"Игра\"\nmsgstr \"Game\"\n\nmsgctxt \"title\"\nmsgid \"Игры\"\n"
                     "msgstr \"Game\"\n\n#~ msgctxt \"1st\"\n#~ msgid \"a\"\n#~ msgstr \"Old\"\n\nmsgctxt \"1st\"\n"
                     "msgid \"b\"\nmsgstr \"New\"\n"
-        << QStringList{"1st=New"}
-        << QStringList{"msgctxt «title», msgid «Игра»: msgctxt «title» есть и у записи msgid «Игры»: "
-                       "неизвестно, к какой строке относится перевод",
-                       "msgctxt «title», msgid «Игры»: msgctxt «title» есть и у записи msgid «Игра»: "
-                       "неизвестно, к какой строке относится перевод"};
-    QByteArray many = header;
-    for (const char* source : {"a", "b", "c", "d", "e"})
-        many += "msgctxt \"title\"\nmsgid \"" + QByteArray(source) + "\"\nmsgstr \"" + (*source == 'e' ? "" : "x") + "\"\n\n";
-    QTest::newRow("a msgctxt many entries share")
-        << many << QStringList()
-        << QStringList{"msgctxt «title», msgid «a»: msgctxt «title» есть и у записей msgid «b», «c», «d» и ещё 1: "
-                       "неизвестно, к какой строке относится перевод",
-                       "msgctxt «title», msgid «b»: msgctxt «title» есть и у записей msgid «a», «c», «d» и ещё 1: "
-                       "неизвестно, к какой строке относится перевод",
-                       "msgctxt «title», msgid «c»: msgctxt «title» есть и у записей msgid «a», «b», «d» и ещё 1: "
-                       "неизвестно, к какой строке относится перевод",
-                       "msgctxt «title», msgid «d»: msgctxt «title» есть и у записей msgid «a», «b», «c» и ещё 1: "
-                       "неизвестно, к какой строке относится перевод"};
-    QTest::newRow("an empty msgctxt names no string")
-        << header + "msgctxt \"\"\nmsgid \"Игра\"\nmsgstr \"Game\"\n" << QStringList()
-        << QStringList{"запись msgid «Игра»: пустой msgctxt: неизвестно, к какой строке относится перевод"};
+        << QStringList{"1st=New"} << QStringList();
+    QTest::newRow("an empty msgctxt is a context of its own")
+        << header + "msgctxt \"\"\nmsgid \"Игра\"\nmsgstr \"Game\"\n" << QStringList() << QStringList();
     QTest::newRow("comments in another encoding are not read")
         << QByteArray("msgid \"\"\nmsgstr \"Language: en\\n\"\n\n# \xCF\xE5\xF0\xE5\xE2\xEE\xE4\n"
                       "#. \xC8\xE3\xF0\xE0\nmsgctxt \"title\"\nmsgid \"Game\"\nmsgstr \"Game\"\n")
@@ -759,12 +741,9 @@ void TestXliffPo::catalogsOfGettextTools_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("skipped");
-    const QString shared = "неизвестно, к какой строке относится перевод";
     QTest::newRow("a msgctxt several entries share")
-        << "menu-de.po" << "de" << QStringList{"window=Fenster"}
-        << QStringList{"msgctxt «Menu», msgid «File»: msgctxt «Menu» есть и у записей msgid «Edit», «Help»: " + shared,
-                       "msgctxt «Menu», msgid «Edit»: msgctxt «Menu» есть и у записей msgid «File», «Help»: " + shared,
-                       "запись msgid «Quit»: нет msgctxt: " + shared};
+        << "menu-de.po" << "de"
+        << QStringList{"Menu|Edit=Bearbeiten", "Menu|File=Datei", "Quit=Beenden", "window=Fenster"} << QStringList();
     QTest::newRow("a catalog from before the Language field, by its team")
         << "menu-team.po" << "de" << QStringList{"window=Fenster"} << QStringList();
 }

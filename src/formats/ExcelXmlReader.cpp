@@ -147,13 +147,18 @@ void ReadStringRow(pugi::xml_node row, const CImportSource& source, CImportSink&
     ForEachCell(row, [&](long long column, pugi::xml_node cell) {
         if (!started) {
             // Group rows carry ss:MergeAcross; rows without an identifier are notes.
-            if (column != 0 || cell.attribute("ss:MergeAcross") || !CellText(cell, source, text)
-                || text.empty())
+            if (column != 0 || !CellText(cell, source, text) || text.empty())
                 return false;
+            if (cell.attribute("ss:MergeAcross")) {
+                out.EnterGroup(QString::fromStdString(text));
+                return false;
+            }
             out.StartString(text);
             started = true;
             return true;
         }
+        if (column == 1 && CellText(cell, source, text) && !text.empty())
+            out.SetComment(text.data(), text.size());
         if (column >= static_cast<long long>(slotOfColumn.size()))
             return false;
         const int slot = slotOfColumn[size_t(column)];

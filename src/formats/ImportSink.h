@@ -42,4 +42,18 @@ public:
     // What the reader chose that the user should know, reported with the
     // file's languages (which sheet of a workbook was read).
     virtual void Notice(const QString& text) = 0;
+
+    // What a file says of its strings beyond their texts, which a project
+    // made from files keeps (ProjectFromFiles.h) and an import ignores.
+    // The strings that follow belong to a group of that name (an XLIFF
+    // <file>, a workbook's group row).
+    virtual void EnterGroup(const QString& /*name*/) {}
+    // The note for translators (UTF-8) of the current string.
+    virtual void SetComment(const char* /*text*/, size_t /*size*/) {}
+    // The identifier the current string has in a project made from this
+    // file, where StartString gave another one: a gettext entry is named by
+    // its msgctxt alone in the project's own exports and by msgctxt and
+    // msgid together in a project made from a catalog (PoFile.h). An import
+    // takes it for a string the project lacks under the first identifier.
+    virtual void SetCatalogKey(std::string_view /*key*/) {}
 };

@@ -13,7 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QSet>
 #include <QVector>
 
 #include <gettext-po.h>
@@ -96,28 +96,25 @@ public:
     CPoEntries(CImportSink& out, CPoCharset& charset) : out(out), charset(charset) {}
 
     // A catalog's msgctxt is often a context shared by many entries ("Menu" on
-    // File, Edit and Help): such a msgctxt names no one string.
+    // File, Edit and Help): such a msgctxt names no one string alone.
     void FindSharedContexts(po_file_t file)
     {
-        QHash<QByteArray, po_message_t> first;
+        QSet<QByteArray> seen;
         ForEachMessage(file, [&](po_message_t message) {
             const char* context = po_message_msgctxt(message);
             if (po_message_is_obsolete(message) || !context)
                 return true;
-            const auto found = first.constFind(Bytes(context));
-            if (found == first.cend()) {
-                first.insert(Bytes(context), message);
-                return true;
-            }
-            QVector<po_message_t>& entries = shared[Bytes(context)];
-            if (entries.isEmpty())
-                entries << found.value();
-            entries << message;
+            if (seen.contains(Bytes(context)))
+                shared.insert(QByteArray(context));
+            else
+                seen.insert(QByteArray(context));
             return true;
         });
     }
 
     // False when a text is not in the file's charset; `failed` then holds it.
+    // Every entry but the header starts a string, translated or not, so that
+    // a template gives a project its strings.
     bool Read(po_message_t message)
     {
         if (po_message_is_obsolete(message))
@@ -125,41 +122,36 @@ public:
         const char* context = po_message_msgctxt(message);
         const char* msgid = po_message_msgid(message);
         const char* msgstr = po_message_msgstr(message);
+        const char* comments = po_message_extracted_comments(message);
         if (!Valid(msgid) || (context && !Valid(context)) || !Valid(msgstr))
             return false;
-        // An entry without msgctxt names no string; without a msgstr it gives
-        // nothing to leave out.
-        if (!context || !*context) {
-            if (*msgid && *msgstr)
-                Skip(QStringLiteral("запись msgid «%1»").arg(Shown(msgid)),
-                     context ? QStringLiteral("пустой msgctxt: неизвестно, к какой строке относится перевод")
-                             : QStringLiteral("нет msgctxt: неизвестно, к какой строке относится перевод"));
-            return true;
-        }
-        const QString where = QStringLiteral("msgctxt «%1»").arg(Shown(context));
-        if (slot < 0)
-            return true;
+        if (!context && !*msgid)
+            return true; // the header
+        const bool shared = context && this->shared.contains(Bytes(context));
+        const QString where = !context ? QStringLiteral("msgid «%1»").arg(Shown(msgid))
+            : shared                   ? QStringLiteral("msgctxt «%1», msgid «%2»").arg(Shown(context), Shown(msgid))
+                                       : QStringLiteral("msgctxt «%1»").arg(Shown(context));
         if (po_message_msgid_plural(message)) {
             Skip(where, QStringLiteral("множественные формы в проекте не хранятся"));
             return true;
         }
+        StartEntry(context, msgid, shared);
+        // gettext's tools do not decode comments: one not in the charset is not taken.
+        std::string_view decoded;
+        if (*comments && charset.ToUtf8(std::string_view(comments, std::strlen(comments)), &decoded)) {
+            // libgettextpo ends every comment line with a line break.
+            if (!decoded.empty() && decoded.back() == '\n')
+                decoded.remove_suffix(1);
+            out.SetComment(decoded.data(), decoded.size());
+        }
         // An empty msgstr is gettext's "not translated yet", not an empty text.
-        if (!*msgstr)
+        if (!*msgstr || slot < 0)
             return true;
-        const auto sharing = shared.constFind(Bytes(context));
-        if (sharing != shared.cend()) {
-            Skip(QStringLiteral("%1, msgid «%2»").arg(where, Shown(msgid)), SharedContext(where, message, *sharing));
-        } else if (po_message_is_fuzzy(message)) {
+        if (po_message_is_fuzzy(message)) {
             Skip(where, QStringLiteral("перевод помечен как неточный (fuzzy)"));
         } else {
-            // Each view lasts until the next text is decoded.
-            out.StartString(Utf8(context));
             const std::string_view text = Utf8(msgstr);
             out.SetText(slot, text.data(), text.size());
-            // msgid is the source text that was translated: the project's
-            // first language, as the export writes it.
-            const std::string_view source = Utf8(msgid);
-            out.SetSource(QString(), source.data(), source.size());
         }
         return true;
     }
@@ -168,6 +160,21 @@ public:
     QByteArray failed; // the text that is not in the charset, as the file gives it
 
 private:
+    // The entry's string by its gettext identity; a msgctxt no other entry
+    // shares also names it alone, as the project's own exports write it.
+    void StartEntry(const char* context, const char* msgid, bool shared)
+    {
+        const std::string source(Utf8(msgid));
+        std::string key = context ? std::string(Utf8(context)) : std::string();
+        if (context && !shared) {
+            out.StartString(key);
+            out.SetCatalogKey(GettextKey(key, source, true));
+        } else {
+            out.StartString(GettextKey(key, source, context != nullptr));
+        }
+        out.SetSource(QString(), source.data(), source.size());
+    }
+
     bool Valid(const char* bytes)
     {
         std::string_view decoded;
@@ -189,23 +196,11 @@ private:
         return QString::fromUtf8(text.data(), int(text.size()));
     }
 
-    QString SharedContext(const QString& where, po_message_t message, const QVector<po_message_t>& entries)
-    {
-        QStringList others;
-        for (po_message_t other : entries)
-            if (other != message && others.size() < 3 && Valid(po_message_msgid(other)))
-                others << QStringLiteral("«%1»").arg(Shown(po_message_msgid(other)));
-        const int more = int(entries.size()) - 1 - others.size();
-        return QStringLiteral("%1 есть и у %2 msgid %3%4: неизвестно, к какой строке относится перевод")
-            .arg(where, entries.size() == 2 ? QStringLiteral("записи") : QStringLiteral("записей"),
-                 others.join(QStringLiteral(", ")), more > 0 ? QStringLiteral(" и ещё %1").arg(more) : QString());
-    }
-
     void Skip(const QString& where, const QString& reason) { out.SkipText(slot, where, reason); }
 
     CImportSink& out;
     CPoCharset& charset;
-    QHash<QByteArray, QVector<po_message_t>> shared; // msgctxt given by several entries: those entries
+    QSet<QByteArray> shared; // msgctxt given by several entries
 };
 
 // The place of bytes that are not text in the file's charset, and the reason.

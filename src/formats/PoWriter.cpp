@@ -117,7 +117,8 @@ QString Entry(const SGroup* group, const SElement* element, const QString& sourc
     out += Reference(group);
     if (!why.isEmpty())
         out += QStringLiteral("#, fuzzy\n");
-    out += Field("msgctxt", element->key);
+    if (const std::optional<QString> context = EntryContext(element->key, sourceText))
+        out += Field("msgctxt", *context);
     out += Field("msgid", sourceText);
     out += Field("msgstr", targetText);
     return out;
@@ -153,6 +154,21 @@ bool WriteEntries(CDataStorage& store, const QString& path, const QString& langu
 }
 
 } // namespace
+
+std::string GettextKey(const std::string& context, const std::string& msgid, bool hasContext)
+{
+    return hasContext ? context + '|' + msgid : msgid;
+}
+
+std::optional<QString> EntryContext(const QString& key, const QString& source)
+{
+    if (key == source)
+        return std::nullopt;
+    if (!source.isEmpty() && key.size() > source.size() && key.endsWith(source)
+        && key.at(key.size() - source.size() - 1) == QLatin1Char('|'))
+        return key.left(key.size() - source.size() - 1);
+    return key;
+}
 
 bool WritePoFile(CDataStorage& store, const QString& path, const QString& language, SFileError* error)
 {

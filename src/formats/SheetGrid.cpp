@@ -77,9 +77,13 @@ void CSheetGrid::ReadString(long long row, const std::vector<SGridCell>& cells)
     bool more = false;
     for (size_t i = 1; i < cells.size() && !more; ++i)
         more = !cells[i].text.empty() || !cells[i].notText.isEmpty();
-    if (!more)
+    if (!more) {
+        sink.EnterGroup(QString::fromStdString(key.text));
         return;
+    }
     sink.StartString(key.text);
+    if (cells.size() > 1 && cells[1].column == 1 && !cells[1].text.empty())
+        sink.SetComment(cells[1].text.data(), cells[1].text.size());
     for (size_t i = 1; i < cells.size(); ++i) {
         const int slot = SlotOf(cells[i].column);
         if (slot < 0)

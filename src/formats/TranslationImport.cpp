@@ -109,6 +109,11 @@ struct SReadContent : CImportSink
     std::vector<SSpan> sources;
     std::vector<quint32> sourceLanguageOfRow;
     QStringList sourceLanguages;
+    // Per row, once a reader gives one: the identifier of a project made
+    // from the file (CImportSink::SetCatalogKey).
+    std::vector<SSpan> catalogKeys;
+    // Receives what the file says of its strings beyond their texts.
+    CImportSink* structure = nullptr;
 
     // The slot for a header code, or -1 when it is blank, refused or taken.
     int AddCode(const char* utf8, const QString& where) override
@@ -148,6 +153,30 @@ struct SReadContent : CImportSink
     {
         keys.push_back(SSpan{keyBytes.Add(key.data(), key.size()), quint32(key.size())});
         firstText.push_back(texts.size());
+        if (structure)
+            structure->StartString(key);
+    }
+
+    void SetCatalogKey(std::string_view key) override
+    {
+        if (keys.empty())
+            return;
+        catalogKeys.resize(keys.size());
+        catalogKeys.back() = SSpan{keyBytes.Add(key.data(), key.size()), quint32(key.size())};
+        if (structure)
+            structure->SetCatalogKey(key);
+    }
+
+    void EnterGroup(const QString& name) override
+    {
+        if (structure)
+            structure->EnterGroup(name);
+    }
+
+    void SetComment(const char* text, size_t size) override
+    {
+        if (structure)
+            structure->SetComment(text, size);
     }
 
     // Within one row or `s` the first text for a slot counts. A text of 2 GiB
@@ -173,6 +202,8 @@ struct SReadContent : CImportSink
         sourceLanguageOfRow.resize(keys.size());
         sources.back() = SSpan{textBytes.Add(text, size), quint32(size)};
         sourceLanguageOfRow.back() = quint32(index);
+        if (structure)
+            structure->SetSource(language, text, size);
     }
 
     void SkipText(int slot, const QString& where, const QString& reason) override
@@ -212,6 +243,7 @@ struct SReadContent : CImportSink
         sources.clear();
         sourceLanguageOfRow.clear();
         sourceLanguages.clear();
+        catalogKeys.clear();
     }
 };
 
@@ -328,22 +360,26 @@ CTranslationReader::~CTranslationReader()
     delete data;
 }
 
-bool CTranslationReader::Load(const QString& path, const SFileFormat& format, SFileError* error)
+bool CTranslationReader::Load(const QString& path, const SFileFormat& format, SFileError* error,
+                              CImportSink* structure)
 {
     data->Clear();
     data->path = path;
+    data->structure = structure;
     data->damageRule = format.damage;
     if (!format.read)
         return Fail(error, path, QStringLiteral("из формата %1 импортировать нельзя").arg(format.label));
     // A reader that fails part way leaves nothing of the file behind.
+    bool read = false;
     try {
-        if (format.read(path, *data, error))
-            return true;
+        read = format.read(path, *data, error);
     } catch (const std::bad_alloc&) {
         Fail(error, path, QStringLiteral("не хватает памяти, чтобы прочитать файл"));
     }
-    data->Clear();
-    return false;
+    data->structure = nullptr;
+    if (!read)
+        data->Clear();
+    return read;
 }
 
 QStringList CTranslationReader::OfferedLanguages() const
@@ -483,12 +519,36 @@ TranslationMap CTranslationReader::Assemble(const QString& code) const
     return translation;
 }
 
+// A row whose identifier the project lacks takes the one a project made
+// from the file would give it, where the project has that one.
+CTranslationReader::SChosenRows CTranslationReader::ChooseFor(const CDataStorage& store, int slot) const
+{
+    SChosenRows chosen = ChooseRows(slot);
+    if (data->catalogKeys.empty())
+        return chosen;
+    bool renamed = false;
+    for (auto& [key, row] : chosen.rows) {
+        if (row >= data->catalogKeys.size() || !data->catalogKeys[row].text
+            || store.KeyExists(QString::fromUtf8(key.data(), int(key.size()))))
+            continue;
+        const std::string_view catalog = View(data->catalogKeys[row]);
+        if (store.KeyExists(QString::fromUtf8(catalog.data(), int(catalog.size())))) {
+            key = catalog;
+            renamed = true;
+        }
+    }
+    if (renamed)
+        std::stable_sort(chosen.rows.begin(), chosen.rows.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    return chosen;
+}
+
 std::vector<SOlderSource> CTranslationReader::OlderSources(const CDataStorage& store, const QString& code) const
 {
     const int slot = data->SlotOf(code);
     if (data->sources.empty() || slot < 0)
         return {};
-    return OlderOf(store, ChooseRows(slot));
+    return OlderOf(store, ChooseFor(store, slot));
 }
 
 std::vector<SOlderSource> CTranslationReader::OlderOf(const CDataStorage& store, const SChosenRows& chosen) const
@@ -540,7 +600,7 @@ TranslationMap CTranslationReader::Certain(const CDataStorage& store, const QStr
                                           std::vector<SOlderSource>* older) const
 {
     TranslationMap translation;
-    SChosenRows chosen = ChooseRows(data->SlotOf(code));
+    SChosenRows chosen = ChooseFor(store, data->SlotOf(code));
     std::vector<SOlderSource> found;
     if (!data->sources.empty())
         found = OlderOf(store, chosen);

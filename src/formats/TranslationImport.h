@@ -49,8 +49,11 @@ public:
 
     // False with a report when the file cannot be read in that format (not
     // XML, a damaged archive); a file of another format may load but offer no
-    // language. Replaces what an earlier Load read.
-    bool Load(const QString& path, const SFileFormat& format, SFileError* error);
+    // language. Replaces what an earlier Load read. `structure`, when given,
+    // receives the strings, groups, sources and comments as the file gives
+    // them (for a project made from files).
+    bool Load(const QString& path, const SFileFormat& format, SFileError* error,
+              CImportSink* structure = nullptr);
     // The codes to offer, trimmed, in column order, blanks left out. A code that
     // the project could not store is not offered; see RefusedLanguages.
     QStringList OfferedLanguages() const;
@@ -101,6 +104,7 @@ private:
     struct SChosenRows;
     SChosenRows ChooseRows(int slot) const;
     SFileError NulLeftOut(size_t row, int slot) const;
+    SChosenRows ChooseFor(const CDataStorage& store, int slot) const;
     std::vector<SOlderSource> OlderOf(const CDataStorage& store, const SChosenRows& chosen) const;
     SData* data;
 };

@@ -223,6 +223,26 @@ void GiveSource(pugi::xml_node unit, pugi::xml_node source, bool version20, cons
         out.SetSource(language, text.data(), text.size());
 }
 
+// The notes of a unit (1.2: its <note>s; 2.0: those of its <notes>), one a line.
+void GiveNotes(pugi::xml_node notes, CImportSink& out)
+{
+    std::string text;
+    for (pugi::xml_node note : notes.children("note")) {
+        if (!text.empty())
+            text += '\n';
+        text += note.text().get();
+    }
+    if (!text.empty())
+        out.SetComment(text.data(), text.size());
+}
+
+// A <file>'s name as its group: the document it was made from, else its id.
+void EnterFile(pugi::xml_node file, CImportSink& out)
+{
+    const char* original = file.attribute("original").value();
+    out.EnterGroup(QString::fromUtf8(*original ? original : file.attribute("id").value()));
+}
+
 // 1.2 (and 1.1, which Translate Toolkit writes): every <file> in the
 // language it names; files of one language share its slot.
 class CReader12
@@ -237,6 +257,7 @@ public:
             const int slot = SlotOf(file, ++position);
             if (slot < 0)
                 continue;
+            EnterFile(file, out);
             const QString source = QString::fromUtf8(file.attribute("source-language").value()).trimmed();
             ForEachUnit(file, "trans-unit", [&](pugi::xml_node unit, bool translatable) {
                 ReadUnit(unit, translatable, slot, source);
@@ -265,10 +286,13 @@ private:
         const std::string key = KeyOf(unit, "resname");
         const pugi::xml_node target = unit.child("target");
         // Translate Toolkit carries a PO's header along as a unit of its own.
-        if (key.empty() || !target || std::strcmp(unit.attribute("restype").value(), "x-gettext-domain-header") == 0)
+        if (key.empty() || std::strcmp(unit.attribute("restype").value(), "x-gettext-domain-header") == 0)
             return;
         out.StartString(key);
         GiveSource(unit, unit.child("source"), false, sourceLanguage, out);
+        GiveNotes(unit, out);
+        if (!target)
+            return;
         const char* state = target.attribute("state").value();
         if (!translatable)
             out.SkipText(slot, Where("trans-unit", key.c_str()), NotToTranslate());
@@ -308,7 +332,10 @@ public:
         if (slot < 0)
             return;
         sourceLanguage = QString::fromUtf8(root.attribute("srcLang").value()).trimmed();
-        ForEachUnit(root, "unit", [&](pugi::xml_node unit, bool translatable) { ReadUnit(unit, translatable); });
+        for (pugi::xml_node file : root.children("file")) {
+            EnterFile(file, out);
+            ForEachUnit(file, "unit", [&](pugi::xml_node unit, bool translatable) { ReadUnit(unit, translatable); });
+        }
     }
 
 private:
@@ -336,10 +363,11 @@ private:
             if (!draft && IsDraft(state))
                 draft = state;
         }
-        if (translated == 0)
-            return;
         out.StartString(key);
         GiveSources(unit, parts);
+        GiveNotes(unit.child("notes"), out);
+        if (translated == 0)
+            return;
         const QString where = Where("unit", key.c_str());
         if (!translatable)
             out.SkipText(slot, where, NotToTranslate());

@@ -62,6 +62,8 @@ bool OutputSparesInput(const QString& output, const QString& input, const QStrin
 int RunExport(const SFileFormat& format, const SToolArguments& arguments);
 int RunSave(const SToolArguments& arguments);
 int RunImport(const SToolArguments& arguments);
+// "create": a new project from translation files.
+int RunCreate(const SToolArguments& arguments);
 // What an import would change (--dry-run), as text lines or "json", with the
 // texts of the file it would leave out (`skipped`, as the import names them).
 struct SImportPreview;

@@ -30,6 +30,7 @@ struct SCommand
     QStringList requiredOptions;
     std::function<int(const SToolArguments&)> run;
     QStringList flags = {}; // options without a value
+    bool moreFiles = false; // fileCount is the least number of files
 };
 
 const QString kExitText = QStringLiteral(
@@ -98,6 +99,20 @@ const QVector<SCommand>& Commands()
                            "                 даёт то же одной записью JSON\n") + FromLines(),
             2, {QStringLiteral("from"), QStringLiteral("language"), QStringLiteral("output"), QStringLiteral("format")},
             {QStringLiteral("from"), QStringLiteral("language")}, RunImport, {QStringLiteral("dry-run")}};
+        all << SCommand{QStringLiteral("create"),
+            QStringLiteral("ПРОЕКТ.zes ФАЙЛ... --from %1 [--source-language КОД] [--force]").arg(from),
+            QStringLiteral("создать проект из файлов перевода (каталогов gettext, XLIFF, таблиц, XML игры)"),
+            QStringLiteral("Создаёт ПРОЕКТ.zes из ФАЙЛ... одного формата: шаблон POT и по файлу PO на\n"
+                           "язык; XLIFF на язык или пакет; книга; XML игры. Строки, группы, исходные\n"
+                           "тексты и комментарии берутся из файлов, переводы каждого языка — по\n"
+                           "правилам импорта; что не взято, печатается с причиной.\n"
+                           "Сообщение gettext получает идентификатор msgid или «msgctxt|msgid».\n"
+                           "  --source-language КОД  исходный язык (первый в проекте): ему достаются\n"
+                           "                  msgid каталогов; без параметра — source-language файла\n"
+                           "                  XLIFF, иначе en\n"
+                           "  --force         заменить существующий ПРОЕКТ.zes\n") + FromLines(),
+            2, {QStringLiteral("from"), QStringLiteral("source-language")}, {QStringLiteral("from")}, RunCreate,
+            {QStringLiteral("force")}, true};
         all << SCommand{QStringLiteral("languages"), QStringLiteral("ФАЙЛ --from %1").arg(from),
             QStringLiteral("перечислить языки файла перевода"),
             QStringLiteral("Печатает по одному в строке коды языков, которые окно импорта\n"
@@ -230,7 +245,7 @@ QString ParseArguments(const SCommand& command, const QStringList& arguments, ST
     for (auto option = parsed->options.cbegin(); option != parsed->options.cend(); ++option)
         if (option->isEmpty())
             return QStringLiteral("пустое значение параметра «--%1»").arg(option.key());
-    if (parsed->files.size() != command.fileCount)
+    if (command.moreFiles ? parsed->files.size() < command.fileCount : parsed->files.size() != command.fileCount)
         return QStringLiteral("неверное число файлов: l10n-tool %1 %2")
             .arg(command.name, command.synopsis);
     return QString();

@@ -1,0 +1,280 @@
+// A new project from the files a team already has: the strings and their
+// groups, sources and comments as the readers hand them over, then every
+// language imported by the import's own rule.
+
+#include "ProjectFromFiles.h"
+
+#include "CDataStorage.h"
+#include "FileError.h"
+#include "FileFormats.h"
+#include "ImportSink.h"
+#include "ImportXml.h"
+#include "LanguageCode.h"
+#include "RefusedCharacter.h"
+#include "TranslationImport.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <new>
+#include <string>
+
+namespace {
+
+// Receives the structure of one file after another: strings by identifier
+// (the first file to name one places it), groups by name under the root.
+class CProjectBuilder : public CImportSink
+{
+public:
+    CProjectBuilder(CDataStorage& store, SMadeProject& made) : store(store), made(made) {}
+
+    // Before each file: where its strings go when it names no group, and
+    // whether its first group row is the project itself (a workbook of ours
+    // starts with the root group's row).
+    void StartFile(const QString& path, const QString& defaultGroup, bool firstGroupIsRoot)
+    {
+        Flush();
+        this->path = path;
+        rootRowPending = firstGroupIsRoot;
+        group = nullptr;
+        groupName = defaultGroup;
+    }
+
+    // The language of the sources that name none.
+    QString sourceLanguage;
+    // The first language a source named, when the caller named none.
+    QString namedSource;
+    QStringList sourceCodes; // every language a source was given in, in order
+
+    void Flush()
+    {
+        if (!pending)
+            return;
+        pending = false;
+        const QString key = TextFromUtf8(pendingKey.data(), pendingKey.size());
+        element = elementOfKey.value(key);
+        if (element)
+            return;
+        uint character = 0;
+        if (FindUnwritableCharacter(key, &character)) {
+            LeaveOut(QStringLiteral("идентификатор «%1» содержит символ U+%2, который нельзя записать в файл "
+                                    "проекта; строка не создана")
+                         .arg(key)
+                         .arg(character, 4, 16, QLatin1Char('0')));
+            return;
+        }
+        element = new SElement;
+        element->key = key;
+        store.AddElement(Group(), element);
+        elementOfKey.insert(key, element);
+        ++made.strings;
+    }
+
+    int AddCode(const char*, const QString&) override { return -1; }
+    int AddUnnamedLanguage(const QString&) override { return -1; }
+    void SetText(int, const char*, size_t) override {}
+    void SkipText(int, const QString&, const QString&) override {}
+    void Notice(const QString&) override {}
+
+    void StartString(std::string_view key) override
+    {
+        Flush();
+        rootRowPending = false;
+        element = nullptr;
+        pending = true;
+        pendingKey.assign(key.data(), key.size());
+    }
+
+    void SetCatalogKey(std::string_view key) override
+    {
+        if (pending)
+            pendingKey.assign(key.data(), key.size());
+    }
+
+    void SetSource(const QString& language, const char* text, size_t size) override
+    {
+        Flush();
+        const QString code = language.isEmpty() ? sourceLanguage : language;
+        if (namedSource.isEmpty() && !language.isEmpty())
+            namedSource = language;
+        if (!sourceCodes.contains(code))
+            sourceCodes.append(code);
+        if (!element || element->texts.contains(code))
+            return;
+        const QString source = TextFromUtf8(text, size);
+        uint character = 0;
+        if (FindUnwritableCharacter(source, &character))
+            LeaveOut(QStringLiteral("«%1»: исходный текст [%2] содержит символ U+%3, который нельзя записать в "
+                                    "файл проекта; не взят")
+                         .arg(element->key, code)
+                         .arg(character, 4, 16, QLatin1Char('0')));
+        else
+            element->texts.insert(code, source);
+    }
+
+    void SetComment(const char* text, size_t size) override
+    {
+        Flush();
+        if (!element || !element->comment.isEmpty())
+            return;
+        const QString comment = TextFromUtf8(text, size);
+        uint character = 0;
+        if (FindUnwritableCharacter(comment, &character))
+            LeaveOut(QStringLiteral("«%1»: комментарий содержит символ U+%2, который нельзя записать в файл "
+                                    "проекта; не взят")
+                         .arg(element->key)
+                         .arg(character, 4, 16, QLatin1Char('0')));
+        else
+            element->comment = comment;
+    }
+
+    void EnterGroup(const QString& name) override
+    {
+        Flush();
+        if (rootRowPending) {
+            rootRowPending = false;
+            if (!name.trimmed().isEmpty())
+                store.rootGroup->name = name;
+            group = store.rootGroup;
+            return;
+        }
+        // Made with its first string: a file whose strings others placed first adds no empty group.
+        group = nullptr;
+        groupName = name;
+    }
+
+private:
+    SGroup* Group()
+    {
+        if (!group)
+            group = GroupNamed(groupName);
+        return group;
+    }
+
+    SGroup* GroupNamed(const QString& name)
+    {
+        SGroup*& found = groupOfName[name];
+        if (!found) {
+            found = new SGroup;
+            found->name = name;
+            found->parent = store.rootGroup;
+            store.rootGroup->children.append(found);
+            ++made.groups;
+        }
+        return found;
+    }
+
+    void LeaveOut(const QString& reason) { made.leftOut.append(SFileError{path, 0, 0, reason}); }
+
+    CDataStorage& store;
+    SMadeProject& made;
+    QString path;
+    bool rootRowPending = false;
+    SGroup* group = nullptr; // where the file's next new string goes; null: not made yet
+    QString groupName;
+    QHash<QString, SGroup*> groupOfName;
+    QHash<QString, SElement*> elementOfKey;
+    SElement* element = nullptr; // the current string; null: left out
+    bool pending = false;        // a string was started and is not made yet
+    std::string pendingKey;
+};
+
+// A gettext template gives the strings and no language: its name is no code.
+bool IsTemplate(const QString& path, const SFileFormat& format)
+{
+    return format.id == QLatin1String("po") && path.endsWith(QLatin1String(".pot"), Qt::CaseInsensitive);
+}
+
+bool IsWorkbook(const SFileFormat& format)
+{
+    return format.id == QLatin1String("excel") || format.id == QLatin1String("xlsx")
+        || format.id == QLatin1String("csv");
+}
+
+// Imports every language `reader` offers into the project, in order.
+bool ImportLanguages(const CTranslationReader& reader, const QString& path, CDataStorage& store,
+                     SMadeProject& made, SFileError* error)
+{
+    QStringList codes = reader.OfferedLanguages();
+    // Translate Toolkit's po2xliff names no target language; such a file is
+    // named after its language, as the catalogs it came from are ("de.xlf").
+    if (!reader.UnnamedLanguage().isEmpty()) {
+        const QString named = QFileInfo(path).completeBaseName();
+        const bool taken = IsValidLanguageCode(named) && reader.Gives(named);
+        if (taken)
+            codes << named;
+        made.notices.append(SFileError{
+            path, 0, 0,
+            taken ? QStringLiteral("%1: переводы взяты как язык «%2» по имени файла").arg(reader.UnnamedLanguage(), named)
+                  : QStringLiteral("%1: язык файла неизвестен, его переводы не взяты").arg(reader.UnnamedLanguage())});
+    }
+    for (const QString& code : codes) {
+        if (!store.languages.contains(code))
+            store.languages.append(code);
+        made.leftOut += reader.LeftOut(store, code);
+        if (!reader.Merge(store, code, nullptr, error))
+            return false;
+    }
+    return true;
+}
+
+bool ReadFiles(const SProjectFiles& files, CDataStorage& store, SMadeProject& made, SFileError* error)
+{
+    CProjectBuilder builder(store, made);
+    builder.sourceLanguage = files.sourceLanguage.isEmpty() ? QStringLiteral("en") : files.sourceLanguage;
+    const QString defaultGroup = QFileInfo(files.paths.value(0)).completeBaseName();
+    CTranslationReader reader;
+    for (int i = 0; i < files.paths.size(); ++i) {
+        const QString& path = files.paths[i];
+        builder.StartFile(path, defaultGroup, IsWorkbook(*files.format));
+        if (!reader.Load(path, *files.format, error, &builder))
+            return false;
+        builder.Flush();
+        made.notices += reader.RefusedLanguages();
+        // The reference language comes first, as the exports and the check
+        // take it; a file without source texts (a workbook) gives its own order.
+        if (i == 0) {
+            if (files.sourceLanguage.isEmpty() && !builder.namedSource.isEmpty())
+                builder.sourceLanguage = builder.namedSource;
+            if (!files.sourceLanguage.isEmpty() || !builder.sourceCodes.isEmpty())
+                store.languages = QStringList{builder.sourceLanguage};
+        }
+        for (const QString& code : builder.sourceCodes)
+            if (!store.languages.contains(code))
+                store.languages.append(code);
+        if (IsTemplate(path, *files.format)) {
+            for (const QString& code : reader.OfferedLanguages())
+                made.leftOut += reader.SkippedTexts(code);
+        } else if (!ImportLanguages(reader, path, store, made, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool MakeProjectFromFiles(const SProjectFiles& files, CDataStorage& store, SMadeProject* made, SFileError* error)
+{
+    SMadeProject summary;
+    store.Clear();
+    store.rootGroup = new SGroup;
+    store.rootGroup->name = files.name.isEmpty() ? QFileInfo(files.paths.value(0)).completeBaseName() : files.name;
+    bool ok = false;
+    try {
+        ok = files.format && files.format->read && !files.paths.isEmpty() && ReadFiles(files, store, summary, error);
+        if (!files.format || !files.format->read || files.paths.isEmpty())
+            Fail(error, files.paths.value(0), QStringLiteral("не указаны файлы или формат, из которого можно "
+                                                             "импортировать"));
+    } catch (const std::bad_alloc&) {
+        Fail(error, files.paths.value(0), QStringLiteral("не хватает памяти, чтобы создать проект"));
+    }
+    if (!ok) {
+        store.Clear();
+        return false;
+    }
+    summary.languages = store.languages;
+    if (made)
+        *made = std::move(summary);
+    return true;
+}

@@ -1,0 +1,175 @@
+// A project made from the files a team already has (l10n-tool create): from
+// catalogs gettext's tools wrote, XLIFF that Translate Toolkit wrote and the
+// project's own exports, compared with the projects they must give.
+
+// Tables of commands and expected texts read better as plain UTF-8 literals.
+#undef QT_NO_CAST_FROM_ASCII
+
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct SRun
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+SRun Tool(const QStringList& arguments, const QString& folder)
+{
+    QProcess tool;
+    tool.setWorkingDirectory(folder);
+    tool.start(L10N_TOOL, arguments);
+    tool.waitForFinished(60000);
+    return SRun{tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+                QString::fromUtf8(tool.readAllStandardError())};
+}
+
+} // namespace
+
+class TestCreate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void projectFromFiles_data();
+    void projectFromFiles();
+    void catalogsComeBackFromTheProject();
+    void ownWorkbooksGiveBackTheProject_data();
+    void ownWorkbooksGiveBackTheProject();
+    void refusesToReplace_data();
+    void refusesToReplace();
+
+private:
+    QString Made(const QString& from, const QStringList& files);
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestCreate::init()
+{
+    dir.reset(new QTemporaryDir);
+    for (const QString& name : QDir(TestData("create")).entryList(QDir::Files))
+        QFile::copy(TestData("create/" + name), dir->filePath(name));
+}
+
+// The project `create` made of `files`, as its dump.
+QString TestCreate::Made(const QString& from, const QStringList& files)
+{
+    const SRun made = Tool(QStringList{"create", "made.zes"} + files + QStringList{"--from", from}, dir->path());
+    if (made.code != 0)
+        return made.err;
+    return Tool({"dump", "made.zes"}, dir->path()).out;
+}
+
+void TestCreate::projectFromFiles_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("expected"); // the dump and the summary
+    QTest::newRow("a template and a catalog per language")
+        << "po" << QStringList{"game.pot", "de.po", "fr.po"} << "expected/po";
+    QTest::newRow("Translate Toolkit's XLIFF of those catalogs")
+        << "xliff" << QStringList{"de.xlf", "fr.xlf"} << "expected/xliff";
+}
+
+// Every string the files name, its source text, comment and group; each
+// language's finished translations, and what was left out, with the reason.
+void TestCreate::projectFromFiles()
+{
+    QFETCH(QString, from);
+    QFETCH(QStringList, files);
+    QFETCH(QString, expected);
+    const SRun made = Tool(QStringList{"create", "made.zes"} + files + QStringList{"--from", from}, dir->path());
+    QCOMPARE(made.code, 0);
+    const QString got = Tool({"dump", "made.zes"}, dir->path()).out + "--\n" + made.out + made.err;
+    QCOMPARE(got, QString::fromUtf8(ReadFileBytes(TestData("create/" + expected))));
+    const SRun check = Tool({"check", "made.zes"}, dir->path());
+    QVERIFY2(check.out.contains("Ошибок: 0,"), qPrintable(check.out));
+}
+
+// The project's catalog of a language pairs entry for entry with the one it
+// was made from (msgcmp both ways), msgfmt accepts it, and importing the
+// original catalogs again changes nothing.
+void TestCreate::catalogsComeBackFromTheProject()
+{
+    if (QStandardPaths::findExecutable("msgcmp").isEmpty() || QStandardPaths::findExecutable("msgfmt").isEmpty())
+        QSKIP("gettext's tools are not installed");
+    QCOMPARE(Tool({"create", "made.zes", "game.pot", "de.po", "fr.po", "--from", "po"}, dir->path()).code, 0);
+    for (const QString& code : {QStringLiteral("de"), QStringLiteral("fr")}) {
+        const QString exported = "out-" + code + ".po";
+        QCOMPARE(Tool({"export-po", "made.zes", exported, "--language", code}, dir->path()).code, 0);
+        QProcess gettext;
+        gettext.setWorkingDirectory(dir->path());
+        gettext.start("msgfmt", {"--check", "-o", "/dev/null", exported});
+        QVERIFY(gettext.waitForFinished());
+        QVERIFY2(gettext.exitCode() == 0, gettext.readAllStandardError().constData());
+        // The plural entry is not in the project: the catalog without it is the one to pair with.
+        gettext.start("msggrep", {"-v", "-K", "-F", "-e", "%d coin", "-o", "single.po", code + ".po"});
+        QVERIFY(gettext.waitForFinished());
+        QCOMPARE(gettext.exitCode(), 0);
+        for (const QStringList& pair : {QStringList{exported, "single.po"}, QStringList{"single.po", exported}}) {
+            gettext.start("msgcmp", QStringList{"--use-untranslated", "--use-fuzzy"} + pair);
+            QVERIFY(gettext.waitForFinished());
+            QVERIFY2(gettext.exitCode() == 0, gettext.readAllStandardError().constData());
+        }
+        const SRun again = Tool({"import", "made.zes", code + ".po", "--from", "po", "--language", code, "--dry-run"},
+                                dir->path());
+        QVERIFY2(again.out.contains("Новых текстов: 0, изменённых: 0,"), qPrintable(again.out));
+        QVERIFY2(!again.out.contains("\n? "), qPrintable(again.out));
+    }
+}
+
+void TestCreate::ownWorkbooksGiveBackTheProject_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::newRow("Excel XML 2003") << "excel";
+    QTest::newRow(".xlsx") << "xlsx";
+    QTest::newRow("CSV") << "csv";
+}
+
+// A workbook of ours holds the groups (its group rows), comments and every
+// language: the project made of it is the one exported.
+void TestCreate::ownWorkbooksGiveBackTheProject()
+{
+    QFETCH(QString, from);
+    QCOMPARE(Tool({"create", "made.zes", "game.pot", "de.po", "fr.po", "--from", "po"}, dir->path()).code, 0);
+    QCOMPARE(Tool({"export-" + from, "made.zes", "book." + from}, dir->path()).code, 0);
+    QCOMPARE(Tool({"create", "again.zes", "book." + from, "--from", from}, dir->path()).code, 0);
+    const SRun diff = Tool({"diff", "made.zes", "again.zes"}, dir->path());
+    QVERIFY2(diff.code == 0, qPrintable(diff.out));
+}
+
+void TestCreate::refusesToReplace_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("an existing project")
+        << QStringList{"create", "game.pot", "de.po", "--from", "po"} << "проект уже есть";
+    QTest::newRow("an input, also with --force")
+        << QStringList{"create", "de.po", "game.pot", "de.po", "--from", "po", "--force"} << "de.po";
+    QTest::newRow("a file that is no catalog")
+        << QStringList{"create", "new.zes", "game.c", "--from", "po"} << "game.c";
+}
+
+void TestCreate::refusesToReplace()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const QByteArray before = ReadFileBytes(dir->filePath("de.po"));
+    const SRun run = Tool(arguments, dir->path());
+    QCOMPARE(run.code, 2);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(ReadFileBytes(dir->filePath("de.po")), before);
+    QVERIFY(!QFile::exists(dir->filePath("new.zes")));
+}
+
+QTEST_GUILESS_MAIN(TestCreate)
+#include "tst_create.moc"
