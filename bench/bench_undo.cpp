@@ -7,7 +7,7 @@
 // bench_undo [STRINGS=100000] [GROUP=10000]
 
 #include "CDataStorage.h"
-#include "EditHistory.h"
+#include "ProjectEditor.h"
 #include "TranslationMerge.h"
 
 #include <QCoreApplication>
@@ -69,9 +69,9 @@ void DeleteGroup(int strings, int inGroup)
     AddStrings(store, menu, strings - inGroup, inGroup);
     const long long groupBytes = HeapInUse() - beforeGroup;
 
-    CEditHistory history(store);
+    CProjectEditor history(store);
     const long long beforeDelete = HeapInUse();
-    history.PushDeleteGroup(menu);
+    history.DeleteGroup(menu);
     const long long kept = HeapInUse() - beforeDelete;
     std::printf("| delete a group of %d strings (of %d) | %.2f MiB | %.3f MiB | %.4f |\n", inGroup, strings,
                 MiB(groupBytes), MiB(kept), double(kept) / double(groupBytes));
@@ -96,15 +96,15 @@ void Import(int strings, bool replacing)
         changedBytes += text.size() * qint64(sizeof(QChar));
         translation[QStringLiteral("key_%1").arg(i).toStdString()] = text;
     }
-    CEditHistory history(store);
+    CProjectEditor history(store);
     {
         std::vector<STextChange> previous;
         store.FillTranslateFromExcel(code, translation, EDamageRule::None, &previous);
-        history.PushImport(code, std::move(previous));
+        history.ImportMerged(code, std::move(previous));
     }
     translation.clear();
     const long long withHistory = HeapInUse();
-    history.Clear();
+    history.ProjectReplaced();
     const long long kept = withHistory - HeapInUse();
     std::printf("| import %d texts %s | %.2f MiB | %.3f MiB | %.4f |\n", strings,
                 replacing ? "replacing texts of the same length" : "into a language without texts",

@@ -263,12 +263,20 @@ void TestMainWindow::choosingGroupFillsItsRows()
     QVERIFY(prompt.calls.isEmpty());
     QVERIFY(!window.modified);
 
-    // Showing a string gives it the texts it lacked, and the store keeps them.
+    // A shown string's missing text shows as empty; only a save gives it
+    // that empty text, which the file then keeps.
     QVERIFY(!FindString(QStringLiteral("resume"))->texts.contains(QStringLiteral("en")));
     window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, QStringLiteral("Пауза")));
     QCOMPARE(ColumnTexts(table, 3), QStringList{QString()});
+    QVERIFY(!FindString(QStringLiteral("resume"))->texts.contains(QStringLiteral("en")));
+    prompt.AnswerButton(CPrompt::Ok);
+    window.Save();
     QCOMPARE(FindString(QStringLiteral("resume"))->texts.value(QStringLiteral("en"), "absent"),
              QString());
+    QVERIFY(ReadFileBytes(dir.Path(QStringLiteral("data/strings.zes")))
+                .contains("<s key=\"resume\" group=\"2\" comment=\"\" en=\"\" ru=\"Продолжить\"/>"));
+    QVERIFY(!window.modified);
+    prompt.calls.clear();
 
     window.SelectGroup(nullptr);
     QCOMPARE(table->model()->rowCount(), 0);

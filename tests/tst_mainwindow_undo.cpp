@@ -7,7 +7,7 @@
 
 #include "CDataStorage.h"
 #include "DialogDriver.h"
-#include "EditHistory.h"
+#include "ProjectEditor.h"
 #include "ExcelImportWindow.h"
 #include "FileError.h"
 #include "FindBar.h"

@@ -6,10 +6,10 @@
 #undef QT_NO_CAST_FROM_ASCII
 
 #include "CDataStorage.h"
-#include "EditHistory.h"
 #include "FileError.h"
 #include "GroupWalk.h"
 #include "ProjectDump.h"
+#include "ProjectEditor.h"
 #include "RandomText.h"
 #include "TranslationMerge.h"
 
@@ -87,28 +87,29 @@ std::unique_ptr<CDataStorage> RandomProject(quint32 seed, const QString& dir)
     return store;
 }
 
-// Plays random user actions of every kind on the store through the history.
+// Plays random user actions of every kind on the store through the editor's verbs.
 class CRandomEditor
 {
 public:
-    CRandomEditor(CDataStorage& store, CEditHistory& history, quint32 seed)
+    CRandomEditor(CDataStorage& store, CProjectEditor& history, quint32 seed)
         : store(store), history(history), random(seed)
     {
     }
 
     void Act()
     {
-        switch (random.bounded(11)) {
+        switch (random.bounded(12)) {
         case 0:
         case 9: EditCell(); break;
-        case 1: history.PushAddString(AnyGroup()); break;
+        case 1: history.AddString(AnyGroup()); break;
         case 2: DeleteString(); break;
-        case 3: history.PushNewGroup(AnyGroup(), QStringLiteral("g") + RandomText(random)); break;
-        case 4: history.PushRenameGroup(AnyGroup(), RandomText(random)); break;
+        case 3: history.NewGroup(AnyGroup(), QStringLiteral("g") + RandomText(random)); break;
+        case 4: history.RenameGroup(AnyGroup(), RandomText(random)); break;
         case 5: DeleteGroup(); break;
         case 6: ChangeLanguages(); break;
         case 7: Import(); break;
         case 8: history.Undo(); break;
+        case 10: ShowAndSave(); break;
         default: MoveStrings(); break;
         }
     }
@@ -145,14 +146,14 @@ private:
             return;
         switch (random.bounded(3)) {
         case 0:
-            history.PushCellEdit(group, element, EStringField::Key, QString(),
+            history.EditCell(group, element, EStringField::Key, QString(),
                                  random.bounded(8) ? QStringLiteral("k%1").arg(random.bounded(80)) : QString());
             break;
         case 1:
-            history.PushCellEdit(group, element, EStringField::Comment, QString(), RandomText(random));
+            history.EditCell(group, element, EStringField::Comment, QString(), RandomText(random));
             break;
         default:
-            history.PushCellEdit(group, element, EStringField::Text, AnyCode(), RandomText(random));
+            history.EditCell(group, element, EStringField::Text, AnyCode(), RandomText(random));
         }
     }
     // One string, or a selection of several from any groups.
@@ -164,10 +165,7 @@ private:
             if (element && !chosen.contains({group, element}))
                 chosen.append({group, element});
         }
-        if (chosen.size() == 1)
-            history.PushDeleteString(chosen[0].first, chosen[0].second);
-        else
-            history.PushDeleteStrings(chosen);
+        history.DeleteStrings(chosen);
     }
     // A selection from other groups, dropped onto one.
     void MoveStrings()
@@ -179,26 +177,33 @@ private:
             if (element && group != target && !chosen.contains({group, element}))
                 chosen.append({group, element});
         }
-        history.PushMoveStrings(chosen, target);
+        history.MoveStrings(chosen, target);
     }
     void DeleteGroup()
     {
         SGroup* group = AnyGroup();
         if (group->parent)
-            history.PushDeleteGroup(group);
+            history.DeleteGroup(group);
     }
-    // As the dialog does: codes added and removed in the store, then pushed.
+    // As one opening of the languages dialog: codes added and removed, one step.
     void ChangeLanguages()
     {
-        const QStringList before = store.languages;
+        history.BeginStep(QStringLiteral("изменение списка языков"));
         for (int steps = 1 + random.bounded(3); steps > 0; --steps) {
             const QString code = AnyCode();
-            if (store.languages.contains(code))
-                store.languages.removeAll(code);
+            const int index = store.languages.indexOf(code);
+            if (index >= 0)
+                history.RemoveLanguage(index);
             else
-                store.languages.append(code);
+                history.AddLanguage(code);
         }
-        history.PushLanguages(before);
+        history.EndStep();
+    }
+    // As the table does when it shows a group, and a save after it.
+    void ShowAndSave()
+    {
+        history.GroupShown(AnyGroup());
+        history.GiveShownEmptyTexts();
     }
     // Texts for random identifiers, some the same as now, some empty.
     void Import()
@@ -216,11 +221,11 @@ private:
         }
         std::vector<STextChange> previous;
         store.FillTranslateFromExcel(code, translation, EDamageRule::None, &previous);
-        history.PushImport(code, std::move(previous));
+        history.ImportMerged(code, std::move(previous));
     }
 
     CDataStorage& store;
-    CEditHistory& history;
+    CProjectEditor& history;
     QRandomGenerator random;
 };
 
@@ -248,7 +253,7 @@ private slots:
     void undoAllRedoAll_data();
     void undoAllRedoAll();
     void importHoldsOnlyChangedTexts();
-    void shownEmptyTextsOfAnAddedLanguageAreTakenBack();
+    void shownEmptyTextsAreOneStep();
 };
 
 void TestUndo::undoAllRedoAll_data()
@@ -268,7 +273,7 @@ void TestUndo::undoAllRedoAll()
     const SShape originalShape = ShapeOf(*store);
     QVERIFY(!original.isEmpty());
 
-    CEditHistory history(*store);
+    CProjectEditor history(*store);
     CRandomEditor editor(*store, history, seed);
     for (int i = 0; i < 200; ++i)
         editor.Act();
@@ -319,8 +324,8 @@ void TestUndo::importHoldsOnlyChangedTexts()
     QCOMPARE(held[changed], std::optional<QString>(QStringLiteral("Old")));
     QVERIFY(held.count(missing) && !held[missing]);
 
-    CEditHistory history(store);
-    history.PushImport(QStringLiteral("en"), std::move(previous));
+    CProjectEditor history(store);
+    history.ImportMerged(QStringLiteral("en"), std::move(previous));
     QCOMPARE(history.Stack()->undoText(), QStringLiteral("импорт перевода «en»"));
     history.Undo();
     QCOMPARE(DescribeProject(store), before);
@@ -330,28 +335,37 @@ void TestUndo::importHoldsOnlyChangedTexts()
     QCOMPARE(same->texts.value(QStringLiteral("en")), QStringLiteral("Same"));
 }
 
-// Showing a group gives its strings an empty text in every listed language;
-// undoing the language's addition takes those back, but never a text the
-// string held before the language was listed.
-void TestUndo::shownEmptyTextsOfAnAddedLanguageAreTakenBack()
+// Showing a group gives its strings no text; the save after it gives them
+// an empty one in every language listed when shown, as one step, which an
+// undo takes back without a text the string held before.
+void TestUndo::shownEmptyTextsAreOneStep()
 {
     CDataStorage store;
     store.languages = QStringList{QStringLiteral("ru")};
     store.rootGroup = new SGroup;
     SElement* plain = AddString(store, store.rootGroup, QStringLiteral("plain"), QString(), {{"ru", "Да"}});
     SElement* kept = AddString(store, store.rootGroup, QStringLiteral("kept"), QString(), {{"ru", "Нет"}, {"de", ""}});
-    QByteArray before = Serialized(store);
-    CEditHistory history(store);
-    store.languages << QStringLiteral("de");
-    history.PushLanguages(QStringList{QStringLiteral("ru")});
-    store.GiveEmptyTexts(store.rootGroup->elements);
+    const QByteArray before = Serialized(store);
+    CProjectEditor history(store);
+    history.BeginStep(QStringLiteral("изменение списка языков"));
+    history.AddLanguage(QStringLiteral("de"));
+    history.EndStep();
+    history.GroupShown(store.rootGroup);
+    QVERIFY(!plain->texts.contains(QStringLiteral("de")));
+    const QByteArray shown = Serialized(store);
+    history.GiveShownEmptyTexts();
     QVERIFY(plain->texts.contains(QStringLiteral("de")));
+    QCOMPARE(history.Stack()->count(), 2);
+    history.Undo();
+    QCOMPARE(Serialized(store), shown);
+    QVERIFY(kept->texts.contains(QStringLiteral("de")));
     history.Undo();
     QCOMPARE(Serialized(store), before);
-    QVERIFY(kept->texts.contains(QStringLiteral("de")));
     QCOMPARE(store.languages, QStringList{QStringLiteral("ru")});
     history.Redo();
+    history.Redo();
     QCOMPARE(store.languages, (QStringList{QStringLiteral("ru"), QStringLiteral("de")}));
+    QVERIFY(plain->texts.contains(QStringLiteral("de")));
 }
 
 QTEST_MAIN(TestUndo)

@@ -1,9 +1,8 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
-#include "EditHistory.h"
 #include "ColumnSort.h"
-#include "EditHistory.h"
+#include "ProjectEditor.h"
 #include "ColumnWidths.h"
 #include "EditorPane.h"
 #include "FileError.h"
@@ -51,8 +50,8 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     RegisterItemDataTypes();
     groupsTree = new QTreeWidget;
     stringsTable = new QTableView;
-    history = new CEditHistory(*CDataStorage::GetInstance(), this);
-    stringsModel = new CStringTableModel(CDataStorage::GetInstance(), history, stringsTable);
+    editor = new CProjectEditor(*CDataStorage::GetInstance(), this);
+    stringsModel = new CStringTableModel(CDataStorage::GetInstance(), editor, stringsTable);
     stringsTable->setModel(stringsModel);
     rowSizer = new CRowSizer(stringsTable);
     new CColumnWidths(stringsTable);
@@ -71,15 +70,14 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     connect(finder, &CStringFinder::groupViewWanted, this, [this] { SelectGroup(currentGroup); });
     translationStatus = new CTranslationStatus;
     statusBar()->addPermanentWidget(translationStatus);
-    connect(stringsModel, &CStringTableModel::aboutToEditCell, this,
-            [this](const QModelIndex& index) { translationStatus->Forget(*stringsModel->Row(index.row()).element); });
-    connect(stringsModel, &CStringTableModel::cellEdited, this,
-            [this](const QModelIndex& index) { translationStatus->Count(*stringsModel->Row(index.row()).element); });
+    translationStatus->Follow(*editor);
+    finder->Follow(*editor);
 
     problemsDock = new CProblemsDock(CDataStorage::GetInstance(), this);
     addDockWidget(Qt::BottomDockWidgetArea, problemsDock);
     problemsDock->hide();
     stringsModel->SetCellProblems(&problemsDock->CellProblems());
+    problemsDock->Follow(*editor);
 
     SFileError loadError;
     FindingList findings;
@@ -95,9 +93,17 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     connect(groupsTree, SIGNAL(currentItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)), this,
             SLOT(onGroupClicked(QTreeWidgetItem*,QTreeWidgetItem*)));
     connect(stringsModel, &CStringTableModel::cellEdited, this, &MainWindow::onCellEdited);
-    connect(history->Stack(), &QUndoStack::cleanChanged, this, &MainWindow::onCleanChanged);
-    connect(history, &CEditHistory::aboutToChange, this, &MainWindow::onAboutToUndoOrRedo);
-    connect(history, &CEditHistory::changed, this, &MainWindow::ShowEditPlace);
+    connect(editor->Stack(), &QUndoStack::cleanChanged, this, &MainWindow::onCleanChanged);
+    connect(editor, &CProjectEditor::undoneOrRedone, this, &MainWindow::ShowEditPlace);
+    connect(editor, &CProjectEditor::languagesChanged, this, &MainWindow::ShowLanguages);
+    connect(editor, &CProjectEditor::groupInserted, this, &MainWindow::onGroupInserted);
+    connect(editor, &CProjectEditor::groupRemoved, this, &MainWindow::onGroupRemoved);
+    connect(editor, &CProjectEditor::groupRenamed, this, [this](const SGroup* group) {
+        if (QTreeWidgetItem* item = ItemOfGroup(group))
+            item->setText(0, GroupLabel(group));
+    });
+    connect(editor, &CProjectEditor::groupNamesChanged, this, [this] { RelabelGroups({}, nullptr); });
+    connect(editor, &CProjectEditor::stringsMoved, this, &MainWindow::RelabelGroups);
     connect(problemsDock, &CProblemsDock::problemActivated, this, &MainWindow::ShowProblem);
     connect(problemsDock, &CProblemsDock::cellProblemsChanged, stringsModel, &CStringTableModel::RefreshElement);
     connect(stringsModel, &CStringTableModel::duplicateKeyRefused, this,
@@ -123,10 +129,10 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
 
 MainWindow::~MainWindow()
 {
-    // The history is freed with the window's children and clears itself,
+    // The editor is freed with the window's children and clears itself,
     // signalling as it goes; no slot of a window half gone may run.
-    history->Stack()->disconnect();
-    history->disconnect();
+    editor->Stack()->disconnect();
+    editor->disconnect();
 }
 
 // The tree and the right-hand column (the find bar over the table over the

@@ -22,7 +22,7 @@ class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class CEditorPane;
-class CEditHistory;
+class CProjectEditor;
 class CFindBar;
 class CRowSizer;
 class CStringFinder;
@@ -35,6 +35,9 @@ struct SFileError;
 struct SFileFormat;
 class CDataStorage;
 struct SGroup;
+
+// A group's item text: its name and, when it holds strings, how many.
+QString GroupLabel(const SGroup* group);
 
 // The editor's one window: the group tree on the left, the strings of the
 // chosen group on the right, and the menus of the file commands.
@@ -52,7 +55,7 @@ public:
     QTreeWidget* groupsTree = nullptr;
     QTableView* stringsTable = nullptr;
     CStringTableModel* stringsModel = nullptr;
-    CEditHistory* history = nullptr;
+    CProjectEditor* editor = nullptr;
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
     CProblemsDock* problemsDock = nullptr;
@@ -115,7 +118,6 @@ private:
     // (a drop onto the tree, "Переместить в группу…").
     void MoveSelectedRows(SGroup* target);
     void MoveSelectedRowsToChosenGroup();
-    void RelabelGroup(const SGroup* group);
     void CopyCells();
     void PasteCells();
     QString PasteRefusal(const QVector<QPair<QModelIndex, QString>>& cells) const;
@@ -134,22 +136,28 @@ private:
     bool AskExportLanguage(QString* language);
     void CreateUndoActions(QMenu* editMenu);
     void onCleanChanged(bool clean);
-    // A change made outside the history (a repair before a save): the
-    // project differs from its file until the next save.
-    void MarkChangedOutsideHistory();
-    void onAboutToUndoOrRedo(const SEditPlace& place);
-    // Shows the place of a change: the tree rebuilt when groups changed,
-    // the group chosen, the string's cell current.
+    // Shows the place of an undo or a redo: the group chosen, the string's
+    // cell current; the views have followed the change by themselves.
     void ShowEditPlace(const SEditPlace& place);
-    void RebuildTree(SGroup* shown);
+    // The tree follows the editor item by item, so an item stays the same
+    // object while its group stays in the project.
+    void onGroupInserted(SGroup* group);
+    void onGroupRemoved(SGroup* group, SGroup* parent);
+    // The labels of the groups of `strings` and of `target`; with no
+    // strings, of every group.
+    void RelabelGroups(const QVector<QPair<SGroup*, SElement*>>& strings, const SGroup* target);
+    // The widgets that name the languages, after the list changed.
+    void ShowLanguages();
+    // Makes the group's item current without showing the group.
+    void ChooseInTree(const SGroup* group);
     QTreeWidgetItem* ItemOfGroup(const SGroup* group) const;
     void ShowProjectName();
     void RebuildColumns();
     QTreeWidgetItem* AddGroupItem(SGroup* group, QTreeWidgetItem* parentItem);
     void FillGroupItems(SGroup* root, QTreeWidgetItem* rootItem);
-    void AddGroup(QTreeWidgetItem* item, SGroup* group);
-    void RenameGroup(QTreeWidgetItem* item, SGroup* group);
-    void RemoveGroup(QTreeWidgetItem* item, SGroup* group);
+    void AddGroup(SGroup* group);
+    void RenameGroup(SGroup* group);
+    void RemoveGroup(SGroup* group);
     void onCellEdited(const QModelIndex& index);
     // Shows again what the table shows (the group, or what the find bar
     // found) after strings were added, removed or changed behind it.

@@ -3,34 +3,30 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
-#include "EditHistory.h"
+#include "ProjectEditor.h"
 #include "ExcelImportWindow.h"
 #include "Extension.h"
 #include "FileFormats.h"
 #include "LanguagesWindow.h"
-#include "ProblemsDock.h"
 #include "Prompt.h"
-#include "TranslationStatus.h"
 
 namespace {
 
 // Asks for the file and lets the user import from it; returns how many texts
 // of the project the import changed, -1 when no file was chosen. Each
 // imported language is one step of the history.
-int RunImportDialog(const SFileFormat& format, CEditHistory& history)
+int RunImportDialog(const SFileFormat& format, CProjectEditor& editor)
 {
     const QString path = CPrompt::Current().OpenFileName(
         nullptr, QStringLiteral("Импортировать перевод из формата %1").arg(format.label), format.filter);
     if (path.isEmpty())
         return -1;
-    ExcelImportWindow dialog;
+    ExcelImportWindow dialog(&editor);
     dialog.LoadTranslateFile(CompleteExtension(path, format.extension), format);
     dialog.exec();
     int changed = 0;
-    for (SImportedLanguage& language : dialog.imported) {
-        history.PushImport(language.language, std::move(language.previous));
+    for (const SImportedLanguage& language : dialog.imported)
         changed += language.changed;
-    }
     return changed;
 }
 
@@ -39,30 +35,23 @@ int RunImportDialog(const SFileFormat& format, CEditHistory& history)
 void MainWindow::ShowLanguagesWindow()
 {
     CommitCellEdit();
-    const QStringList before = CDataStorage::GetInstance()->languages;
     languageByColumn.clear();
     {
-        LanguagesWindow dialog;
+        // One opening is one step of the history, however many codes it changed.
+        editor->BeginStep(QStringLiteral("изменение списка языков"));
+        LanguagesWindow dialog(editor);
         dialog.exec();
+        editor->EndStep();
     }
-    const bool changed = CDataStorage::GetInstance()->languages != before;
-    history->PushLanguages(before);
+    // Also after no change: the table shows the store as it is.
     RebuildColumns();
     RefreshTable();
-    if (changed)
-        problemsDock->ProjectChanged();
 }
 
 void MainWindow::ImportFrom(const SFileFormat& format)
 {
     CommitCellEdit();
-    const int changed = RunImportDialog(format, *history);
-    if (changed < 0)
-        return;
-    translationStatus->Recount(*CDataStorage::GetInstance());
-    RefreshTable();
-    if (changed > 0)
-        problemsDock->ProjectChanged();
+    RunImportDialog(format, *editor);
 }
 
 void MainWindow::ImportExcel()

@@ -5,7 +5,8 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
-#include "EditHistory.h"
+#include "ProjectEditor.h"
+#include "GroupWalk.h"
 #include "ItemData.h"
 #include "OpenEditor.h"
 #include "ProblemsDock.h"
@@ -34,7 +35,7 @@ void NameAction(QAction* action, const QString& verb, const QString& what)
 
 void MainWindow::CreateUndoActions(QMenu* editMenu)
 {
-    QUndoStack* stack = history->Stack();
+    QUndoStack* stack = editor->Stack();
     undoAction = editMenu->addAction(QStringLiteral("Отменить"));
     undoAction->setShortcut(QKeySequence::Undo);
     redoAction = editMenu->addAction(QStringLiteral("Повторить"));
@@ -63,13 +64,13 @@ void MainWindow::CreateUndoActions(QMenu* editMenu)
 void MainWindow::Undo()
 {
     CommitCellEdit();
-    history->Undo();
+    editor->Undo();
 }
 
 void MainWindow::Redo()
 {
     CommitCellEdit();
-    history->Redo();
+    editor->Redo();
 }
 
 void MainWindow::onCleanChanged(bool clean)
@@ -78,48 +79,22 @@ void MainWindow::onCleanChanged(bool clean)
     ShowProjectName();
 }
 
-void MainWindow::MarkChangedOutsideHistory()
-{
-    history->Stack()->resetClean();
-}
-
-// A cell's share of the progress leaves before its undo and comes back
-// after; anything larger is counted again.
-void MainWindow::onAboutToUndoOrRedo(const SEditPlace& place)
-{
-    if (place.OneCell())
-        translationStatus->Forget(*place.element);
-}
-
 void MainWindow::ShowEditPlace(const SEditPlace& place)
 {
-    CDataStorage* store = CDataStorage::GetInstance();
-    if (place.OneCell()) {
-        translationStatus->Count(*place.element);
-        problemsDock->RecheckString(place.group, place.element, place.field == EStringField::Key);
-    } else {
-        problemsDock->ProjectChanged();
-        translationStatus->Recount(*store);
-    }
-    if (place.columnsChanged)
-        RebuildColumns();
     SGroup* group = place.group ? place.group : currentGroup;
-    if (place.treeChanged) {
-        RebuildTree(group);
-    } else if (group != currentGroup) {
-        const QSignalBlocker blocker(groupsTree);
-        groupsTree->setCurrentItem(ItemOfGroup(group));
-    }
-    // What was found stays on show when it holds the string; a refill
-    // finds afresh, so no row keeps a string that left.
     if (finder->IsShowing()) {
-        currentGroup = group;
-        finder->Rerun();
+        // What was found stays on show when it holds the string.
+        if (group != currentGroup) {
+            currentGroup = group;
+            finder->Rerun();
+        }
         if (place.element && stringsModel->RowOf(place.element) < 0) {
             finder->Forget();
+            ChooseInTree(group);
             SelectGroup(group);
         }
-    } else {
+    } else if (group != currentGroup) {
+        ChooseInTree(group);
         SelectGroup(group);
     }
     if (groupsTree->currentItem())
@@ -131,33 +106,47 @@ void MainWindow::ShowEditPlace(const SEditPlace& place)
     if (place.field == EStringField::Comment)
         column = 1;
     else if (place.field == EStringField::Text)
-        column = qMax(0, store->languages.indexOf(place.language) + 2);
+        column = qMax(0, CDataStorage::GetInstance()->languages.indexOf(place.language) + 2);
     const QModelIndex cell = stringsModel->index(row, column);
     stringsTable->setCurrentIndex(cell);
     stringsTable->scrollTo(cell);
 }
 
-// The tree is filled again from the store, with the groups that were open
-// still open; items are matched to groups by pointer only, never read
-// through one, since a group may have left the project.
-void MainWindow::RebuildTree(SGroup* shown)
+void MainWindow::ChooseInTree(const SGroup* group)
 {
-    QSet<const SGroup*> expanded;
-    for (QTreeWidgetItemIterator it(groupsTree); *it; ++it)
-        if ((*it)->isExpanded())
-            expanded.insert(GroupOf((*it)->data(0, Qt::UserRole)));
     const QSignalBlocker blocker(groupsTree);
-    // No row may keep pointing into a group that left.
-    stringsModel->ShowGroup(nullptr);
-    currentGroup = nullptr;
-    groupsTree->clear();
-    CDataStorage* storage = CDataStorage::GetInstance();
-    if (storage->rootGroup)
-        FillGroupItems(storage->rootGroup, AddGroupItem(storage->rootGroup, nullptr));
-    for (QTreeWidgetItemIterator it(groupsTree); *it; ++it)
-        if (expanded.contains(GroupOf((*it)->data(0, Qt::UserRole))))
-            (*it)->setExpanded(true);
-    groupsTree->setCurrentItem(ItemOfGroup(shown));
+    groupsTree->setCurrentItem(ItemOfGroup(group));
+}
+
+void MainWindow::onGroupInserted(SGroup* group)
+{
+    QTreeWidgetItem* parentItem = ItemOfGroup(group->parent);
+    if (!parentItem)
+        return;
+    QTreeWidgetItem* item = AddGroupItem(group, nullptr);
+    groupsTree->takeTopLevelItem(groupsTree->indexOfTopLevelItem(item));
+    parentItem->insertChild(group->parent->children.indexOf(group), item);
+    FillGroupItems(group, item);
+}
+
+// A group shown from the subtree that left gives way to the parent.
+void MainWindow::onGroupRemoved(SGroup* group, SGroup* parent)
+{
+    bool shownInside = false;
+    WalkGroupsPreOrder(group, [&](SGroup* g) { shownInside = shownInside || g == currentGroup; });
+    {
+        const QSignalBlocker blocker(groupsTree);
+        delete ItemOfGroup(group);
+    }
+    if (!shownInside)
+        return;
+    ChooseInTree(parent);
+    if (finder->IsShowing()) {
+        currentGroup = parent;
+        finder->Rerun();
+    } else {
+        SelectGroup(parent);
+    }
 }
 
 QTreeWidgetItem* MainWindow::ItemOfGroup(const SGroup* group) const

@@ -4,7 +4,7 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
-#include "EditHistory.h"
+#include "ProjectEditor.h"
 #include "DeferredFree.h"
 #include "FileError.h"
 #include "FileFormats.h"
@@ -38,7 +38,7 @@ void MainWindow::NewProject()
     projectStamp = SFileStamp();
     InitWidgets();
     // The history's commands point into the replaced project.
-    history->Clear();
+    editor->ProjectReplaced();
     ShowProjectName();
     FreeInBackground(std::move(fresh));
 }
@@ -71,7 +71,7 @@ void MainWindow::Open()
     projectStamp = stamp;
     InitWidgets();
     // The history's commands point into the replaced project.
-    history->Clear();
+    editor->ProjectReplaced();
     ShowProjectName();
     // Only now does no widget point into the replaced project; freeing it
     // takes about as long as reading one, so it is not waited for.
@@ -123,7 +123,8 @@ void MainWindow::ExportTo(const SFileFormat& format)
     bool written = false;
     {
         CProgressDialog progress(this, QStringLiteral("Экспорт"), path, CProgressDialog::EStop::Offered);
-        written = format.write(*CDataStorage::GetInstance(), path, language, &error);
+        written = editor->Export(
+            [&] { return format.write(*CDataStorage::GetInstance(), path, language, &error); });
     }
     if (written)
         ShowInfo(format.exportDone);
@@ -190,6 +191,8 @@ void MainWindow::SaveTo(const QString& path)
         if (target.isEmpty())
             return;
     }
+    // The empty texts the table showed reach the file, as one step.
+    editor->GiveShownEmptyTexts();
     WriteProjectTo(target);
     ShowProjectName();
 }
@@ -206,7 +209,7 @@ void MainWindow::WriteProjectTo(const QString& target)
     }
     if (saved) {
         projectStamp = FileStampOf(target);
-        history->MarkSaved();
+        editor->MarkSaved();
         ShowInfo(QStringLiteral("Файл сохранён!"));
         return;
     }
@@ -214,16 +217,11 @@ void MainWindow::WriteProjectTo(const QString& target)
     if (shown.file.isEmpty())
         shown.file = target;
     const QString refusal = QStringLiteral("Не удалось сохранить проект:\n") + shown.ToText();
-    const ERepair repair = OfferToRemoveUnwritable(this, refusal);
+    const ERepair repair = OfferToRemoveUnwritable(this, refusal, *editor);
     if (repair == ERepair::NotOffered)
         ShowFailure(QStringLiteral("Не удалось сохранить проект"), shown.file, shown);
-    if (repair == ERepair::Removed) {
-        SGroup* shownGroup = currentGroup;
-        InitWidgets();
-        SelectGroup(shownGroup);
-        MarkChangedOutsideHistory();
+    if (repair == ERepair::Removed)
         WriteProjectTo(target);
-    }
 }
 
 // Only the open project file has a stamp to compare; a file that is gone

@@ -3,14 +3,12 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
-#include "EditHistory.h"
+#include "ProjectEditor.h"
 #include "GroupWalk.h"
 #include "ItemData.h"
 #include "RussianCount.h"
-#include "ProblemsDock.h"
 #include "Prompt.h"
 #include "StringTableModel.h"
-#include "TranslationStatus.h"
 
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -61,61 +59,48 @@ void MainWindow::ShowGroupsMenu(const QPoint& position)
     if (!chosen)
         return;
     if (chosen == newGroup)
-        AddGroup(item, group);
+        AddGroup(group);
     else if (chosen == rename)
-        RenameGroup(item, group);
+        RenameGroup(group);
     else if (chosen == remove)
-        RemoveGroup(item, group);
+        RemoveGroup(group);
     else if (chosen == addString)
         AddString();
 }
 
-void MainWindow::AddGroup(QTreeWidgetItem* item, SGroup* group)
+void MainWindow::AddGroup(SGroup* group)
 {
     QString name;
     if (!CPrompt::Current().Text(this, QStringLiteral("Новая группа"),
                                  QStringLiteral("Название группы:"), QString(), &name)
         || name.isEmpty())
         return;
-    SGroup* child = history->PushNewGroup(group, name);
-    problemsDock->GroupsChanged();
-    groupsTree->setCurrentItem(AddGroupItem(child, item));
+    // The tree is built again around the new group, which the user sees next.
+    SGroup* child = editor->NewGroup(group, name);
+    groupsTree->setCurrentItem(ItemOfGroup(child));
 }
 
-void MainWindow::RenameGroup(QTreeWidgetItem* item, SGroup* group)
+void MainWindow::RenameGroup(SGroup* group)
 {
     QString name;
     if (!CPrompt::Current().Text(this, QStringLiteral("Редактировать группу"),
                                  QStringLiteral("Название группы:"), group->name, &name)
         || name.isEmpty() || name == group->name)
         return;
-    history->PushRenameGroup(group, name);
-    problemsDock->GroupsChanged();
-    item->setText(0, name);
+    editor->RenameGroup(group, name);
+    // Right after the rename the item shows the name alone, as typed.
+    if (QTreeWidgetItem* item = ItemOfGroup(group))
+        item->setText(0, name);
 }
 
-void MainWindow::RemoveGroup(QTreeWidgetItem* item, SGroup* group)
+void MainWindow::RemoveGroup(SGroup* group)
 {
     if (CPrompt::Current().Message(this, CPrompt::Kind::Question, QStringLiteral("Удалить группу"),
                                    DeleteGroupQuestion(group), CPrompt::Yes | CPrompt::No, CPrompt::No)
         != CPrompt::Yes)
         return;
-    SGroup* parent = group->parent;
-    QTreeWidgetItem* parentItem = item->parent();
-    {
-        // Removing the item moves the tree's current item; no group may be
-        // shown from it while the doomed group still backs the table.
-        const QSignalBlocker blocker(groupsTree);
-        delete item;
-        groupsTree->setCurrentItem(parentItem);
-    }
-    // No row may point into the subtree once the history holds it.
-    stringsModel->ShowGroup(nullptr);
-    problemsDock->GroupRemoved(group);
-    history->PushDeleteGroup(group);
-    translationStatus->Recount(*CDataStorage::GetInstance());
-    currentGroup = parent;
-    RefreshTable();
+    // The editor shows the parent; the group's rows left the table first.
+    editor->DeleteGroup(group);
 }
 
 void MainWindow::ShowTableMenu(const QPoint& position)

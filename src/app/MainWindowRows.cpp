@@ -5,15 +5,13 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
-#include "EditHistory.h"
+#include "ProjectEditor.h"
 #include "GroupPicker.h"
 #include "GroupPath.h"
-#include "ProblemsDock.h"
 #include "Prompt.h"
 #include "RussianCount.h"
 #include "StringTableModel.h"
 #include "TabSeparated.h"
-#include "TranslationStatus.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -26,9 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-// Past this many, the problems list is checked again rather than string by string.
-const int stringsForgottenOneByOne = 100;
 
 QString Quoted(const QString& text)
 {
@@ -156,14 +151,14 @@ void MainWindow::PasteCells()
                 cells.end());
     if (cells.isEmpty())
         return;
-    history->BeginStep(cells.size() == 1 ? QStringLiteral("вставка в ячейку")
+    editor->BeginStep(cells.size() == 1 ? QStringLiteral("вставка в ячейку")
                                          : QStringLiteral("вставка в ")
                                                + RussianCount(cells.size(), QStringLiteral("ячейку"),
                                                               QStringLiteral("ячейки"),
                                                               QStringLiteral("ячеек")));
     for (const auto& [index, text] : cells)
         model->setData(index, text, Qt::EditRole);
-    history->EndStep();
+    editor->EndStep();
 }
 
 // The rows of the selected cells, ascending; with `alsoRow` (a right click
@@ -202,24 +197,11 @@ void MainWindow::DeleteSelectedRows(int alsoRow)
         != CPrompt::Yes)
         return;
     // Only rows still showing the string they showed when asked.
-    QVector<int> shown;
-    QVector<QPair<SGroup*, SElement*>> strings;
-    for (int i = 0; i < numbers.size(); ++i) {
-        if (stringsModel->Row(numbers[i]).element != rows[i].element)
-            continue;
-        shown.append(numbers[i]);
-        strings.append({rows[i].group, rows[i].element});
-    }
-    stringsModel->RemoveRowList(shown);
-    for (const auto& [group, element] : strings) {
-        if (strings.size() <= stringsForgottenOneByOne)
-            problemsDock->StringRemoved(group, element);
-        translationStatus->Forget(*element);
-    }
-    history->PushDeleteStrings(strings);
-    // After the strings are gone: a shown list is checked again on what is left.
-    if (strings.size() > stringsForgottenOneByOne)
-        problemsDock->ProjectChanged();
+    SStringList strings;
+    for (int i = 0; i < numbers.size(); ++i)
+        if (stringsModel->Row(numbers[i]).element == rows[i].element)
+            strings.append({rows[i].group, rows[i].element});
+    editor->DeleteStrings(strings);
 }
 
 void MainWindow::MoveSelectedRows(SGroup* target)
@@ -227,24 +209,15 @@ void MainWindow::MoveSelectedRows(SGroup* target)
     CommitCellEdit();
     if (!target)
         return;
-    QVector<QPair<SGroup*, SElement*>> strings;
-    QSet<const SGroup*> sources;
+    SStringList strings;
     for (int number : SelectedRowNumbers(-1)) {
         const SStringRow row = stringsModel->Row(number);
-        if (row.group == target)
-            continue;
-        strings.append({row.group, row.element});
-        sources.insert(row.group);
+        if (row.group != target)
+            strings.append({row.group, row.element});
     }
     if (strings.isEmpty())
         return;
-    history->PushMoveStrings(strings, target);
-    // The problems name each string's group.
-    problemsDock->ProjectChanged();
-    for (const SGroup* group : qAsConst(sources))
-        RelabelGroup(group);
-    RelabelGroup(target);
-    RefreshTable();
+    editor->MoveStrings(strings, target);
     statusBar()->showMessage(QStringLiteral("%1 → «%2»")
                                  .arg(RussianCount(strings.size(), QStringLiteral("строка"),
                                                    QStringLiteral("строки"), QStringLiteral("строк")),

@@ -4,7 +4,7 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
-#include "EditHistory.h"
+#include "ProjectEditor.h"
 #include "EditorPane.h"
 #include "FindBar.h"
 #include "ItemData.h"
@@ -16,14 +16,13 @@
 #include "TranslationStatus.h"
 
 #include <QHeaderView>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <utility>
-
-namespace {
 
 QString GroupLabel(const SGroup* group)
 {
@@ -34,19 +33,22 @@ QString GroupLabel(const SGroup* group)
            + QLatin1Char(')');
 }
 
-} // namespace
+void MainWindow::RebuildColumns()
+{
+    stringsModel->RebuildColumns();
+    ShowLanguages();
+    translationStatus->Recount(*CDataStorage::GetInstance());
+}
 
 // Column i + 2 shows the language at position i; a code listed twice gets both columns.
-void MainWindow::RebuildColumns()
+void MainWindow::ShowLanguages()
 {
     languageByColumn.clear();
     const QStringList languages = CDataStorage::GetInstance()->languages;
     for (int i = 0; i < languages.size(); ++i)
         languageByColumn.insert(i + 2, languages[i]);
-    stringsModel->RebuildColumns();
     findBar->SetLanguages(languages);
     editorPane->SetLanguages(languages);
-    translationStatus->Recount(*CDataStorage::GetInstance());
 }
 
 void MainWindow::InitWidgets()
@@ -90,13 +92,18 @@ QTreeWidgetItem* MainWindow::AddGroupItem(SGroup* group, QTreeWidgetItem* parent
     return item;
 }
 
-void MainWindow::RelabelGroup(const SGroup* group)
+// One walk of the tree however many groups. Other labels are a snapshot of
+// the last fill: a count that changes by a delete or an insert stays.
+void MainWindow::RelabelGroups(const QVector<QPair<SGroup*, SElement*>>& strings, const SGroup* target)
 {
-    for (QTreeWidgetItemIterator it(groupsTree); *it; ++it)
-        if (GroupOf((*it)->data(0, Qt::UserRole)) == group) {
+    QSet<const SGroup*> groups{target};
+    for (const auto& string : strings)
+        groups.insert(string.first);
+    for (QTreeWidgetItemIterator it(groupsTree); *it; ++it) {
+        const SGroup* group = GroupOf((*it)->data(0, Qt::UserRole));
+        if (strings.isEmpty() || groups.contains(group))
             (*it)->setText(0, GroupLabel(group));
-            return;
-        }
+    }
 }
 
 // Pre-order with an explicit stack: projects nest groups thousands deep.
@@ -115,12 +122,14 @@ void MainWindow::FillGroupItems(SGroup* root, QTreeWidgetItem* rootItem)
 
 // Every string of the group gets a row, also one without an identifier yet, so
 // that a text typed into a new row stays in sight until the row is named.
+// A missing text shows as empty; the store notes the group as shown, for a
+// save to give its strings their empty texts.
 void MainWindow::SelectGroup(SGroup* group)
 {
     const bool sameGroup = group && currentGroup == group;
     currentGroup = group;
     if (group)
-        CDataStorage::GetInstance()->GiveEmptyTexts(group->elements);
+        editor->GroupShown(group);
     stringsModel->ShowGroup(group);
     // A refill of the shown group (languages, an import) keeps the place.
     if (!sameGroup)
@@ -152,8 +161,6 @@ void MainWindow::onCellEdited(const QModelIndex& index)
         if (wanted > stringsTable->columnWidth(0))
             stringsTable->setColumnWidth(0, wanted);
     }
-    const SStringRow row = stringsModel->Row(index.row());
-    problemsDock->RecheckString(row.group, row.element, index.column() == 0);
 }
 
 // The view shows the stored identifier again by itself: the store kept it,
@@ -170,12 +177,12 @@ void MainWindow::AddString()
 {
     if (!currentGroup)
         return;
-    SElement* element = history->PushAddString(currentGroup);
-    translationStatus->Count(*element);
-    problemsDock->ProjectChanged();
-    stringsModel->AppendRow({currentGroup, element});
+    SElement* element = editor->AddString(currentGroup);
+    // What was found is found again; the new string joins it at the end.
+    if (stringsModel->RowOf(element) < 0)
+        stringsModel->AppendRow({currentGroup, element});
     stringsTable->setFocus(Qt::OtherFocusReason);
-    stringsTable->setCurrentIndex(stringsModel->index(stringsModel->rowCount() - 1, 0));
+    stringsTable->setCurrentIndex(stringsModel->index(stringsModel->RowOf(element), 0));
 }
 
 void MainWindow::CheckProject()

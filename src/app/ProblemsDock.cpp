@@ -5,6 +5,7 @@
 #include "GroupWalk.h"
 #include "ProblemListModel.h"
 #include "ProjectCheck.h"
+#include "ProjectEditor.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -138,6 +139,38 @@ void CProblemsDock::ReplaceProblemsOf(const SGroup* group, const SElement* eleme
     model->ReplaceStringProblems(group, element, fresh);
     cells.Replace(element, fresh);
     emit cellProblemsChanged(element);
+}
+
+namespace {
+
+// Past this many, the problems list is checked again rather than string by string.
+const int stringsForgottenOneByOne = 100;
+
+} // namespace
+
+void CProblemsDock::Follow(const CProjectEditor& editor)
+{
+    connect(&editor, &CProjectEditor::cellChanged, this, [this](const SEditCell& cell) {
+        RecheckString(cell.group, cell.element, cell.field == EStringField::Key);
+    });
+    connect(&editor, &CProjectEditor::stringsAboutToBeRemoved, this, [this](const SStringList& strings) {
+        if (strings.size() <= stringsForgottenOneByOne)
+            for (const auto& [group, element] : strings)
+                StringRemoved(group, element);
+    });
+    // After the strings are gone: a shown list is checked again on what is left.
+    connect(&editor, &CProjectEditor::stringsRemoved, this, [this](const SStringList& strings) {
+        if (strings.size() > stringsForgottenOneByOne)
+            ProjectChanged();
+    });
+    connect(&editor, &CProjectEditor::stringsInserted, this, &CProblemsDock::ProjectChanged);
+    connect(&editor, &CProjectEditor::groupInserted, this, &CProblemsDock::GroupsChanged);
+    connect(&editor, &CProjectEditor::groupRenamed, this, &CProblemsDock::GroupsChanged);
+    connect(&editor, &CProjectEditor::groupNamesChanged, this, &CProblemsDock::GroupsChanged);
+    connect(&editor, &CProjectEditor::groupRemoved, this, [this](SGroup* group) { GroupRemoved(group); });
+    for (auto signal : {&CProjectEditor::languagesChanged, &CProjectEditor::textsChanged,
+                        &CProjectEditor::projectReplaced})
+        connect(&editor, signal, this, &CProblemsDock::ProjectChanged);
 }
 
 void CProblemsDock::RecheckString(const SGroup* group, const SElement* element, bool keyChanged)

@@ -12,16 +12,17 @@ class QTableView;
 class CDataStorage;
 class CProblemListModel;
 class CProjectCheck;
+class CProjectEditor;
 struct SElement;
 struct SGroup;
 
 // The "Проблемы" panel: every problem of the last check, filtered by severity
 // and language, with the reference language of the run to choose. It keeps
 // the check, so that after an edit only the edited string is checked again.
-// The list holds pointers into the project: whoever changes the project's
-// shape (open, delete, languages, import) calls ProjectChanged() right after
-// the change, before the event loop runs again (a shown list is then checked
-// again on the changed project), or StringRemoved() before a string goes.
+// The list holds pointers into the project; it follows the editor's changes
+// as they happen (Follow): a changed string is checked again, a string about
+// to go takes its problems along, and a change of the project's shape checks
+// a shown list again before the event loop runs.
 class CProblemsDock : public QDockWidget
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ public:
     explicit CProblemsDock(CDataStorage* store, QWidget* parent = nullptr);
     ~CProblemsDock() override;
 
+    void Follow(const CProjectEditor& editor);
     // Checks the whole project against the chosen reference language.
     void RunCheck();
     // One string changed (its identifier too when `keyChanged`): it, and the

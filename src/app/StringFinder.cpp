@@ -1,5 +1,7 @@
 #include "StringFinder.h"
 
+#include "ProjectEditor.h"
+
 #include "CDataStorage.h"
 #include "FindBar.h"
 #include "StringQuery.h"
@@ -26,6 +28,14 @@ CStringFinder::CStringFinder(CFindBar* bar, CStringTableModel* model, QTableView
 {
     connect(bar, &CFindBar::changed, this, &CStringFinder::Run);
     connect(bar, &CFindBar::closed, this, &CStringFinder::Run);
+}
+
+void CStringFinder::Follow(const CProjectEditor& editor)
+{
+    connect(&editor, &CProjectEditor::stringsRemoved, this, &CStringFinder::Rerun);
+    connect(&editor, &CProjectEditor::stringsInserted, this, &CStringFinder::Rerun);
+    for (auto signal : {&CProjectEditor::languagesChanged, &CProjectEditor::textsChanged})
+        connect(&editor, signal, this, &CStringFinder::Rerun);
 }
 
 void CStringFinder::Rerun()

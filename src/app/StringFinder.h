@@ -6,6 +6,7 @@
 
 class CDataStorage;
 class CFindBar;
+class CProjectEditor;
 class CStringTableModel;
 class QTableView;
 struct SGroup;
@@ -22,6 +23,10 @@ public:
     CStringFinder(CFindBar* bar, CStringTableModel* model, QTableView* table,
                   std::function<SGroup*()> chosenGroup, QObject* parent = nullptr);
 
+    // Finds again whenever strings come or go, or the languages or many
+    // texts change, so no row outlives its string; an edit of one cell
+    // leaves the rows as they are.
+    void Follow(const CProjectEditor& editor);
     // Whether the table shows found strings rather than a group.
     bool IsShowing() const { return showing; }
     // Runs the query again: after anything that adds, removes or moves

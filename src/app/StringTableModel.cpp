@@ -1,7 +1,7 @@
 #include "StringTableModel.h"
 
 #include "CDataStorage.h"
-#include "EditHistory.h"
+#include "ProjectEditor.h"
 #include "CellProblems.h"
 #include "GroupDropTarget.h"
 #include "ItemData.h"
@@ -47,12 +47,79 @@ QString OneLine(const QString& text)
     return line;
 }
 
-CStringTableModel::CStringTableModel(CDataStorage* store, CEditHistory* history, QObject* parent)
+CStringTableModel::CStringTableModel(CDataStorage* store, CProjectEditor* editor, QObject* parent)
     : QAbstractTableModel(parent)
     , store(store)
-    , history(history ? history : new CEditHistory(*store, this))
+    , editor(editor ? editor : new CProjectEditor(*store, this))
 {
     languages = store->languages;
+    Follow();
+}
+
+void CStringTableModel::Follow()
+{
+    connect(editor, &CProjectEditor::cellChanged, this, &CStringTableModel::onCellChanged);
+    connect(editor, &CProjectEditor::stringsAboutToBeRemoved, this, &CStringTableModel::onStringsLeaving);
+    connect(editor, &CProjectEditor::stringsInserted, this, &CStringTableModel::onStringsInserted);
+    connect(editor, &CProjectEditor::languagesChanged, this, &CStringTableModel::RebuildColumns);
+    connect(editor, &CProjectEditor::textsChanged, this, &CStringTableModel::RefreshAll);
+}
+
+// One cell, or one per column of a language listed twice.
+void CStringTableModel::onCellChanged(const SEditCell& cell)
+{
+    const int row = RowOf(cell.element);
+    if (row < 0)
+        return;
+    for (int column = 0; column < fixedColumns + languages.size(); ++column) {
+        const Field field = FieldOf(column);
+        const bool changed = cell.field == EStringField::Key       ? field == Field::Key
+                             : cell.field == EStringField::Comment ? field == Field::Comment
+                                                                   : field == Field::Text
+                                                                         && LanguageOf(column) == cell.language;
+        if (changed)
+            emit dataChanged(index(row, column), index(row, column));
+    }
+}
+
+void CStringTableModel::onStringsLeaving(const QVector<QPair<SGroup*, SElement*>>& strings)
+{
+    QSet<const SElement*> leaving;
+    for (const auto& string : strings)
+        leaving.insert(string.second);
+    QVector<int> gone;
+    for (int row = 0; row < rows.size(); ++row)
+        if (leaving.contains(rows[row].element))
+            gone.append(row);
+    RemoveRowList(gone);
+}
+
+// Strings that come into the shown group get their rows where the group
+// holds them, or at the end of a sorted table, as a new row does until the
+// order is changed; what was found is found again by the finder.
+void CStringTableModel::onStringsInserted(const QVector<QPair<SGroup*, SElement*>>& strings)
+{
+    if (!shownGroup)
+        return;
+    QSet<const SElement*> arriving;
+    for (const auto& string : strings)
+        if (string.first == shownGroup)
+            arriving.insert(string.second);
+    if (arriving.isEmpty())
+        return;
+    const QVector<SElement*>& order = shownGroup->elements;
+    for (int i = 0; i < order.size(); ++i) {
+        if (!arriving.contains(order[i]))
+            continue;
+        const int row = sortColumn < 0 ? qMin(i, rows.size()) : rows.size();
+        beginInsertRows(QModelIndex(), row, row);
+        rows.insert(row, {shownGroup, order[i]});
+        if (sortColumn >= 0)
+            given.append({shownGroup, order[i]});
+        endInsertRows();
+    }
+    if (sortColumn < 0)
+        given = rows;
 }
 
 void CStringTableModel::RebuildColumns()
@@ -71,11 +138,13 @@ void CStringTableModel::ShowGroup(SGroup* group)
             shown.append({group, element});
     }
     ShowRows(shown, false);
+    shownGroup = group;
 }
 
 void CStringTableModel::ShowRows(const QVector<SStringRow>& shown, bool withGroupColumn)
 {
     beginResetModel();
+    shownGroup = nullptr;
     groupColumn = withGroupColumn;
     given = shown;
     rows = Ordered(shown);
@@ -368,7 +437,6 @@ void CStringTableModel::WriteCell(const QModelIndex& index, const QString& text)
     const EStringField edited = field == Field::Key ? EStringField::Key
         : field == Field::Comment                   ? EStringField::Comment
                                                     : EStringField::Text;
-    history->PushCellEdit(row.group, row.element, edited, LanguageOf(index.column()), text);
-    emit dataChanged(index, index);
+    editor->EditCell(row.group, row.element, edited, LanguageOf(index.column()), text);
     emit cellEdited(index);
 }

@@ -6,7 +6,8 @@
 
 class CCellProblems;
 class CDataStorage;
-class CEditHistory;
+class CProjectEditor;
+struct SEditCell;
 struct SElement;
 struct SGroup;
 
@@ -32,8 +33,9 @@ public:
     };
     enum class Field { Key, Comment, Text, GroupPath };
 
-    // Cell edits are pushed to `history`; without one, to a history of the model's own.
-    explicit CStringTableModel(CDataStorage* store, CEditHistory* history = nullptr,
+    // Cell edits go to `editor`, whose changes the model follows; without
+    // one, to an editor of the model's own.
+    explicit CStringTableModel(CDataStorage* store, CProjectEditor* editor = nullptr,
                                QObject* parent = nullptr);
 
     // Takes the columns from the store's languages; the rows stay.
@@ -91,13 +93,19 @@ private:
     QString CellText(const SStringRow& row, int column) const;
     // The one place where an edit of a cell reaches the store: as a command.
     void WriteCell(const QModelIndex& index, const QString& text);
+    // The editor's changes, shown as they happen.
+    void Follow();
+    void onCellChanged(const SEditCell& cell);
+    void onStringsLeaving(const QVector<QPair<SGroup*, SElement*>>& strings);
+    void onStringsInserted(const QVector<QPair<SGroup*, SElement*>>& strings);
 
     QVariant ProblemMark(const SStringRow& row, int column, int role) const;
     QVector<SStringRow> Ordered(QVector<SStringRow> order) const;
     void Reorder(const QVector<SStringRow>& order);
 
     CDataStorage* store;
-    CEditHistory* history;
+    CProjectEditor* editor;
+    SGroup* shownGroup = nullptr;   // whose strings the rows are, in its order
     const CCellProblems* cellProblems = nullptr;
     QStringList languages;
     QVector<SStringRow> rows;

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 class CDataStorage;
+class CProjectEditor;
 struct SElement;
 
 // The status bar's "en 28 / 31 · 90 %" for every listed language. Counted
@@ -17,6 +18,9 @@ class CTranslationStatus : public QLabel
 public:
     explicit CTranslationStatus(QWidget* parent = nullptr);
 
+    // Counts as the editor changes the project: a cell or a string moves
+    // only its own share, anything larger is counted again.
+    void Follow(const CProjectEditor& editor);
     void Recount(const CDataStorage& store);
     void Forget(const SElement& element);
     void Count(const SElement& element);

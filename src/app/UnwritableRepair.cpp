@@ -1,10 +1,11 @@
 #include "UnwritableRepair.h"
 
 #include "CDataStorage.h"
+#include "ProjectEditor.h"
 #include "Prompt.h"
 #include "RefusedCharacter.h"
 
-ERepair OfferToRemoveUnwritable(QObject* parent, const QString& refusal)
+ERepair OfferToRemoveUnwritable(QObject* parent, const QString& refusal, CProjectEditor& editor)
 {
     CDataStorage& store = *CDataStorage::GetInstance();
     const int values = CountUnwritableValues(store);
@@ -19,6 +20,6 @@ ERepair OfferToRemoveUnwritable(QObject* parent, const QString& refusal)
                                    question, CPrompt::Yes | CPrompt::No)
         != CPrompt::Yes)
         return ERepair::Declined;
-    RemoveUnwritableCharacters(store);
+    editor.RemoveUnwritable();
     return ERepair::Removed;
 }

@@ -5,6 +5,7 @@
 #include "FileError.h"
 #include "ImportPreviewModel.h"
 #include "ImportTexts.h"
+#include "ProjectEditor.h"
 #include "Prompt.h"
 
 #include <QApplication>
@@ -35,8 +36,9 @@ QLabel* NewNote()
 
 } // namespace
 
-ExcelImportWindow::ExcelImportWindow(QWidget* parent)
+ExcelImportWindow::ExcelImportWindow(CProjectEditor* editor, QWidget* parent)
     : QDialog(parent)
+    , editor(editor ? editor : new CProjectEditor(*CDataStorage::GetInstance(), this))
 {
     setModal(true);
     languageList = new QListWidget;
@@ -184,9 +186,10 @@ bool ExcelImportWindow::ImportLanguage(const QString& code)
                                        CPrompt::Ok);
             return false;
         }
+        editor->ImportMerged(done.language, done.previous);
     } else {
         try {
-            done.changed = ApplyPreviewRows(language.preview, language.chosen, &done.previous);
+            done.changed = editor->ImportRows(language.preview, language.chosen, &done.previous);
         } catch (const std::bad_alloc&) {
             CPrompt::Current().Message(this, CPrompt::Kind::Critical, QStringLiteral("Error!"),
                                        QStringLiteral("Не хватает памяти, чтобы импортировать перевод «%1»; "

@@ -9,6 +9,7 @@
 #include <map>
 
 class CImportPreviewModel;
+class CProjectEditor;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -16,8 +17,7 @@ class QScrollArea;
 class QTableView;
 struct SFileFormat;
 
-// What the import did to one language: the window makes it one step of the
-// history.
+// What the import did to one language, one step of the history.
 struct SImportedLanguage
 {
     QString language;
@@ -34,7 +34,9 @@ class ExcelImportWindow : public QDialog
     Q_OBJECT
 
 public:
-    explicit ExcelImportWindow(QWidget* parent = nullptr);
+    // The chosen texts go to the project through `editor`; without one,
+    // through an editor of the dialog's own.
+    explicit ExcelImportWindow(CProjectEditor* editor = nullptr, QWidget* parent = nullptr);
     ~ExcelImportWindow() override;
 
     // Called once, before the dialog is shown; the offered codes that the
@@ -80,6 +82,7 @@ private:
     void Finish(const QStringList& codes);
 
     QScrollArea* summaryArea = nullptr;
+    CProjectEditor* editor;
     CTranslationReader reader;
     std::map<QString, SLanguage> languages;
 };

@@ -4,14 +4,16 @@
 #include "ColumnLayout.h"
 #include "LanguageCode.h"
 #include "ListSelection.h"
+#include "ProjectEditor.h"
 #include "Prompt.h"
 
 #include <QBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 
-LanguagesWindow::LanguagesWindow(QWidget* parent)
+LanguagesWindow::LanguagesWindow(CProjectEditor* editor, QWidget* parent)
     : QDialog(parent)
+    , editor(editor)
 {
     setModal(true);
     languageList = new QListWidget;
@@ -48,12 +50,11 @@ void LanguagesWindow::onAddLanguage()
     }
     // A second column of the same code would show the same texts and lose
     // one of two edits; removing "the duplicate" would remove the first.
-    QStringList& languages = CDataStorage::GetInstance()->languages;
-    if (languages.contains(code)) {
+    if (CDataStorage::GetInstance()->languages.contains(code)) {
         RefuseCode(code, QStringLiteral("он уже есть в списке."));
         return;
     }
-    languages.append(code);
+    editor->AddLanguage(code);
     languageList->addItem(code);
 }
 
@@ -78,10 +79,9 @@ void LanguagesWindow::onRemoveLanguage()
     // The first equal code leaves the store; the entry at its position leaves
     // the widget, so that the widget keeps showing the store's list even when
     // a duplicate further down was the one selected.
-    QStringList& languages = CDataStorage::GetInstance()->languages;
-    const int index = languages.indexOf(selected->text());
+    const int index = CDataStorage::GetInstance()->languages.indexOf(selected->text());
     if (index < 0)
         return;
-    languages.removeAt(index);
+    editor->RemoveLanguage(index);
     delete languageList->takeItem(index);
 }

@@ -2,16 +2,18 @@
 
 #include <QDialog>
 
+class CProjectEditor;
 class QListWidget;
 
-// Edits the project's language list; every change reaches the store at once,
-// and the list widget mirrors the store's list entry for entry.
+// Edits the project's language list; every change reaches the store at once
+// through the editor, and the list widget mirrors the store's list entry for
+// entry.
 class LanguagesWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit LanguagesWindow(QWidget* parent = nullptr);
+    explicit LanguagesWindow(CProjectEditor* editor, QWidget* parent = nullptr);
     ~LanguagesWindow() override;
 
     QListWidget* languageList = nullptr;
@@ -22,4 +24,6 @@ public slots:
 
 private:
     void RefuseCode(const QString& code, const QString& reason);
+
+    CProjectEditor* editor;
 };

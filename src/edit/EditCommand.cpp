@@ -1,10 +1,12 @@
 #include "EditCommand.h"
 
 #include "GroupWalk.h"
+#include "ProjectEditor.h"
 #include "SElement.h"
 
-CEditCommand::CEditCommand(CDataStorage& store, const QString& text)
-    : store(store)
+CEditCommand::CEditCommand(CProjectEditor& editor, const QString& text)
+    : editor(editor)
+    , store(editor.Store())
 {
     setText(text);
 }

@@ -4,6 +4,7 @@
 #include <QUndoCommand>
 
 class CDataStorage;
+class CProjectEditor;
 struct SElement;
 struct SGroup;
 
@@ -29,18 +30,20 @@ struct SEditPlace
     }
 };
 
-// One undoable change of the project. Commands keep pointers to the records
-// they change, never group ids (a save renumbers them); a record a command
-// took out of the project is freed by the command only while it is out.
+// One undoable change of the project, made in redo() and taken back in
+// undo(), both through the editor's primitives. Commands keep pointers to the
+// records they change, never group ids (a save renumbers them); a record a
+// command took out of the project is freed by the command only while it is out.
 class CEditCommand : public QUndoCommand
 {
 public:
-    explicit CEditCommand(CDataStorage& store, const QString& text);
+    CEditCommand(CProjectEditor& editor, const QString& text);
 
     // The place to show after the last redo() or undo().
     virtual SEditPlace Place() const = 0;
 
 protected:
+    CProjectEditor& editor;
     CDataStorage& store;
     bool done = false;   // redo() ran last
 };

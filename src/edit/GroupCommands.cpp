@@ -1,9 +1,10 @@
 #include "GroupCommands.h"
 
 #include "CDataStorage.h"
+#include "ProjectEditor.h"
 
-CNewGroupCommand::CNewGroupCommand(CDataStorage& store, SGroup* parent, const QString& name)
-    : CEditCommand(store, QStringLiteral("создание группы ") + QuotedName(name))
+CNewGroupCommand::CNewGroupCommand(CProjectEditor& editor, SGroup* parent, const QString& name)
+    : CEditCommand(editor, QStringLiteral("создание группы ") + QuotedName(name))
 {
     detached.group = new SGroup;
     detached.group->name = name;
@@ -19,13 +20,13 @@ CNewGroupCommand::~CNewGroupCommand()
 
 void CNewGroupCommand::redo()
 {
-    store.PutGroup(detached);
+    editor.PutGroup(detached);
     done = true;
 }
 
 void CNewGroupCommand::undo()
 {
-    detached = store.TakeGroup(detached.group);
+    detached = editor.TakeGroup(detached.group);
     done = false;
 }
 
@@ -37,8 +38,8 @@ SEditPlace CNewGroupCommand::Place() const
     return place;
 }
 
-CRenameGroupCommand::CRenameGroupCommand(CDataStorage& store, SGroup* group, const QString& name)
-    : CEditCommand(store, QStringLiteral("переименование группы ") + QuotedName(group->name))
+CRenameGroupCommand::CRenameGroupCommand(CProjectEditor& editor, SGroup* group, const QString& name)
+    : CEditCommand(editor, QStringLiteral("переименование группы ") + QuotedName(group->name))
     , group(group)
     , other(name)
 {
@@ -46,13 +47,13 @@ CRenameGroupCommand::CRenameGroupCommand(CDataStorage& store, SGroup* group, con
 
 void CRenameGroupCommand::redo()
 {
-    std::swap(group->name, other);
+    other = editor.PutGroupName(group, std::move(other));
     done = true;
 }
 
 void CRenameGroupCommand::undo()
 {
-    std::swap(group->name, other);
+    other = editor.PutGroupName(group, std::move(other));
     done = false;
 }
 
@@ -64,8 +65,8 @@ SEditPlace CRenameGroupCommand::Place() const
     return place;
 }
 
-CDeleteGroupCommand::CDeleteGroupCommand(CDataStorage& store, SGroup* group)
-    : CEditCommand(store, QStringLiteral("удаление группы ") + QuotedName(group->name))
+CDeleteGroupCommand::CDeleteGroupCommand(CProjectEditor& editor, SGroup* group)
+    : CEditCommand(editor, QStringLiteral("удаление группы ") + QuotedName(group->name))
     , group(group)
     , parent(group->parent)
 {
@@ -79,13 +80,13 @@ CDeleteGroupCommand::~CDeleteGroupCommand()
 
 void CDeleteGroupCommand::redo()
 {
-    detached = store.TakeGroup(group);
+    detached = editor.TakeGroup(group);
     done = true;
 }
 
 void CDeleteGroupCommand::undo()
 {
-    store.PutGroup(detached);
+    editor.PutGroup(detached);
     // The positions serve one put; a redo takes them afresh.
     detached = SDetachedGroup();
     done = false;

@@ -10,7 +10,7 @@
 class CNewGroupCommand : public CEditCommand
 {
 public:
-    CNewGroupCommand(CDataStorage& store, SGroup* parent, const QString& name);
+    CNewGroupCommand(CProjectEditor& editor, SGroup* parent, const QString& name);
     ~CNewGroupCommand() override;
 
     void redo() override;
@@ -25,7 +25,7 @@ private:
 class CRenameGroupCommand : public CEditCommand
 {
 public:
-    CRenameGroupCommand(CDataStorage& store, SGroup* group, const QString& name);
+    CRenameGroupCommand(CProjectEditor& editor, SGroup* group, const QString& name);
 
     void redo() override;
     void undo() override;
@@ -41,7 +41,7 @@ private:
 class CDeleteGroupCommand : public CEditCommand
 {
 public:
-    CDeleteGroupCommand(CDataStorage& store, SGroup* group);
+    CDeleteGroupCommand(CProjectEditor& editor, SGroup* group);
     ~CDeleteGroupCommand() override;
 
     void redo() override;

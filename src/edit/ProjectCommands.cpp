@@ -1,52 +1,22 @@
 #include "ProjectCommands.h"
 
-#include <algorithm>
-
-CLanguagesCommand::CLanguagesCommand(CDataStorage& store, const QStringList& before)
-    : CEditCommand(store, QStringLiteral("изменение списка языков"))
-    , before(before)
-    , after(store.languages)
+CLanguagesCommand::CLanguagesCommand(CProjectEditor& editor, const QStringList& after)
+    : CEditCommand(editor, QStringLiteral("изменение списка языков"))
+    , before(editor.Store().languages)
+    , after(after)
 {
-    done = true;
-    for (const QString& code : qAsConst(after)) {
-        if (before.contains(code))
-            continue;
-        std::vector<const SElement*> held;
-        for (const SElement* element : qAsConst(store.allElements))
-            if (element->texts.contains(code))
-                held.push_back(element);
-        std::sort(held.begin(), held.end());
-        heldBefore.emplace_back(code, std::move(held));
-    }
 }
 
-// Pushed done: the first redo, the push's, finds the change made.
 void CLanguagesCommand::redo()
 {
-    if (done)
-        return;
-    store.languages = after;
+    editor.PutLanguages(after);
     done = true;
 }
 
 void CLanguagesCommand::undo()
 {
-    store.languages = before;
-    DropShownEmptyTexts();
+    editor.PutLanguages(before);
     done = false;
-}
-
-// Every edit of an added language's texts was undone before this undo, so
-// an empty text of it on a string that had none is the table's doing.
-void CLanguagesCommand::DropShownEmptyTexts()
-{
-    for (const auto& [code, held] : heldBefore)
-        for (SElement* element : qAsConst(store.allElements)) {
-            const auto text = element->texts.find(code);
-            if (text != element->texts.end() && text->isEmpty()
-                && !std::binary_search(held.begin(), held.end(), element))
-                element->texts.erase(text);
-        }
 }
 
 SEditPlace CLanguagesCommand::Place() const
@@ -56,40 +26,61 @@ SEditPlace CLanguagesCommand::Place() const
     return place;
 }
 
-CImportCommand::CImportCommand(CDataStorage& store, const QString& language,
-                               std::vector<STextChange> changes)
-    : CEditCommand(store, QStringLiteral("импорт перевода ") + QuotedName(language))
-    , language(language)
+CTextsCommand::CTextsCommand(CProjectEditor& editor, const QString& text, std::vector<SLanguageTexts> changes)
+    : CEditCommand(editor, text)
     , changes(std::move(changes))
 {
-    done = true;
 }
 
-void CImportCommand::redo()
+void CTextsCommand::redo()
 {
-    if (done)
-        return;
     Swap();
     done = true;
 }
 
-void CImportCommand::undo()
+void CTextsCommand::undo()
 {
     Swap();
     done = false;
 }
 
-// In reverse on undo would matter only if a string were listed twice; the
-// merge lists each once.
-void CImportCommand::Swap()
+// In reverse on undo would matter only if a string were listed twice per
+// language; every caller lists each once.
+void CTextsCommand::Swap()
 {
-    for (STextChange& change : changes)
-        change.text = store.SetText(change.element, language, std::move(change.text));
+    for (auto& [language, texts] : changes)
+        editor.SwapTexts(language, texts);
 }
 
-SEditPlace CImportCommand::Place() const
+SEditPlace CTextsCommand::Place() const
 {
     SEditPlace place;
     place.textsChanged = true;
+    return place;
+}
+
+CValuesCommand::CValuesCommand(CProjectEditor& editor, std::vector<CProjectEditor::SValues> values)
+    : CEditCommand(editor, QStringLiteral("удаление символов, которые нельзя записать в XML"))
+    , values(std::move(values))
+{
+}
+
+void CValuesCommand::redo()
+{
+    editor.SwapValues(values);
+    done = true;
+}
+
+void CValuesCommand::undo()
+{
+    editor.SwapValues(values);
+    done = false;
+}
+
+SEditPlace CValuesCommand::Place() const
+{
+    SEditPlace place;
+    place.textsChanged = true;
+    place.treeChanged = true;
     return place;
 }

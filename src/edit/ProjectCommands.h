@@ -3,47 +3,57 @@
 #include "EditCommand.h"
 
 #include "CDataStorage.h"
+#include "ProjectEditor.h"
 
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
-// One opening of the languages dialog that changed the list. The dialog
-// changes the store itself, so the command starts done.
+// The language list replaced by another (one code added or removed).
 class CLanguagesCommand : public CEditCommand
 {
 public:
-    CLanguagesCommand(CDataStorage& store, const QStringList& before);
+    CLanguagesCommand(CProjectEditor& editor, const QStringList& after);
 
     void redo() override;
     void undo() override;
     SEditPlace Place() const override;
 
 private:
-    void DropShownEmptyTexts();
-
     QStringList before;
     QStringList after;
-    // Per added code, the strings that held a text of it before (sorted):
-    // showing a group gives the others an empty one, which an undo takes back.
-    std::vector<std::pair<QString, std::vector<const SElement*>>> heldBefore;
 };
 
-// The merge of one language of an import file: only the strings it changed,
-// each with the text it does not hold now.
-class CImportCommand : public CEditCommand
+// Texts of many strings, per language: only the strings that change, each
+// with the text it does not hold now (none: no text in that language).
+class CTextsCommand : public CEditCommand
 {
 public:
-    CImportCommand(CDataStorage& store, const QString& language, std::vector<STextChange> changes);
+    using SLanguageTexts = std::pair<QString, std::vector<STextChange>>;
+
+    CTextsCommand(CProjectEditor& editor, const QString& text, std::vector<SLanguageTexts> changes);
 
     void redo() override;
     void undo() override;
     SEditPlace Place() const override;
-    size_t Changes() const { return changes.size(); }
 
 private:
     void Swap();
 
-    QString language;
-    std::vector<STextChange> changes;
+    std::vector<SLanguageTexts> changes;
+};
+
+// Whole values of groups and strings (the repair of unwritable characters).
+class CValuesCommand : public CEditCommand
+{
+public:
+    CValuesCommand(CProjectEditor& editor, std::vector<CProjectEditor::SValues> values);
+
+    void redo() override;
+    void undo() override;
+    SEditPlace Place() const override;
+
+private:
+    std::vector<CProjectEditor::SValues> values;
 };

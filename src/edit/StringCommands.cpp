@@ -1,6 +1,7 @@
 #include "StringCommands.h"
 
 #include "CDataStorage.h"
+#include "ProjectEditor.h"
 #include "RussianCount.h"
 
 namespace {
@@ -21,10 +22,10 @@ QString CellEditText(const SElement* element, EStringField field, const QString&
 
 } // namespace
 
-CCellEditCommand::CCellEditCommand(CDataStorage& store, SGroup* group, SElement* element,
+CCellEditCommand::CCellEditCommand(CProjectEditor& editor, SGroup* group, SElement* element,
                                    EStringField field, const QString& language,
                                    std::optional<QString> value)
-    : CEditCommand(store, CellEditText(element, field, language))
+    : CEditCommand(editor, CellEditText(element, field, language))
     , group(group)
     , element(element)
     , field(field)
@@ -45,23 +46,9 @@ void CCellEditCommand::undo()
     done = false;
 }
 
-// Identifiers and comments always hold a value; only a text may be missing.
 void CCellEditCommand::Swap()
 {
-    switch (field) {
-    case EStringField::Key: {
-        QString previous = element->key;
-        store.SetKey(element, other.value_or(QString()));
-        other = std::move(previous);
-        break;
-    }
-    case EStringField::Comment:
-        std::swap(element->comment, *other);
-        break;
-    case EStringField::Text:
-        other = store.SetText(element, language, std::move(other));
-        break;
-    }
+    other = editor.PutCell({group, element, field, language}, std::move(other));
 }
 
 SEditPlace CCellEditCommand::Place() const
@@ -74,8 +61,8 @@ SEditPlace CCellEditCommand::Place() const
     return place;
 }
 
-CAddStringCommand::CAddStringCommand(CDataStorage& store, SGroup* group)
-    : CEditCommand(store, QStringLiteral("добавление строки"))
+CAddStringCommand::CAddStringCommand(CProjectEditor& editor, SGroup* group)
+    : CEditCommand(editor, QStringLiteral("добавление строки"))
     , group(group)
     , element(new SElement)
 {
@@ -93,13 +80,13 @@ CAddStringCommand::~CAddStringCommand()
 
 void CAddStringCommand::redo()
 {
-    store.PutElement(group, element, place);
+    editor.PutString(group, element, place);
     done = true;
 }
 
 void CAddStringCommand::undo()
 {
-    place = store.TakeElement(group, element);
+    place = editor.TakeString(group, element);
     done = false;
 }
 
@@ -125,9 +112,9 @@ QString DeleteText(const QVector<QPair<SGroup*, SElement*>>& strings)
 
 } // namespace
 
-CMoveStringsCommand::CMoveStringsCommand(CDataStorage& store, QVector<QPair<SGroup*, SElement*>> strings,
+CMoveStringsCommand::CMoveStringsCommand(CProjectEditor& editor, QVector<QPair<SGroup*, SElement*>> strings,
                                          SGroup* target)
-    : CEditCommand(store, QStringLiteral("перемещение ")
+    : CEditCommand(editor, QStringLiteral("перемещение ")
                               + RussianCount(strings.size(), QStringLiteral("строки"), QStringLiteral("строк"),
                                              QStringLiteral("строк"))
                               + QStringLiteral(" в группу ") + QuotedName(target->name))
@@ -138,13 +125,13 @@ CMoveStringsCommand::CMoveStringsCommand(CDataStorage& store, QVector<QPair<SGro
 
 void CMoveStringsCommand::redo()
 {
-    moved = store.MoveElementsTo(strings, target);
+    moved = editor.MoveStringsTo(strings, target);
     done = true;
 }
 
 void CMoveStringsCommand::undo()
 {
-    store.MoveElementsBack(moved, target);
+    editor.MoveStringsBack(moved, strings, target);
     moved.clear();
     done = false;
 }
@@ -159,8 +146,8 @@ SEditPlace CMoveStringsCommand::Place() const
     return shown;
 }
 
-CDeleteStringsCommand::CDeleteStringsCommand(CDataStorage& store, QVector<QPair<SGroup*, SElement*>> strings)
-    : CEditCommand(store, DeleteText(strings))
+CDeleteStringsCommand::CDeleteStringsCommand(CProjectEditor& editor, QVector<QPair<SGroup*, SElement*>> strings)
+    : CEditCommand(editor, DeleteText(strings))
     , strings(std::move(strings))
 {
 }
@@ -174,13 +161,13 @@ CDeleteStringsCommand::~CDeleteStringsCommand()
 
 void CDeleteStringsCommand::redo()
 {
-    detached = store.TakeElements(strings);
+    detached = editor.TakeStrings(strings);
     done = true;
 }
 
 void CDeleteStringsCommand::undo()
 {
-    store.PutElements(detached);
+    editor.PutStrings(detached, strings);
     detached = SDetachedStrings();
     done = false;
 }

@@ -13,7 +13,7 @@
 class CCellEditCommand : public CEditCommand
 {
 public:
-    CCellEditCommand(CDataStorage& store, SGroup* group, SElement* element, EStringField field,
+    CCellEditCommand(CProjectEditor& editor, SGroup* group, SElement* element, EStringField field,
                      const QString& language, std::optional<QString> value);
 
     void redo() override;
@@ -37,7 +37,7 @@ private:
 class CAddStringCommand : public CEditCommand
 {
 public:
-    CAddStringCommand(CDataStorage& store, SGroup* group);
+    CAddStringCommand(CProjectEditor& editor, SGroup* group);
     ~CAddStringCommand() override;
 
     void redo() override;
@@ -55,7 +55,7 @@ private:
 class CMoveStringsCommand : public CEditCommand
 {
 public:
-    CMoveStringsCommand(CDataStorage& store, QVector<QPair<SGroup*, SElement*>> strings, SGroup* target);
+    CMoveStringsCommand(CProjectEditor& editor, QVector<QPair<SGroup*, SElement*>> strings, SGroup* target);
 
     void redo() override;
     void undo() override;
@@ -71,7 +71,7 @@ private:
 class CDeleteStringsCommand : public CEditCommand
 {
 public:
-    CDeleteStringsCommand(CDataStorage& store, QVector<QPair<SGroup*, SElement*>> strings);
+    CDeleteStringsCommand(CProjectEditor& editor, QVector<QPair<SGroup*, SElement*>> strings);
     ~CDeleteStringsCommand() override;
 
     void redo() override;

@@ -1,0 +1,453 @@
+#include "ProjectEditor.h"
+
+#include "CDataStorage.h"
+#include "GroupCommands.h"
+#include "GroupWalk.h"
+#include "ImportPreview.h"
+#include "ProjectCommands.h"
+#include "RefusedCharacter.h"
+#include "StringCommands.h"
+
+#include <QUndoStack>
+
+#include <algorithm>
+#include <map>
+#include <new>
+#include <utility>
+
+namespace {
+
+// The strings of a group's whole subtree, each with its group.
+SStringList StringsUnder(SGroup* group)
+{
+    SStringList strings;
+    WalkGroupsPreOrder(group, [&](SGroup* g) {
+        for (SElement* element : qAsConst(g->elements))
+            strings.append({g, element});
+    });
+    return strings;
+}
+
+} // namespace
+
+CProjectEditor::CProjectEditor(CDataStorage& store, QObject* parent)
+    : QObject(parent)
+    , store(store)
+    , stack(new QUndoStack(this))
+{
+    stack->setUndoLimit(stepLimit);
+}
+
+// A command whose redo() runs out of memory has changed nothing (each undoes
+// its part) and never enters the history.
+void CProjectEditor::Push(CEditCommand* command)
+{
+    if (inStep && !stepOpen) {
+        stack->beginMacro(stepText);
+        stepOpen = true;
+    }
+    try {
+        stack->push(command);
+    } catch (const std::bad_alloc&) {
+        delete command;
+        throw;
+    }
+}
+
+void CProjectEditor::EditCell(SGroup* group, SElement* element, EStringField field, const QString& language,
+                              const QString& value)
+{
+    Push(new CCellEditCommand(*this, group, element, field, language, value));
+}
+
+SElement* CProjectEditor::AddString(SGroup* group)
+{
+    auto* command = new CAddStringCommand(*this, group);
+    Push(command);
+    return command->Element();
+}
+
+void CProjectEditor::DeleteStrings(SStringList strings)
+{
+    if (!strings.isEmpty())
+        Push(new CDeleteStringsCommand(*this, std::move(strings)));
+}
+
+void CProjectEditor::MoveStrings(SStringList strings, SGroup* target)
+{
+    if (!strings.isEmpty())
+        Push(new CMoveStringsCommand(*this, std::move(strings), target));
+}
+
+SGroup* CProjectEditor::NewGroup(SGroup* parent, const QString& name)
+{
+    auto* command = new CNewGroupCommand(*this, parent, name);
+    Push(command);
+    return command->Group();
+}
+
+void CProjectEditor::RenameGroup(SGroup* group, const QString& name)
+{
+    Push(new CRenameGroupCommand(*this, group, name));
+}
+
+void CProjectEditor::DeleteGroup(SGroup* group)
+{
+    Push(new CDeleteGroupCommand(*this, group));
+}
+
+void CProjectEditor::AddLanguage(const QString& code)
+{
+    QStringList after = store.languages;
+    after.append(code);
+    Push(new CLanguagesCommand(*this, after));
+}
+
+void CProjectEditor::RemoveLanguage(int index)
+{
+    QStringList after = store.languages;
+    after.removeAt(index);
+    Push(new CLanguagesCommand(*this, after));
+}
+
+int CProjectEditor::ImportRows(const SImportPreview& preview, const QVector<bool>& chosen,
+                               std::vector<STextChange>* previous)
+{
+    // A preview that could not be made lists nothing to import: applying it
+    // fails the way making it did, so that no caller reports it as done.
+    if (preview.outOfMemory)
+        throw std::bad_alloc();
+    std::vector<STextChange> texts;
+    std::vector<STextChange> held;
+    texts.reserve(size_t(preview.rows.size()));
+    for (int i = 0; i < preview.rows.size(); ++i) {
+        if (!chosen.isEmpty() && !chosen.value(i))
+            continue;
+        const SPreviewRow& row = preview.rows[i];
+        texts.push_back(STextChange{row.element, row.imported});
+        if (previous)
+            held.push_back(STextChange{row.element, row.hadText ? std::optional<QString>(row.current)
+                                                                : std::nullopt});
+    }
+    const int applied = int(texts.size());
+    if (applied > 0) {
+        std::vector<CTextsCommand::SLanguageTexts> changes;
+        changes.emplace_back(preview.language, std::move(texts));
+        Push(new CTextsCommand(*this, QStringLiteral("импорт перевода ") + QuotedName(preview.language),
+                               std::move(changes)));
+    }
+    if (previous)
+        *previous = std::move(held);
+    return applied;
+}
+
+void CProjectEditor::ImportMerged(const QString& language, std::vector<STextChange> previous)
+{
+    if (previous.empty())
+        return;
+    // Back to what the project held, quietly: no view saw the merge's texts.
+    for (STextChange& change : previous)
+        change.text = store.SetText(change.element, language, std::move(change.text));
+    std::vector<CTextsCommand::SLanguageTexts> changes;
+    changes.emplace_back(language, std::move(previous));
+    Push(new CTextsCommand(*this, QStringLiteral("импорт перевода ") + QuotedName(language), std::move(changes)));
+}
+
+bool CProjectEditor::RemoveUnwritable()
+{
+    std::vector<SValues> before;
+    WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
+        SValues values;
+        values.group = group;
+        values.name = group->name;
+        before.push_back(std::move(values));
+        for (SElement* element : qAsConst(group->elements))
+            before.push_back(SValues{nullptr, element, QString(), element->key, element->comment,
+                                     element->texts, element->extra});
+    });
+    if (RemoveUnwritableCharacters(store) == 0)
+        return false;
+    // The repaired values go into the command and the project is as it was
+    // (the identifier index never saw the repaired identifiers), for the
+    // command's redo to make the change.
+    std::vector<SValues> repaired;
+    for (SValues& old : before) {
+        if (old.group) {
+            if (old.group->name == old.name)
+                continue;
+            std::swap(old.group->name, old.name);
+        } else {
+            SElement* e = old.element;
+            if (e->key == old.key && e->comment == old.comment && e->texts == old.texts
+                && e->extra.constData() == old.extra.constData())
+                continue;
+            std::swap(e->key, old.key);
+            std::swap(e->comment, old.comment);
+            std::swap(e->texts, old.texts);
+            std::swap(e->extra, old.extra);
+        }
+        repaired.push_back(std::move(old));
+    }
+    Push(new CValuesCommand(*this, std::move(repaired)));
+    return true;
+}
+
+bool CProjectEditor::Export(const std::function<bool()>& write)
+{
+    QVector<QPair<SElement*, int>> missing;
+    for (SElement* element : qAsConst(store.allElements))
+        for (int i = 0; i < store.languages.size(); ++i)
+            if (!element->texts.contains(store.languages[i]))
+                missing.append({element, i});
+    const QStringList languages = store.languages;
+    const bool written = write();
+    std::vector<CTextsCommand::SLanguageTexts> added;
+    for (const QString& code : languages)
+        added.emplace_back(code, std::vector<STextChange>());
+    for (const auto& [element, language] : qAsConst(missing)) {
+        const auto text = element->texts.find(languages[language]);
+        if (text == element->texts.end())
+            continue;
+        element->texts.erase(text);
+        added[size_t(language)].second.push_back(STextChange{element, QString()});
+    }
+    added.erase(std::remove_if(added.begin(), added.end(), [](const auto& entry) { return entry.second.empty(); }),
+                added.end());
+    if (!added.empty())
+        Push(new CTextsCommand(*this, QStringLiteral("пустые тексты экспорта"), std::move(added)));
+    return written;
+}
+
+void CProjectEditor::GroupShown(SGroup* group)
+{
+    QStringList& codes = shownWith[group];
+    for (const QString& code : qAsConst(store.languages))
+        if (!codes.contains(code))
+            codes.append(code);
+}
+
+void CProjectEditor::GiveShownEmptyTexts()
+{
+    if (shownWith.isEmpty())
+        return;
+    // Only groups in the project now; a deleted one waits in the history.
+    std::map<QString, std::vector<STextChange>> missing;
+    WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
+        const auto codes = shownWith.constFind(group);
+        if (codes == shownWith.cend())
+            return;
+        for (SElement* element : qAsConst(group->elements))
+            for (const QString& code : *codes)
+                if (!element->texts.contains(code))
+                    missing[code].push_back(STextChange{element, QString()});
+    });
+    if (missing.empty())
+        return;
+    std::vector<CTextsCommand::SLanguageTexts> changes;
+    for (auto& [code, texts] : missing)
+        changes.emplace_back(code, std::move(texts));
+    Push(new CTextsCommand(*this, QStringLiteral("пустые тексты показанных строк"), std::move(changes)));
+}
+
+void CProjectEditor::BeginStep(const QString& text)
+{
+    stepText = text;
+    inStep = true;
+    stepOpen = false;
+}
+
+void CProjectEditor::EndStep()
+{
+    if (stepOpen)
+        stack->endMacro();
+    inStep = false;
+    stepOpen = false;
+}
+
+// A step of several changes shows its first one's place, and everything it
+// touched is counted again.
+SEditPlace CProjectEditor::PlaceOf(int index) const
+{
+    const QUndoCommand* command = stack->command(index);
+    if (const auto* edit = dynamic_cast<const CEditCommand*>(command))
+        return edit->Place();
+    SEditPlace place;
+    if (command->childCount() > 0)
+        if (const auto* first = dynamic_cast<const CEditCommand*>(command->child(0)))
+            place = first->Place();
+    place.textsChanged = true;
+    return place;
+}
+
+void CProjectEditor::Undo()
+{
+    if (!stack->canUndo())
+        return;
+    const int index = stack->index() - 1;
+    stack->undo();
+    emit undoneOrRedone(PlaceOf(index));
+}
+
+void CProjectEditor::Redo()
+{
+    if (!stack->canRedo())
+        return;
+    const int index = stack->index();
+    stack->redo();
+    emit undoneOrRedone(PlaceOf(index));
+}
+
+void CProjectEditor::MarkSaved()
+{
+    stack->setClean();
+}
+
+void CProjectEditor::ProjectReplaced()
+{
+    stack->clear();
+    shownWith.clear();
+    emit projectReplaced();
+}
+
+std::optional<QString> CProjectEditor::PutCell(const SEditCell& cell, std::optional<QString> value)
+{
+    emit cellAboutToChange(cell);
+    std::optional<QString> previous;
+    switch (cell.field) {
+    case EStringField::Key:
+        previous = cell.element->key;
+        store.SetKey(cell.element, value.value_or(QString()));
+        break;
+    case EStringField::Comment:
+        previous = std::exchange(cell.element->comment, value.value_or(QString()));
+        break;
+    case EStringField::Text:
+        previous = store.SetText(cell.element, cell.language, std::move(value));
+        break;
+    }
+    emit cellChanged(cell);
+    return previous;
+}
+
+QString CProjectEditor::PutGroupName(SGroup* group, QString name)
+{
+    std::swap(group->name, name);
+    emit groupRenamed(group);
+    return name;
+}
+
+void CProjectEditor::PutString(SGroup* group, SElement* element, const SElementPlace& place)
+{
+    store.PutElement(group, element, place);
+    emit stringsInserted({{group, element}});
+}
+
+SElementPlace CProjectEditor::TakeString(SGroup* group, SElement* element)
+{
+    emit stringsAboutToBeRemoved({{group, element}});
+    const SElementPlace place = store.TakeElement(group, element);
+    emit stringsRemoved({{group, element}});
+    return place;
+}
+
+SDetachedStrings CProjectEditor::TakeStrings(const SStringList& strings)
+{
+    emit stringsAboutToBeRemoved(strings);
+    SDetachedStrings detached = store.TakeElements(strings);
+    emit stringsRemoved(strings);
+    return detached;
+}
+
+void CProjectEditor::PutStrings(const SDetachedStrings& detached, const SStringList& strings)
+{
+    store.PutElements(detached);
+    emit stringsInserted(strings);
+}
+
+SMovedStrings CProjectEditor::MoveStringsTo(const SStringList& strings, SGroup* target)
+{
+    emit stringsAboutToBeRemoved(strings);
+    SMovedStrings moved = store.MoveElementsTo(strings, target);
+    emit stringsRemoved(strings);
+    SStringList arrived;
+    for (const auto& string : strings)
+        arrived.append({target, string.second});
+    emit stringsInserted(arrived);
+    emit stringsMoved(strings, target);
+    return moved;
+}
+
+void CProjectEditor::MoveStringsBack(const SMovedStrings& moved, const SStringList& strings, SGroup* target)
+{
+    SStringList leaving;
+    for (const auto& string : strings)
+        leaving.append({target, string.second});
+    emit stringsAboutToBeRemoved(leaving);
+    store.MoveElementsBack(moved, target);
+    emit stringsRemoved(leaving);
+    emit stringsInserted(strings);
+    emit stringsMoved(strings, target);
+}
+
+SDetachedGroup CProjectEditor::TakeGroup(SGroup* group)
+{
+    const SStringList strings = StringsUnder(group);
+    if (!strings.isEmpty())
+        emit stringsAboutToBeRemoved(strings);
+    SGroup* parent = group->parent;
+    SDetachedGroup detached = store.TakeGroup(group);
+    if (!strings.isEmpty())
+        emit stringsRemoved(strings);
+    emit groupRemoved(group, parent);
+    return detached;
+}
+
+void CProjectEditor::PutGroup(const SDetachedGroup& detached)
+{
+    store.PutGroup(detached);
+    const SStringList strings = StringsUnder(detached.group);
+    if (!strings.isEmpty())
+        emit stringsInserted(strings);
+    emit groupInserted(detached.group);
+}
+
+void CProjectEditor::PutLanguages(const QStringList& languages)
+{
+    store.languages = languages;
+    emit languagesChanged();
+}
+
+// Whole or not at all: when memory runs out half-way, the texts set so far
+// are swapped back (which allocates nothing) and bad_alloc passes on.
+void CProjectEditor::SwapTexts(const QString& language, std::vector<STextChange>& changes)
+{
+    size_t done = 0;
+    try {
+        // Copied, not moved: a text that fails to go in stays in the list.
+        for (; done < changes.size(); ++done)
+            changes[done].text = store.SetText(changes[done].element, language, changes[done].text);
+    } catch (const std::bad_alloc&) {
+        while (done-- > 0)
+            changes[done].text = store.SetText(changes[done].element, language, std::move(changes[done].text));
+        throw;
+    }
+    emit textsChanged();
+}
+
+void CProjectEditor::SwapValues(std::vector<SValues>& values)
+{
+    for (SValues& v : values) {
+        if (v.group) {
+            std::swap(v.group->name, v.name);
+            continue;
+        }
+        QString key = v.element->key;
+        store.SetKey(v.element, v.key);
+        v.key = std::move(key);
+        std::swap(v.element->comment, v.comment);
+        std::swap(v.element->texts, v.texts);
+        std::swap(v.element->extra, v.extra);
+    }
+    emit textsChanged();
+    emit groupNamesChanged();
+}

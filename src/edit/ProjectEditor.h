@@ -1,0 +1,162 @@
+#pragma once
+
+#include "EditCommand.h"
+#include "Places.h"
+#include "SElement.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPair>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QUndoStack;
+struct SImportPreview;
+struct STextChange;
+
+using SStringList = QVector<QPair<SGroup*, SElement*>>;
+
+// One cell of a string, as the signals name it.
+struct SEditCell
+{
+    SGroup* group = nullptr;
+    SElement* element = nullptr;
+    EStringField field = EStringField::Key;
+    QString language;   // of EStringField::Text
+};
+
+// The one writer of the open project. Every user action is a verb here that
+// pushes a command doing its work in redo(); the commands change the store
+// only through the primitives below, each of which announces what changed,
+// so an edit and its undo reach the views by the same road.
+class CProjectEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The history keeps this many steps; the oldest are dropped.
+    static const int stepLimit = 1000;
+
+    explicit CProjectEditor(CDataStorage& store, QObject* parent = nullptr);
+
+    CDataStorage& Store() const { return store; }
+    QUndoStack* Stack() const { return stack; }
+
+    // The verbs. `language` names the text for EStringField::Text.
+    void EditCell(SGroup* group, SElement* element, EStringField field, const QString& language,
+                  const QString& value);
+    SElement* AddString(SGroup* group);
+    void DeleteStrings(SStringList strings);
+    void MoveStrings(SStringList strings, SGroup* target);
+    SGroup* NewGroup(SGroup* parent, const QString& name);
+    void RenameGroup(SGroup* group, const QString& name);
+    void DeleteGroup(SGroup* group);
+    void AddLanguage(const QString& code);
+    void RemoveLanguage(int index);
+    // Sets the imported text of every chosen row (all when `chosen` is
+    // empty), whole or not at all (bad_alloc passes on); returns how many
+    // strings received a text, `previous` each with the text it held.
+    int ImportRows(const SImportPreview& preview, const QVector<bool>& chosen,
+                   std::vector<STextChange>* previous = nullptr);
+    // Texts that a merge already wrote, each with the text it replaced: they
+    // are put back and the import pushed as any other.
+    void ImportMerged(const QString& language, std::vector<STextChange> previous);
+    // Removes the characters XML cannot carry from the whole project; returns
+    // whether anything changed.
+    bool RemoveUnwritable();
+    // Runs a writer that may give exported strings an empty text (the Excel
+    // XML export); those texts become one step of the history.
+    bool Export(const std::function<bool()>& write);
+
+    // The table showed the group's strings, each missing text as empty; a
+    // save gives them those empty texts (GiveShownEmptyTexts).
+    void GroupShown(SGroup* group);
+    // One step that gives every string of a group shown since the project
+    // was opened an empty text in each language listed when it was shown
+    // and missing since, as the saved file has always held them. Called
+    // right before a save.
+    void GiveShownEmptyTexts();
+
+    // Changes made between these two are one step of the history (a paste,
+    // one opening of the languages dialog); a step with none leaves no trace.
+    void BeginStep(const QString& text);
+    void EndStep();
+
+    void Undo();
+    void Redo();
+    // After a successful save.
+    void MarkSaved();
+    // The store's content was replaced (open, new project): the history's
+    // commands point into the old one.
+    void ProjectReplaced();
+
+    // The primitives the commands change the store with; nothing else calls them.
+    std::optional<QString> PutCell(const SEditCell& cell, std::optional<QString> value);
+    QString PutGroupName(SGroup* group, QString name);
+    void PutString(SGroup* group, SElement* element, const SElementPlace& place);
+    SElementPlace TakeString(SGroup* group, SElement* element);
+    SDetachedStrings TakeStrings(const SStringList& strings);
+    void PutStrings(const SDetachedStrings& detached, const SStringList& strings);
+    SMovedStrings MoveStringsTo(const SStringList& strings, SGroup* target);
+    void MoveStringsBack(const SMovedStrings& moved, const SStringList& strings, SGroup* target);
+    SDetachedGroup TakeGroup(SGroup* group);
+    void PutGroup(const SDetachedGroup& detached);
+    void PutLanguages(const QStringList& languages);
+    // Many texts of one language: each change's text swaps with the string's.
+    void SwapTexts(const QString& language, std::vector<STextChange>& changes);
+    // Whole values of records (a repair): each swaps with the record's.
+    struct SValues;
+    void SwapValues(std::vector<SValues>& values);
+
+signals:
+    void cellAboutToChange(const SEditCell& cell);
+    void cellChanged(const SEditCell& cell);
+    // Strings of the list leave their groups (a delete, a move's sources)
+    // and come into them (an add, an undone delete, a move's target); the
+    // records stay alive in the history.
+    void stringsAboutToBeRemoved(const SStringList& strings);
+    void stringsRemoved(const SStringList& strings);
+    void stringsInserted(const SStringList& strings);
+    // Strings went from the groups of the list to the end of `target`, or back.
+    void stringsMoved(const SStringList& strings, SGroup* target);
+    // A group with its subtree came into the tree (a new one, an undone
+    // delete) or left it (a delete, an undone new one), or was renamed.
+    void groupInserted(SGroup* group);
+    void groupRemoved(SGroup* group, SGroup* parent);
+    void groupRenamed(SGroup* group);
+    // Names of any groups changed (a repair).
+    void groupNamesChanged();
+    void languagesChanged();
+    // Texts of many strings changed (an import, a repair).
+    void textsChanged();
+    void projectReplaced();
+    // After an undo or a redo, the place to show.
+    void undoneOrRedone(const SEditPlace& place);
+
+private:
+    void Push(CEditCommand* command);
+    SEditPlace PlaceOf(int index) const;
+
+    CDataStorage& store;
+    QUndoStack* stack;
+    QHash<const SGroup*, QStringList> shownWith;   // the languages listed when shown
+    QString stepText;   // of a step begun and not yet opened
+    bool stepOpen = false;
+    bool inStep = false;
+};
+
+// What a repair may change of a group or a string.
+struct CProjectEditor::SValues
+{
+    SGroup* group = nullptr;   // a group's name, or
+    SElement* element = nullptr;   // a string's values
+    QString name;
+    QString key;
+    QString comment;
+    QMap<QString, QString> texts;
+    QSharedDataPointer<SStringExtra> extra;
+};
