@@ -16,6 +16,7 @@
 #include "CDataStorage.h"
 #include "FileFormats.h"
 #include "MainWindow.h"
+#include "ProjectEditor.h"
 #include "Prompt.h"
 #include "StringTableModel.h"
 
@@ -184,9 +185,11 @@ void BenchGroups(const QString& project, const QString& game, int runs)
         ScrollToMiddle(table);
         times << TimeAfterDialog([&] { window->ShowLanguagesWindow(); },
                                  [&] {
-                                     if (store->languages.removeOne(extra))
-                                         return;
-                                     store->languages << extra;
+                                     const int index = store->languages.indexOf(extra);
+                                     if (index >= 0)
+                                         window->editor->RemoveLanguage(index);
+                                     else
+                                         window->editor->AddLanguage(extra);
                                  });
     }
     Report("language change, scrolled half way (after the dialog closed)", times, table);
