@@ -197,6 +197,7 @@ void TestProjectFile::writesExactBytes_data()
     QTest::newRow("default project") << "default" << "project/default.zes";
     QTest::newRow("nested groups") << "nested" << "project/nested.zes";
     QTest::newRow("states and old sources") << "states" << "project/states.zes";
+    QTest::newRow("plural forms") << "plurals" << "project/plurals.zes";
 }
 
 void TestProjectFile::writesExactBytes()
@@ -216,6 +217,21 @@ void TestProjectFile::writesExactBytes()
                            STextExtra{ETextState::NeedsReview, QStringLiteral("Pause \"<&>\"\nnow")});
         // Only what has something to say is written: a plain translation is no entry.
         store.SetTextExtra(pause, QStringLiteral("en"), STextExtra{});
+    }
+    if (project == QLatin1String("plurals")) {
+        SElement* title = store.allElements[0];
+        store.SetPlural(title, true, QStringLiteral("%d"));
+        store.SetText(title, QStringLiteral("ru"), QStringLiteral("%d монеты"));
+        store.SetForm(title, QStringLiteral("ru"), EPluralCategory::One, QStringLiteral("%d монета"));
+        store.SetForm(title, QStringLiteral("ru"), EPluralCategory::Many, QStringLiteral("%d монет \"<&>\""));
+        store.SetForm(title, QStringLiteral("ru"), EPluralCategory::Few, QStringLiteral("%d монеты"));
+        store.SetForm(title, QStringLiteral("en"), EPluralCategory::One, QStringLiteral("%d coin"));
+        store.SetTextExtra(title, QStringLiteral("en"), STextExtra{ETextState::Approved});
+        // A plural string without texts of its own yet, and a removed form.
+        SElement* pause = store.allElements[2];
+        store.SetPlural(pause, true, QString());
+        store.SetForm(pause, QStringLiteral("en"), EPluralCategory::One, QStringLiteral("x"));
+        store.SetForm(pause, QStringLiteral("en"), EPluralCategory::One, std::nullopt);
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.zes"));
@@ -367,6 +383,30 @@ void TestProjectFile::readsEachFormatVersion_data()
     QTest::newRow("text without language")
         << project("<project format=\"2\">", "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <text state=\"approved\"/>\n  </s>")
         << QString() << QStringLiteral("элемент «text» без кода языка") << 12;
+    const QByteArray plural = "<s key=\"t\" group=\"0\" comment=\"\" en=\"%d coins\">\n   <plural number=\"%d\"/>"
+                              "<text language=\"en\" one=\"%d coin\" state=\"approved\"/>\n  </s>";
+    QTest::newRow("version 2 with forms")
+        << project("<project format=\"2\">", plural)
+        << dump("\"t\" \"\" en=\"%d coins\" [plural \"%d\"] [en approved one=\"%d coin\"]") << QString() << 0;
+    QTest::newRow("no version, forms not read")
+        << project("<project>", plural) << dump("\"t\" \"\" en=\"%d coins\"") << QString() << 0;
+    QTest::newRow("forms of a string that is not plural")
+        << project("<project format=\"2\">",
+                   "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <text language=\"en\" one=\"B\"/>\n  </s>")
+        << QString() << QStringLiteral("строка «t»: у строки есть формы множественного числа, но нет элемента «plural»")
+        << 13;
+    // Other is the string's own text: a second one would be lost.
+    QTest::newRow("form other in a text")
+        << project("<project format=\"2\">",
+                   "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <plural/><text language=\"en\" other=\"B\"/>\n  </s>")
+        << QString() << QStringLiteral("неизвестный атрибут «other» элемента «text»") << 12;
+    QTest::newRow("two plural elements")
+        << project("<project format=\"2\">", "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <plural/><plural/>\n  </s>")
+        << QString() << QStringLiteral("два элемента «plural»") << 12;
+    QTest::newRow("unknown attribute of plural")
+        << project("<project format=\"2\">",
+                   "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <plural type=\"ordinal\"/>\n  </s>")
+        << QString() << QStringLiteral("неизвестный атрибут «type» элемента «plural»") << 12;
     QTest::newRow("two texts of one language")
         << project("<project format=\"2\">",
                    "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <text language=\"en\" state=\"approved\"/>"

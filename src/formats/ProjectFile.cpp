@@ -152,11 +152,31 @@ struct SStringEntry
     const SElement* element;
 };
 
-// What a string holds beyond its texts, as child elements of its `s`: one
-// `text` per language that has something to say.
+// The forms of a plural text beside Other, as attributes named by category.
+bool WriteForms(CXmlWriter& out, const SStringEntry& entry, const QString& language, const STextExtra& text,
+                SFileError* error)
+{
+    for (auto form = text.forms.cbegin(); form != text.forms.cend(); ++form)
+        if (!out.Attribute(PluralCategoryName(form.key()), form.value()))
+            return RefuseCharacter(error, entry.group, entry.element,
+                                   QStringLiteral("%1 (форма «%2»)").arg(language, PluralCategoryName(form.key())),
+                                   out.InvalidCharacter());
+    return true;
+}
+
+// What a string holds beyond its texts, as child elements of its `s`: a
+// plural string's `plural` first, then one `text` per language that has
+// something to say.
 bool WriteExtra(CXmlWriter& out, const SStringEntry& entry, CAttributeNames& names, SFileError* error)
 {
     const SStringExtra& extra = *entry.element->extra;
+    if (extra.plural) {
+        out.StartElement(QLatin1String("plural"));
+        if (!extra.numberPlaceholder.isEmpty() && !out.Attribute(QLatin1String("number"), extra.numberPlaceholder))
+            return RefuseCharacter(error, entry.group, entry.element, QStringLiteral("заполнитель числа"),
+                                   out.InvalidCharacter());
+        out.EndElement();
+    }
     for (auto text = extra.languages.cbegin(); text != extra.languages.cend(); ++text) {
         const QByteArray* name = names.Get(text.key(), error);
         if (!name)
@@ -169,6 +189,8 @@ bool WriteExtra(CXmlWriter& out, const SStringEntry& entry, CAttributeNames& nam
             return RefuseCharacter(error, entry.group, entry.element,
                                    QStringLiteral("%1 (исходный текст, с которого переведён)").arg(text.key()),
                                    out.InvalidCharacter());
+        if (!WriteForms(out, entry, text.key(), *text, error))
+            return false;
         out.EndElement();
     }
     return true;
@@ -516,6 +538,39 @@ void CDataStorage::ReadChildGroups(CXmlScanner& reader, SGroup* group, FindingLi
                        [&] { current = current->parent; });
 }
 
+// A form attribute of `text`: a category other than Other, whose text is the
+// string's own attribute.
+static std::optional<EPluralCategory> FormAttribute(const CXmlScanner& reader, int i)
+{
+    const std::string_view name = reader.AttributeName(i);
+    const std::optional<EPluralCategory> category =
+        PluralCategoryNamed(QString::fromLatin1(name.data(), int(name.size())));
+    return category == EPluralCategory::Other ? std::nullopt : category;
+}
+
+// `plural`, with the placeholder of the number when it is named.
+template <class Refuse>
+static bool ReadPlural(CXmlScanner& reader, SElement* element, const Refuse& refuse)
+{
+    if (IsPlural(element))
+        return refuse(QStringLiteral("два элемента «plural»"));
+    QString number;
+    for (int i = 0; i < reader.AttributeCount(); ++i) {
+        if (!reader.AttributeNameIs(i, "number"))
+            return refuse(QStringLiteral("неизвестный атрибут «%1» элемента «plural»")
+                              .arg(QString::fromUtf8(reader.AttributeName(i).data(),
+                                                     int(reader.AttributeName(i).size()))));
+        number = reader.AttributeValue(i);
+    }
+    if (reader.NextStartElement())
+        return refuse(QStringLiteral("неизвестный элемент «%1» в элементе «plural»").arg(reader.ElementName()));
+    if (!element->extra)
+        element->extra = new SStringExtra;
+    element->extra->plural = true;
+    element->extra->numberPlaceholder = number;
+    return true;
+}
+
 // The children of a string's `s` in a file that may hold extra data. What
 // this program does not know would be lost by a save: the file is refused.
 static bool ReadExtra(CXmlScanner& reader, SElement* element, SFileError* error)
@@ -524,7 +579,13 @@ static bool ReadExtra(CXmlScanner& reader, SElement* element, SFileError* error)
         return Fail(error, QString(), QStringLiteral("строка «%1»: %2").arg(element->key, why),
                     reader.LineNumber(), reader.ColumnNumber());
     };
+    bool forms = false;
     while (reader.NextStartElement()) {
+        if (reader.ElementNameIs("plural")) {
+            if (!ReadPlural(reader, element, refuse))
+                return false;
+            continue;
+        }
         if (!reader.ElementNameIs("text"))
             return refuse(QStringLiteral("неизвестный элемент «%1»").arg(reader.ElementName()));
         STextExtra text;
@@ -540,6 +601,9 @@ static bool ReadExtra(CXmlScanner& reader, SElement* element, SFileError* error)
                 text.state = *state;
             } else if (reader.AttributeNameIs(i, "source")) {
                 text.oldSource = value;
+            } else if (const auto category = FormAttribute(reader, i)) {
+                text.forms.insert(*category, value);
+                forms = true;
             } else {
                 return refuse(QStringLiteral("неизвестный атрибут «%1» элемента «text»")
                                   .arg(QString::fromUtf8(reader.AttributeName(i).data(),
@@ -561,6 +625,8 @@ static bool ReadExtra(CXmlScanner& reader, SElement* element, SFileError* error)
             element->extra = new SStringExtra;
         element->extra->languages.insert(shared != element->texts.cend() ? shared.key() : language, text);
     }
+    if (forms && !IsPlural(element))
+        return refuse(QStringLiteral("у строки есть формы множественного числа, но нет элемента «plural»"));
     return !reader.HasError();
 }
 

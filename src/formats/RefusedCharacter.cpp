@@ -61,22 +61,28 @@ bool Unwritable(QString& value, bool repair)
     return true;
 }
 
-// The reference a text was translated from is written too; a count leaves
-// the string's extra data shared.
-int UnwritableOldSources(SElement* element, bool repair)
+// The reference a text was translated from and the forms of a plural text
+// are written too; a count leaves the string's extra data shared.
+int UnwritableExtraValues(SElement* element, bool repair)
 {
     if (!element->extra)
         return 0;
     int count = 0;
-    for (const STextExtra& text : element->extra.constData()->languages)
+    for (const STextExtra& text : element->extra.constData()->languages) {
         if (text.oldSource) {
             QString source = *text.oldSource;
             count += Unwritable(source, false);
         }
+        for (QString form : text.forms)
+            count += Unwritable(form, false);
+    }
     if (count && repair)
-        for (STextExtra& text : element->extra->languages)
+        for (STextExtra& text : element->extra->languages) {
             if (text.oldSource)
                 Unwritable(*text.oldSource, true);
+            for (QString& form : text.forms)
+                Unwritable(form, true);
+        }
     return count;
 }
 
@@ -90,7 +96,7 @@ int VisitValues(CDataStorage& store, bool repair)
             count += Unwritable(element->comment, repair);
             for (auto text = element->texts.begin(); text != element->texts.end(); ++text)
                 count += Unwritable(text.value(), repair);
-            count += UnwritableOldSources(element, repair);
+            count += UnwritableExtraValues(element, repair);
         }
     });
     return count;

@@ -403,6 +403,22 @@ private:
         merged->texts = MergeTexts(r, b.texts, o.texts, t.texts);
         if (b.extra || o.extra || t.extra || !SameReference(b, o, t))
             MergeExtras(b, o, t, merged);
+        if (b.extra || o.extra || t.extra)
+            MergePlural(r, b, o, t, merged);
+    }
+
+    // Whether the string is plural, and by which placeholder, merges as one
+    // value; a string made single on the merged side keeps no forms.
+    void MergePlural(int r, const SElement& b, const SElement& o, const SElement& t, SElement* merged)
+    {
+        auto flag = [](const SElement& e) { return qMakePair(IsPlural(&e), NumberPlaceholderOf(&e)); };
+        const EPick pick = Pick(flag(b), flag(o), flag(t));
+        const auto chosen = pick == EPick::Theirs ? flag(t) : flag(o);
+        if (pick == EPick::Conflict)
+            conflictsOfStrings.append({r, QStringLiteral("множественное число"),
+                                       QStringLiteral("формы множественного числа изменены в обеих ветках по-разному; "
+                                                      "оставлены как в нашей")});
+        CDataStorage::SetPlural(merged, chosen.first, chosen.second);
     }
 
     const QString& Reference() const { return stores[kOurs]->languages.isEmpty() ? kNoCode : stores[kOurs]->languages.first(); }
@@ -462,8 +478,12 @@ private:
             // it came from, or by both when both hold it alike.
             auto differs = [&](const SElement* side) { return side->texts.value(reference) != mergedReference; };
             const SElement* stale = from ? (differs(from) ? from : nullptr) : differs(&o) && differs(&t) ? &o : nullptr;
-            if (stale && !merged->texts.value(code).isEmpty() && (!extra || extra->state != ETextState::NeedsReview))
-                extra = STextExtra{ETextState::NeedsReview, stale->texts.value(reference)};
+            if (stale && !merged->texts.value(code).isEmpty() && (!extra || extra->state != ETextState::NeedsReview)) {
+                STextExtra review = extra.value_or(STextExtra());
+                review.state = ETextState::NeedsReview;
+                review.oldSource = stale->texts.value(reference);
+                extra = std::move(review);
+            }
             if (extra && !extra->IsPlain()) {
                 if (!merged->extra)
                     merged->extra = new SStringExtra;

@@ -106,7 +106,8 @@ public:
     std::optional<QString> SetText(SElement* element, const QString& language,
                                    std::optional<QString> text);
     // Sets or removes (none: a plain finished translation) what one text holds
-    // beside itself, its state first; returns what it held.
+    // beside itself, its state first; returns what it held. The forms of a
+    // plural text stay as they are.
     std::optional<STextExtra> SetTextExtra(SElement* element, const QString& language,
                                            std::optional<STextExtra> extra);
     // The reference text of `element` (the first language's) has just changed
@@ -117,6 +118,14 @@ public:
     // reference reads as before.
     QSharedDataPointer<SStringExtra> ReferenceTextChanged(SElement* element, const QString& oldReference);
     void RestoreExtra(SElement* element, QSharedDataPointer<SStringExtra> extra);
+    // Makes the string plural, with the placeholder that carries the number,
+    // or single, which drops every form but Other (the string's texts).
+    // Returns the extra data before, for RestoreExtra.
+    static QSharedDataPointer<SStringExtra> SetPlural(SElement* element, bool plural, const QString& numberPlaceholder);
+    // Sets or removes one form of `language` (Other: the string's text, as
+    // SetText); returns what it held.
+    std::optional<QString> SetForm(SElement* element, const QString& language, EPluralCategory category,
+                                   std::optional<QString> text);
     // Whether any string of the project holds extra data (the file then
     // carries its format version).
     bool HasExtraData() const;

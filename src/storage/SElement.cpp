@@ -30,3 +30,23 @@ bool SameExtra(const SElement* a, const SElement* b)
         return xEmpty && yEmpty;
     return *x == *y;
 }
+
+bool IsPlural(const SElement* element)
+{
+    const SStringExtra* extra = element->extra.constData();
+    return extra && extra->plural;
+}
+
+QString NumberPlaceholderOf(const SElement* element)
+{
+    const SStringExtra* extra = element->extra.constData();
+    return extra ? extra->numberPlaceholder : QString();
+}
+
+QString FormOf(const SElement* element, const QString& language, EPluralCategory category)
+{
+    if (category != EPluralCategory::Other && IsPlural(element))
+        if (const STextExtra* extra = TextExtraOf(element, language))
+            return extra->forms.value(category);
+    return element->texts.value(language);
+}

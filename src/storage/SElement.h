@@ -23,3 +23,11 @@ const STextExtra* TextExtraOf(const SElement* element, const QString& language);
 ETextState TextStateOf(const SElement* element, const QString& language);
 // Whether two strings hold the same extra data (a null and an empty one alike).
 bool SameExtra(const SElement* a, const SElement* b);
+
+// Whether the string has plural forms.
+bool IsPlural(const SElement* element);
+// The placeholder that carries the number of a plural string (may be empty).
+QString NumberPlaceholderOf(const SElement* element);
+// The text of one form of `language`; Other, and any category of a string that
+// is not plural, is the string's text. Empty when there is none.
+QString FormOf(const SElement* element, const QString& language, EPluralCategory category);

@@ -11,6 +11,14 @@ std::optional<STextExtra> CDataStorage::SetTextExtra(SElement* element, const QS
     std::optional<STextExtra> previous;
     if (const STextExtra* held = TextExtraOf(element, language))
         previous = *held;
+    // The forms of a plural text change only through SetForm and SetPlural.
+    if (previous && !previous->forms.isEmpty()) {
+        if (!extra)
+            extra.emplace();
+        extra->forms = previous->forms;
+    } else if (extra) {
+        extra->forms.clear();
+    }
     if (extra && extra->IsPlain())
         extra.reset();
     if (previous == extra)
@@ -40,7 +48,7 @@ QSharedDataPointer<SStringExtra> CDataStorage::ReferenceTextChanged(SElement* el
         if (text.key() == reference || text.value().isEmpty())
             continue;
         const STextExtra* held = TextExtraOf(element, text.key());
-        STextExtra review;
+        STextExtra review = held ? *held : STextExtra();
         review.state = ETextState::NeedsReview;
         review.oldSource = held && held->state == ETextState::NeedsReview && held->oldSource ? held->oldSource
                                                                                              : oldReference;

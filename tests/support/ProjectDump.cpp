@@ -42,11 +42,20 @@ QString DescribeProject(const CDataStorage& store, bool withIds)
                 + Quote(element->comment);
             for (auto it = element->texts.cbegin(); it != element->texts.cend(); ++it)
                 text += QLatin1Char(' ') + it.key() + QLatin1Char('=') + Quote(it.value());
-            if (const SStringExtra* extra = element->extra.constData())
-                for (auto it = extra->languages.cbegin(); it != extra->languages.cend(); ++it)
-                    text += QStringLiteral(" [%1 %2%3]")
+            if (const SStringExtra* extra = element->extra.constData()) {
+                if (extra->plural)
+                    text += QStringLiteral(" [plural %1]").arg(Quote(extra->numberPlaceholder));
+                for (auto it = extra->languages.cbegin(); it != extra->languages.cend(); ++it) {
+                    QString forms;
+                    for (auto form = it->forms.cbegin(); form != it->forms.cend(); ++form)
+                        forms += QLatin1Char(' ') + PluralCategoryName(form.key()) + QLatin1Char('=')
+                            + Quote(form.value());
+                    text += QStringLiteral(" [%1 %2%3%4]")
                                 .arg(it.key(), QLatin1String(TextStateKey(it->state)),
-                                     it->oldSource ? QStringLiteral(" from ") + Quote(*it->oldSource) : QString());
+                                     it->oldSource ? QStringLiteral(" from ") + Quote(*it->oldSource) : QString(),
+                                     forms);
+                }
+            }
             text += QLatin1Char('\n');
         }
     });
