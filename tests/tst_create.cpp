@@ -45,6 +45,8 @@ private slots:
     void catalogsComeBackFromTheProject();
     void ownWorkbooksGiveBackTheProject_data();
     void ownWorkbooksGiveBackTheProject();
+    void importBySourceText_data();
+    void importBySourceText();
     void refusesToReplace_data();
     void refusesToReplace();
 
@@ -145,6 +147,61 @@ void TestCreate::ownWorkbooksGiveBackTheProject()
     QCOMPARE(Tool({"create", "again.zes", "book." + from, "--from", from}, dir->path()).code, 0);
     const SRun diff = Tool({"diff", "made.zes", "again.zes"}, dir->path());
     QVERIFY2(diff.code == 0, qPrintable(diff.out));
+}
+
+void TestCreate::importBySourceText_data()
+{
+    QTest::addColumn<QString>("file"); // of the fixtures, or "name.po=content"
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("lines"); // of the dry run, in order
+    const QString header = "msgid \"\"\nmsgstr \"Language: fr\\nContent-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    QTest::newRow("Translate Toolkit's po2xliff ids")
+        << "fr.xlf" << "xliff"
+        << QStringList{"+ made / game: New game [fr] (по исходному тексту, в файле «3»): «Nouvelle partie»",
+                       "+ made / game: Menu|Open [fr] (по исходному тексту, в файле «4»): «Ouvrir»",
+                       "+ made / game: Dialog|Open [fr] (по исходному тексту, в файле «4»): «Ouvrir»",
+                       "? 7[0]: нет в проекте",
+                       "Переводов, найденных по исходному тексту (идентификатора файла нет в проекте): 3, строк: 4",
+                       "«Open» (в файле «4») есть у 2 строк: Menu|Open, Dialog|Open — все получают один перевод"};
+    QTest::newRow("a community's catalog: unknown contexts, a msgid no string holds")
+        << "c.po=" + header + "msgctxt \"title\"\nmsgid \"New game\"\nmsgstr \"Nouveau\"\n\n"
+                              "msgid \"Load game\"\nmsgstr \"Charger\"\n"
+        << "po"
+        << QStringList{"+ made / game: New game [fr] (по исходному тексту, в файле «title»): «Nouveau»",
+                       "? Load game: нет в проекте"};
+    QTest::newRow("the strings of one source translated two ways take neither")
+        << "c.po=" + header + "msgctxt \"a\"\nmsgid \"Open\"\nmsgstr \"Ouvrir\"\n\n"
+                              "msgctxt \"b\"\nmsgid \"Open\"\nmsgstr \"Ouvre\"\n"
+        << "po"
+        << QStringList{"Новых текстов: 0, изменённых: 0, без изменений: 0",
+                       "Текстов файла, которые не будут импортированы: 2"};
+    QTest::newRow("an identifier of the project keeps its own text")
+        << "c.po=" + header + "msgctxt \"Menu\"\nmsgid \"Open\"\nmsgstr \"Ouvrir\"\n\n"
+                              "msgctxt \"x\"\nmsgid \"Open\"\nmsgstr \"Ouvre\"\n"
+        << "po"
+        << QStringList{"+ made / game: Menu|Open [fr]: «Ouvrir»",
+                       "+ made / game: Dialog|Open [fr] (по исходному тексту, в файле «x»): «Ouvre»"};
+}
+
+// A file that names no identifier of the project gives its texts to the
+// strings whose source text is the one it translated, as msgmerge matches
+// exact sources, and the dry run says which.
+void TestCreate::importBySourceText()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, from);
+    QFETCH(QStringList, lines);
+    QCOMPARE(Tool({"create", "made.zes", "game.pot", "de.po", "--from", "po"}, dir->path()).code, 0);
+    const int equals = file.indexOf('=');
+    if (equals > 0)
+        WriteFileBytes(dir->filePath(file.left(equals)), file.mid(equals + 1).toUtf8());
+    const QString name = equals > 0 ? file.left(equals) : file;
+    const SRun run = Tool({"import", "made.zes", name, "--from", from, "--language", "fr", "--dry-run"}, dir->path());
+    QStringList got = run.out.split('\n');
+    QStringList wanted = lines;
+    got.erase(std::remove_if(got.begin(), got.end(), [&](const QString& line) { return !lines.contains(line); }),
+              got.end());
+    QCOMPARE(got, wanted);
 }
 
 void TestCreate::refusesToReplace_data()

@@ -61,6 +61,10 @@ QVariant CImportPreviewModel::data(const QModelIndex& index, int role) const
         break;
     case Key:
         text = row.element->key;
+        if (!row.bySource.isEmpty() && role != Qt::EditRole)
+            text += role == Qt::DisplayRole
+                ? QStringLiteral(" (по исходному тексту)")
+                : QStringLiteral("\nНайдена по исходному тексту: в файле у перевода идентификатор «%1»").arg(row.bySource);
         break;
     case Current:
         text = row.hadText ? row.current : QStringLiteral("");

@@ -37,8 +37,12 @@ void Decide(SImportPreview& preview, const CTranslationReader& reader, const CDa
             const QString& code)
 {
     std::vector<SOlderSource> older;
-    const TranslationMap translation = reader.Certain(store, code, &older);
+    const TranslationMap translation = reader.Certain(store, code, &older, &preview.bySource);
     preview.olderSource = int(older.size());
+    QHash<QString, QString> fileKeyOf; // a string found by its source: the file's identifier
+    for (const SSourceMatch& match : preview.bySource)
+        for (const QString& key : match.keys)
+            fileKeyOf.insert(key, match.fileKey);
     const QHash<const SElement*, SPlace> places = PlacesOf(store);
     std::unordered_set<const std::string*> known;
     QVector<int> order;
@@ -58,7 +62,8 @@ void Decide(SImportPreview& preview, const CTranslationReader& reader, const CDa
                             const bool had = current != element->texts.cend();
                             const QString text = had ? *current : QString();
                             (text.isEmpty() ? preview.newTexts : preview.changedTexts) += 1;
-                            preview.rows.append(SPreviewRow{places.value(element).group, element, had, text, imported});
+                            preview.rows.append(SPreviewRow{places.value(element).group, element, had, text, imported,
+                                                            fileKeyOf.value(element->key)});
                             order.append(places.value(element).order);
                         });
     // The merge visits strings in memory order; the user reads them in the file's order.

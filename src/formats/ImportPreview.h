@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDataStorage.h"
+#include "TranslationImport.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,9 @@ struct SPreviewRow
     bool hadText = false; // false: the string holds no text in that language
     QString current;
     QString imported;
+    // The file's identifier when the string was found by its source text
+    // (the file names no string of the project); empty when found by its own.
+    QString bySource;
 };
 
 // What merging one language of a translation file would do, decided by the
@@ -33,6 +37,7 @@ struct SImportPreview
     int refused = 0;           // texts holding a character XML cannot carry; not imported
     int olderSource = 0;       // translations of another source text than the project's; not imported
     QStringList unknownKeys;   // identifiers of the file with a text in that language that the project lacks
+    std::vector<SSourceMatch> bySource; // texts given to strings by their source text
     bool outOfMemory = false;  // the preview could not be made; everything else is empty
 };
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <string_view>
 #include <vector>
 
@@ -413,6 +414,8 @@ struct CTranslationReader::SChosenRows
     std::vector<QString> texts;                             // by row
     QVector<SFileError> ambiguous;
     QVector<SFileError> withNul; // texts left out for their NUL, in file order
+    std::vector<SSourceMatch> bySource;
+    std::deque<std::string> matchedKeys; // the identifiers rows found by their source point into
 };
 
 // The report of the text of `slot` in `row`, which holds a NUL.
@@ -520,27 +523,137 @@ TranslationMap CTranslationReader::Assemble(const QString& code) const
 }
 
 // A row whose identifier the project lacks takes the one a project made
-// from the file would give it, where the project has that one.
+// from the file would give it, where the project has that one; else the
+// strings whose text is the source it was translated from.
 CTranslationReader::SChosenRows CTranslationReader::ChooseFor(const CDataStorage& store, int slot) const
 {
     SChosenRows chosen = ChooseRows(slot);
-    if (data->catalogKeys.empty())
-        return chosen;
     bool renamed = false;
-    for (auto& [key, row] : chosen.rows) {
-        if (row >= data->catalogKeys.size() || !data->catalogKeys[row].text
-            || store.KeyExists(QString::fromUtf8(key.data(), int(key.size()))))
+    std::vector<size_t> unknown; // entries of chosen.rows
+    for (size_t i = 0; i < chosen.rows.size(); ++i) {
+        auto& [key, row] = chosen.rows[i];
+        const bool catalog = row < data->catalogKeys.size() && data->catalogKeys[row].text;
+        const bool sourced = row < data->sources.size() && data->sources[row].text;
+        if ((!catalog && !sourced) || store.KeyExists(QString::fromUtf8(key.data(), int(key.size()))))
             continue;
-        const std::string_view catalog = View(data->catalogKeys[row]);
-        if (store.KeyExists(QString::fromUtf8(catalog.data(), int(catalog.size())))) {
-            key = catalog;
+        const std::string_view other = catalog ? View(data->catalogKeys[row]) : std::string_view();
+        if (catalog && store.KeyExists(QString::fromUtf8(other.data(), int(other.size())))) {
+            key = other;
             renamed = true;
+        } else if (sourced) {
+            unknown.push_back(i);
         }
     }
+    if (!unknown.empty())
+        renamed |= MatchSources(store, chosen, unknown);
     if (renamed)
         std::stable_sort(chosen.rows.begin(), chosen.rows.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
     return chosen;
+}
+
+namespace {
+
+// The language a row's source is in, as the project names it: the project's
+// first for a file that names none, and "en" for a file's "en-US" where the
+// project has no "en-US" (Translate Toolkit's po2xliff names en-US).
+QString ProjectSourceLanguage(const CDataStorage& store, const QString& named)
+{
+    if (named.isEmpty())
+        return store.languages.value(0);
+    if (store.languages.contains(named))
+        return named;
+    const QString primary = named.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0);
+    return store.languages.contains(primary) ? primary : named;
+}
+
+} // namespace
+
+// As msgmerge does for exact matches: a source held by one string goes to
+// it, one held by several goes to all of them; a string the file names by
+// its identifier keeps that row's text, and strings that two rows' sources
+// reach with different texts take neither.
+bool CTranslationReader::MatchSources(const CDataStorage& store, SChosenRows& chosen,
+                                      const std::vector<size_t>& unknown) const
+{
+    QHash<QString, QHash<QString, QVector<const SElement*>>> holders; // language: text: strings
+    const auto holdersIn = [&](const QString& language) -> const QHash<QString, QVector<const SElement*>>& {
+        auto found = holders.find(language);
+        if (found == holders.end()) {
+            found = holders.insert(language, {});
+            for (const SElement* element : store.allElements) {
+                const QString text = element->texts.value(language);
+                if (!text.isEmpty() && !element->key.isEmpty())
+                    (*found)[text].append(element);
+            }
+        }
+        return *found;
+    };
+    std::unordered_map<std::string, size_t> rowOfMatched; // a matched identifier: the row that gave it
+    std::unordered_set<std::string> disputed;
+    std::vector<std::pair<std::string_view, size_t>> added;
+    for (size_t i : unknown) {
+        const size_t row = chosen.rows[i].second;
+        const SReadContent::SSpan& span = data->sources[row];
+        const QString source = TextFromUtf8(span.text, span.size);
+        const QString language = ProjectSourceLanguage(
+            store, data->sourceLanguages.value(int(data->sourceLanguageOfRow[row])));
+        const QVector<const SElement*> strings = holdersIn(language).value(source);
+        if (strings.isEmpty())
+            continue;
+        SSourceMatch match{QString::fromUtf8(chosen.rows[i].first.data(), int(chosen.rows[i].first.size())),
+                           source, {}};
+        chosen.rows[i].first = std::string_view(); // no longer an identifier of the file's own
+        for (const SElement* element : strings) {
+            std::string key = element->key.toStdString();
+            const auto taken = rowOfMatched.find(key);
+            if (taken != rowOfMatched.end()) {
+                if (chosen.texts[taken->second] != chosen.texts[row])
+                    disputed.insert(key);
+                continue;
+            }
+            match.keys << element->key;
+            chosen.matchedKeys.push_back(key);
+            rowOfMatched.emplace(std::move(key), row);
+            added.emplace_back(chosen.matchedKeys.back(), row);
+        }
+        chosen.bySource.push_back(std::move(match));
+    }
+    chosen.rows.erase(std::remove_if(chosen.rows.begin(), chosen.rows.end(),
+                                     [](const auto& entry) { return entry.first.data() == nullptr; }),
+                      chosen.rows.end());
+    std::unordered_set<std::string_view> named;
+    for (const auto& entry : chosen.rows)
+        named.insert(entry.first);
+    for (const auto& entry : added) {
+        const std::string key(entry.first);
+        if (disputed.count(key))
+            chosen.ambiguous.append(SFileError{
+                data->path, 0, 0,
+                QStringLiteral("«%1»: исходный текст этой строки переведён в файле по-разному; "
+                               "ни один перевод не импортирован")
+                    .arg(QString::fromStdString(key))});
+        else if (!named.count(entry.first))
+            chosen.rows.push_back(entry);
+    }
+    for (SSourceMatch& match : chosen.bySource)
+        match.keys.erase(std::remove_if(match.keys.begin(), match.keys.end(),
+                                        [&](const QString& key) {
+                                            const QByteArray bytes = key.toUtf8();
+                                            const std::string_view view(bytes.constData(), size_t(bytes.size()));
+                                            return disputed.count(std::string(view)) || named.count(view);
+                                        }),
+                         match.keys.end());
+    // A row whose strings another row of the same text reached first gave nothing of its own.
+    chosen.bySource.erase(std::remove_if(chosen.bySource.begin(), chosen.bySource.end(),
+                                         [](const SSourceMatch& match) { return match.keys.isEmpty(); }),
+                          chosen.bySource.end());
+    return true;
+}
+
+std::vector<SSourceMatch> CTranslationReader::SourceMatches(const CDataStorage& store, const QString& code) const
+{
+    return ChooseFor(store, data->SlotOf(code)).bySource;
 }
 
 std::vector<SOlderSource> CTranslationReader::OlderSources(const CDataStorage& store, const QString& code) const
@@ -583,8 +696,19 @@ std::vector<SOlderSource> CTranslationReader::OlderOf(const CDataStorage& store,
 
 QVector<SFileError> CTranslationReader::LeftOut(const CDataStorage& store, const QString& code) const
 {
-    QVector<SFileError> texts = SkippedTexts(code);
-    for (const SOlderSource& older : OlderSources(store, code))
+    QVector<SFileError> texts;
+    const int slot = data->SlotOf(code);
+    if (slot < 0)
+        return texts;
+    for (const SReadContent::SSkipped& skipped : data->skipped)
+        if (skipped.slot == slot)
+            texts.append(SFileError{data->path, 0, 0, QStringLiteral("%1: %2").arg(skipped.where, skipped.reason)});
+    const SChosenRows chosen = ChooseFor(store, slot);
+    texts += chosen.withNul;
+    texts += chosen.ambiguous;
+    const std::vector<SOlderSource> olderSources = data->sources.empty() ? std::vector<SOlderSource>()
+                                                                         : OlderOf(store, chosen);
+    for (const SOlderSource& older : olderSources)
         texts.append(SFileError{data->path, 0, 0,
                                 QStringLiteral("«%1»: переведено с другого исходного текста [%2]: в файле «%3», "
                                                "в проекте «%4»; не импортировано")
@@ -597,7 +721,8 @@ QVector<SFileError> CTranslationReader::LeftOut(const CDataStorage& store, const
 }
 
 TranslationMap CTranslationReader::Certain(const CDataStorage& store, const QString& code,
-                                          std::vector<SOlderSource>* older) const
+                                          std::vector<SOlderSource>* older,
+                                          std::vector<SSourceMatch>* bySource) const
 {
     TranslationMap translation;
     SChosenRows chosen = ChooseFor(store, data->SlotOf(code));
@@ -605,7 +730,7 @@ TranslationMap CTranslationReader::Certain(const CDataStorage& store, const QStr
     if (!data->sources.empty())
         found = OlderOf(store, chosen);
     for (const auto& [key, row] : chosen.rows)
-        translation.emplace_hint(translation.end(), key, std::move(chosen.texts[row]));
+        translation.emplace_hint(translation.end(), key, chosen.texts[row]); // shared: rows found by source give several strings one text
     for (const SOlderSource& entry : found)
         translation.erase(entry.element->key.toStdString());
     if (data->damageRule == EDamageRule::Csv)
@@ -613,6 +738,8 @@ TranslationMap CTranslationReader::Certain(const CDataStorage& store, const QStr
             translation.erase(rendered.fileKey);
     if (older)
         *older = std::move(found);
+    if (bySource)
+        *bySource = std::move(chosen.bySource);
     return translation;
 }
 

@@ -35,6 +35,16 @@ struct SOlderSource
     QString projectSource; // the string's text now
 };
 
+// A text of the file under an identifier the project lacks, given to the
+// strings whose text in the source language is the source it was translated
+// from (as gettext's msgmerge matches exact sources).
+struct SSourceMatch
+{
+    QString fileKey;  // the file's identifier (a po2xliff id, a msgid)
+    QString source;   // the source text it was translated from
+    QStringList keys; // the strings that take its text
+};
+
 // Reads a translation file of any importable format once and offers its
 // languages; the import dialog and the command-line tool both use it. Only a
 // compact copy of the identifiers and texts is kept: the parsed document is
@@ -86,8 +96,13 @@ public:
     // Assemble without the translations of older sources: what an import
     // of `code` into this project takes from the file.
     // `older`, when given, receives them.
+    // `bySource`, when given, receives the texts given to strings by their
+    // source text (SSourceMatch).
     TranslationMap Certain(const CDataStorage& store, const QString& code,
-                           std::vector<SOlderSource>* older = nullptr) const;
+                           std::vector<SOlderSource>* older = nullptr,
+                           std::vector<SSourceMatch>* bySource = nullptr) const;
+    // The texts of `code` that go to strings by their source text.
+    std::vector<SSourceMatch> SourceMatches(const CDataStorage& store, const QString& code) const;
     // What Merge would do.
     SImportSummary Summarize(const CDataStorage& store, const QString& code) const;
     // Merges the texts of `code` into the project by the rule of the file's
@@ -105,6 +120,7 @@ private:
     SChosenRows ChooseRows(int slot) const;
     SFileError NulLeftOut(size_t row, int slot) const;
     SChosenRows ChooseFor(const CDataStorage& store, int slot) const;
+    bool MatchSources(const CDataStorage& store, SChosenRows& chosen, const std::vector<size_t>& unknown) const;
     std::vector<SOlderSource> OlderOf(const CDataStorage& store, const SChosenRows& chosen) const;
     SData* data;
 };

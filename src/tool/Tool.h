@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 #include "Finding.h"
 
 class CDataStorage;
@@ -67,6 +69,9 @@ int RunCreate(const SToolArguments& arguments);
 // What an import would change (--dry-run), as text lines or "json", with the
 // texts of the file it would leave out (`skipped`, as the import names them).
 struct SImportPreview;
+struct SSourceMatch;
+// How many texts went to strings by their source text, and each source that several strings share.
+void PrintSourceMatches(const std::vector<SSourceMatch>& matches);
 int PrintImportPreview(const SImportPreview& preview, const QVector<SFileError>& skipped, const QString& format);
 int RunLanguages(const SToolArguments& arguments);
 int RunCheck(const SToolArguments& arguments);

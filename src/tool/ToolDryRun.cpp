@@ -27,7 +27,12 @@ QString Quoted(const QString& text)
 void PrintLines(const SImportPreview& preview, const QVector<SFileError>& skipped)
 {
     for (const SPreviewRow& row : preview.rows) {
-        const QString place = QStringLiteral("%1: %2 [%3]").arg(GroupPath(row.group), row.element->key, preview.language);
+        // A gettext identifier may hold a line break, which would split the line.
+        QString key = row.element->key;
+        key.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        QString place = QStringLiteral("%1: %2 [%3]").arg(GroupPath(row.group), key, preview.language);
+        if (!row.bySource.isEmpty())
+            place += QStringLiteral(" (по исходному тексту, в файле «%1»)").arg(row.bySource);
         if (row.current.isEmpty())
             PrintOut(QStringLiteral("+ %1: %2").arg(place, Quoted(row.imported)));
         else
@@ -47,6 +52,7 @@ void PrintLines(const SImportPreview& preview, const QVector<SFileError>& skippe
     if (preview.olderSource > 0)
         PrintOut(QStringLiteral("Переводов другого исходного текста, которые не будут импортированы: %1")
                      .arg(preview.olderSource));
+    PrintSourceMatches(preview.bySource);
     if (!skipped.isEmpty())
         PrintOut(QStringLiteral("Текстов файла, которые не будут импортированы: %1").arg(skipped.size()));
     for (const SFileError& text : skipped)
@@ -59,6 +65,11 @@ void PrintJson(const SImportPreview& preview, const QVector<SFileError>& skipped
     QJsonArray left;
     for (const SFileError& text : skipped)
         left.append(text.reason);
+    QJsonArray matches;
+    for (const SSourceMatch& match : preview.bySource)
+        matches.append(QJsonObject{{QStringLiteral("fileKey"), match.fileKey},
+                                   {QStringLiteral("source"), match.source},
+                                   {QStringLiteral("keys"), QJsonArray::fromStringList(match.keys)}});
     QJsonArray changes;
     for (const SPreviewRow& row : preview.rows) {
         QJsonObject change{{QStringLiteral("group"), GroupPath(row.group)},
@@ -66,6 +77,8 @@ void PrintJson(const SImportPreview& preview, const QVector<SFileError>& skipped
                            {QStringLiteral("imported"), row.imported}};
         if (row.hadText)
             change.insert(QStringLiteral("current"), row.current);
+        if (!row.bySource.isEmpty())
+            change.insert(QStringLiteral("bySource"), row.bySource);
         changes.append(change);
     }
     const QJsonObject root{{QStringLiteral("language"), preview.language},
@@ -77,11 +90,30 @@ void PrintJson(const SImportPreview& preview, const QVector<SFileError>& skipped
                            {QStringLiteral("olderSource"), preview.olderSource},
                            {QStringLiteral("unknownKeys"), QJsonArray::fromStringList(preview.unknownKeys)},
                            {QStringLiteral("skipped"), left},
+                           {QStringLiteral("bySource"), matches},
                            {QStringLiteral("changes"), changes}};
     PrintOut(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)));
 }
 
 } // namespace
+
+void PrintSourceMatches(const std::vector<SSourceMatch>& matches)
+{
+    if (matches.empty())
+        return;
+    int strings = 0;
+    for (const SSourceMatch& match : matches)
+        strings += match.keys.size();
+    PrintOut(QStringLiteral("Переводов, найденных по исходному тексту (идентификатора файла нет в проекте): %1, "
+                            "строк: %2").arg(matches.size()).arg(strings));
+    // One source several strings hold: all of them take the one translation, which the user should know.
+    for (const SSourceMatch& match : matches)
+        if (match.keys.size() > 1)
+            PrintOut(QStringLiteral("«%1» (в файле «%2») есть у %3 строк: %4 — все получают один перевод")
+                         .arg(match.source, match.fileKey)
+                         .arg(match.keys.size())
+                         .arg(match.keys.join(QStringLiteral(", "))));
+}
 
 int PrintImportPreview(const SImportPreview& preview, const QVector<SFileError>& skipped, const QString& format)
 {

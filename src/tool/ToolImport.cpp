@@ -135,6 +135,7 @@ int RunImport(const SToolArguments& arguments)
     // texts that the translations of older sources are told by.
     const SImportSummary summary = reader.Summarize(store, code);
     const QVector<SFileError> skipped = reader.LeftOut(store, code);
+    const std::vector<SSourceMatch> matches = reader.SourceMatches(store, code);
     SFileError error;
     int received = 0;
     if (!reader.Merge(store, code, &received, &error))
@@ -146,6 +147,7 @@ int RunImport(const SToolArguments& arguments)
     if (written && !store.SaveProject(output, &error))
         return FailWith(error);
     PrintSummary(summary, received);
+    PrintSourceMatches(matches);
     if (!skipped.isEmpty())
         PrintOut(QStringLiteral("Текстов файла, оставленных без импорта: %1").arg(skipped.size()));
     for (const SFileError& text : skipped)
