@@ -12,6 +12,7 @@
 #include "TestFiles.h"
 #include "WindowFixture.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QTableView>
 #include <QTest>
@@ -63,6 +64,7 @@ class TestMainWindowFiles : public QObject
 private slots:
     void extensionRule_data();
     void extensionRule();
+    void workbookEmptyTextsAreOneStep();
     void cancelledDialogChangesNothing_data();
     void cancelledDialogChangesNothing();
     void saveShortcutWritesStartFile();
@@ -151,6 +153,30 @@ void TestMainWindowFiles::extensionRule()
     QCOMPARE(window.modified, !project);
     QCOMPARE(window.windowTitle(), QFileInfo(CDataStorage::GetInstance()->filePath).fileName()
                                        + QStringLiteral("[*]"));
+}
+
+// The workbook gives every exported string a text in each listed language,
+// which the project then holds too: one step of the history, and the
+// project is as unsaved as it was.
+void TestMainWindowFiles::workbookEmptyTextsAreOneStep()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    SElement* resume = FindString(QStringLiteral("resume"));
+    QVERIFY(!resume->texts.contains(QStringLiteral("en")));
+    prompt.AnswerFile(dir.Path(QStringLiteral("book.xml")));
+    prompt.AnswerButton(CPrompt::Ok);
+    window.ExportExcel();
+    QCOMPARE(resume->texts.value(QStringLiteral("en"), QStringLiteral("absent")), QString());
+    QVERIFY(!window.modified);
+    QCOMPARE(window.undoAction->text(), QStringLiteral("Отменить: пустые тексты экспорта"));
+    window.Undo();
+    QVERIFY(!resume->texts.contains(QStringLiteral("en")));
+    window.Redo();
+    QVERIFY(resume->texts.contains(QStringLiteral("en")));
+    QVERIFY(!window.modified);
 }
 
 void TestMainWindowFiles::cancelledDialogChangesNothing_data()
@@ -427,6 +453,15 @@ void TestMainWindowFiles::refusedSaveOffersToRemoveCharacters()
     QVERIFY(!window.modified);
     QVERIFY(ReadFileBytes(path).contains("en=\"Game\""));
     QCOMPARE(ColumnTexts(window.stringsTable, 3), (QStringList{QStringLiteral("Game"), QString()}));
+    // The removal is one step of the history like any edit.
+    QCOMPARE(window.undoAction->text(), QStringLiteral("Отменить: удаление символов, которые нельзя записать в XML"));
+    window.Undo();
+    QCOMPARE(FindString(QStringLiteral("title"))->texts.value(QStringLiteral("en")), QStringLiteral("Ga\x0bme"));
+    QCOMPARE(ColumnTexts(window.stringsTable, 3), (QStringList{QStringLiteral("Ga\x0bme"), QString()}));
+    QVERIFY(window.modified);
+    window.Redo();
+    QCOMPARE(ColumnTexts(window.stringsTable, 3), (QStringList{QStringLiteral("Game"), QString()}));
+    QVERIFY(!window.modified);
 }
 
 void TestMainWindowFiles::newProjectAsksFirst_data()

@@ -7,15 +7,17 @@
 
 #include "CDataStorage.h"
 #include "DialogDriver.h"
-#include "ProjectEditor.h"
 #include "ExcelImportWindow.h"
 #include "FileError.h"
 #include "FindBar.h"
+#include "GroupWalk.h"
 #include "GroupPicker.h"
 #include "ItemData.h"
 #include "LanguagesWindow.h"
 #include "MainWindow.h"
+#include "ProjectEditor.h"
 #include "ProjectDump.h"
+#include "RandomText.h"
 #include "ScriptedPrompt.h"
 #include "StringTableModel.h"
 #include "TestFiles.h"
@@ -24,8 +26,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QLineEdit>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -88,6 +92,135 @@ QByteArray Saved(const QString& path)
     return ReadFileBytes(path);
 }
 
+QByteArray Serialized()
+{
+    QByteArray bytes;
+    SFileError error;
+    if (!CDataStorage::GetInstance()->SerializeProject(&bytes, &error))
+        qWarning("%s", qPrintable(error.ToText()));
+    return bytes;
+}
+
+// A user at the window: groups chosen, cells typed, strings and groups
+// added, deleted and moved, languages changed, undone, saved now and then.
+class CWindowUser
+{
+public:
+    CWindowUser(MainWindow& window, CScriptedPrompt& prompt, quint32 seed)
+        : window(window), editor(*window.editor), prompt(prompt), random(seed)
+    {
+    }
+
+    void Act()
+    {
+        switch (random.bounded(12)) {
+        case 0: case 1: ChooseGroup(); break;
+        case 2: case 3: TypeIntoCell(); break;
+        case 4: AddString(); break;
+        case 5: editor.DeleteStrings(SomeShownStrings()); break;
+        case 6: editor.MoveStrings(SomeShownStrings(), AnyGroup()); break;
+        case 7: GroupChange(); break;
+        case 8: ChangeLanguages(); break;
+        case 9: window.Undo(); break;
+        case 10: Save(); break;
+        default: ChooseGroup(); TypeIntoCell(); break;
+        }
+    }
+
+    // A user names new strings before saving: a save would ask about one
+    // without an identifier.
+    void Save()
+    {
+        WalkGroupsPreOrder(CDataStorage::GetInstance()->rootGroup, [&](SGroup* group) {
+            for (SElement* element : QVector<SElement*>(group->elements))
+                if (element->key.isEmpty())
+                    editor.EditCell(group, element, EStringField::Key, QString(), NewKey());
+        });
+        prompt.AnswerButton(CPrompt::Ok);
+        window.Save();
+    }
+
+private:
+    QVector<SGroup*> Groups() const
+    {
+        QVector<SGroup*> groups;
+        WalkGroupsPreOrder(CDataStorage::GetInstance()->rootGroup, [&](SGroup* group) { groups << group; });
+        return groups;
+    }
+    SGroup* AnyGroup()
+    {
+        const QVector<SGroup*> groups = Groups();
+        return groups[random.bounded(groups.size())];
+    }
+    QString NewKey() { return QStringLiteral("n%1").arg(++keys); }
+    void ChooseGroup()
+    {
+        window.groupsTree->expandAll();
+        for (QTreeWidgetItemIterator it(window.groupsTree); *it; ++it)
+            if (GroupOf((*it)->data(0, Qt::UserRole)) == AnyGroup()) {
+                window.groupsTree->setCurrentItem(*it);
+                return;
+            }
+    }
+    void TypeIntoCell()
+    {
+        QAbstractItemModel* model = window.stringsTable->model();
+        if (model->rowCount() == 0)
+            return;
+        const int column = random.bounded(model->columnCount());
+        const QModelIndex cell = model->index(random.bounded(model->rowCount()), column);
+        model->setData(cell, column == 0 ? NewKey() : RandomText(random));
+    }
+    // A new string is named at once: a save would ask about one without.
+    void AddString()
+    {
+        if (!window.currentGroup)
+            return;
+        SElement* element = editor.AddString(window.currentGroup);
+        editor.EditCell(window.currentGroup, element, EStringField::Key, QString(), NewKey());
+    }
+    SStringList SomeShownStrings()
+    {
+        SStringList strings;
+        const int rows = window.stringsModel->rowCount();
+        for (int i = rows ? 1 + random.bounded(3) : 0; i > 0; --i) {
+            const SStringRow row = window.stringsModel->Row(random.bounded(rows));
+            if (!strings.contains({row.group, row.element}))
+                strings.append({row.group, row.element});
+        }
+        return strings;
+    }
+    void GroupChange()
+    {
+        SGroup* group = AnyGroup();
+        switch (random.bounded(3)) {
+        case 0: editor.NewGroup(group, RandomText(random)); break;
+        case 1: editor.RenameGroup(group, RandomText(random)); break;
+        default:
+            if (group->parent)
+                editor.DeleteGroup(group);
+        }
+    }
+    void ChangeLanguages()
+    {
+        static const QStringList codes{"ru", "en", "de", "fr"};
+        editor.BeginStep(QStringLiteral("изменение списка языков"));
+        const QString code = codes[random.bounded(codes.size())];
+        const int index = CDataStorage::GetInstance()->languages.indexOf(code);
+        if (index >= 0)
+            editor.RemoveLanguage(index);
+        else
+            editor.AddLanguage(code);
+        editor.EndStep();
+    }
+
+    MainWindow& window;
+    CProjectEditor& editor;
+    CScriptedPrompt& prompt;
+    QRandomGenerator random;
+    int keys = 0;
+};
+
 } // namespace
 
 class TestMainWindowUndo : public QObject
@@ -103,6 +236,9 @@ private slots:
     void deletedGroupComesBackInPlace();
     void undoCommitsTheOpenEditorFirst();
     void foundStringsFollowUndo();
+    void randomEditsUndoneAndRedoneGiveBackTheSavedBytes_data();
+    void randomEditsUndoneAndRedoneGiveBackTheSavedBytes();
+    void oneCellUndoChangesOneCell();
 };
 
 void TestMainWindowUndo::entriesNameEveryChange_data()
@@ -380,6 +516,68 @@ void TestMainWindowUndo::foundStringsFollowUndo()
     QVERIFY(EditCell(window.stringsTable, 0, 2, "Опции"));
     QVERIFY(!window.redoAction->isEnabled());
     QCOMPARE(FindString("options")->texts.value("ru"), "Опции");
+}
+
+void TestMainWindowUndo::randomEditsUndoneAndRedoneGiveBackTheSavedBytes_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 16; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// Saved after the edits, everything undone gives the project as opened,
+// everything redone the saved file again.
+void TestMainWindowUndo::randomEditsUndoneAndRedoneGiveBackTheSavedBytes()
+{
+    QFETCH(quint32, seed);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    const QByteArray opened = Serialized();
+    CWindowUser user(window, prompt, seed);
+    for (int i = 0; i < 120; ++i)
+        user.Act();
+    user.Save();
+    const QString path = dir.Path(QStringLiteral("data/strings.zes"));
+    const QByteArray saved = ReadFileBytes(path);
+    QVERIFY(!window.modified);
+    QUndoStack* stack = window.editor->Stack();
+    const int steps = stack->index();
+    while (stack->canUndo())
+        window.Undo();
+    QCOMPARE(Serialized(), opened);
+    while (stack->index() < steps)
+        window.Redo();
+    QVERIFY(!window.modified);
+    QCOMPARE(Serialized(), saved);
+}
+
+// Undoing and redoing one text tells the views of that one cell: no reset,
+// no row coming or going.
+void TestMainWindowUndo::oneCellUndoChangesOneCell()
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    dir.WriteStartProject(SmallProject());
+    MainWindow window;
+    ShowGroup(window, "Меню");
+    QAbstractItemModel* model = window.stringsTable->model();
+    QVERIFY(model->setData(model->index(1, 3), "Other"));
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy layouts(model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    for (auto step : {&MainWindow::Undo, &MainWindow::Redo}) {
+        changed.clear();
+        (window.*step)();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed[0][0].toModelIndex(), model->index(1, 3));
+        QCOMPARE(changed[0][1].toModelIndex(), model->index(1, 3));
+        QCOMPARE(window.stringsTable->currentIndex(), model->index(1, 3));
+    }
+    QCOMPARE(resets.size() + layouts.size() + removed.size(), 0);
+    QCOMPARE(model->index(1, 3).data().toString(), "Other");
 }
 
 QTEST_MAIN(TestMainWindowUndo)

@@ -213,8 +213,12 @@ bool CProjectEditor::Export(const std::function<bool()>& write)
     }
     added.erase(std::remove_if(added.begin(), added.end(), [](const auto& entry) { return entry.second.empty(); }),
                 added.end());
+    // An export leaves `modified` as it was, as it always has.
+    const bool wasClean = stack->isClean();
     if (!added.empty())
         Push(new CTextsCommand(*this, QStringLiteral("пустые тексты экспорта"), std::move(added)));
+    if (wasClean)
+        stack->setClean();
     return written;
 }
 

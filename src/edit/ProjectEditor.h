@@ -69,7 +69,8 @@ public:
     // whether anything changed.
     bool RemoveUnwritable();
     // Runs a writer that may give exported strings an empty text (the Excel
-    // XML export); those texts become one step of the history.
+    // XML export); those texts become one step of the history, which leaves
+    // a clean history clean.
     bool Export(const std::function<bool()>& write);
 
     // The table showed the group's strings, each missing text as empty; a
