@@ -3,7 +3,7 @@
 # them when running as root, otherwise prints the one line to run.
 set -euo pipefail
 packages=(cmake make g++ pkg-config qtbase5-dev libpugixml-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
-          qttranslations5-l10n libgettextpo-dev libicu-dev "$@")
+          qttranslations5-l10n libgettextpo-dev libicu-dev libharfbuzz-dev libfreetype-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -358,8 +358,60 @@ void TestProjectFile::readsEachFormatVersion_data()
         << project("<project format=\"2\">",
                    "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <text language=\"fr\" state=\"approved\"/>\n  </s>")
         << dump("\"t\" \"\" en=\"A\" [fr approved]") << QString() << 0;
-    QTest::newRow("version 3") << project("<project format=\"3\">", states) << QString()
-                               << QStringLiteral("файл записан в формате «3», а эта версия программы знает форматы до 2")
+    QTest::newRow("version 3 with states") << project("<project format=\"3\">", states) << dump(statesDump)
+                                           << QString() << 0;
+    const QByteArray limits =
+        "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n"
+        "   <limit characters=\"40\" font=\"fonts/Main &amp; Bold.ttf\" size=\"16\" width=\"300\" lines=\"2\"/>\n"
+        "   <text language=\"en\" state=\"approved\"/>\n  </s>";
+    QTest::newRow("version 3 with a string's limit")
+        << project("<project format=\"3\">", limits)
+        << dump("\"t\" \"\" en=\"A\" {limit 40 chars font \"fonts/Main & Bold.ttf\" 16 px 300x2} [en approved]")
+        << QString() << 0;
+    QTest::newRow("version 3, a limit in characters alone")
+        << project("<project format=\"3\">", "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <limit characters=\"12\"/>\n  </s>")
+        << dump("\"t\" \"\" en=\"A\" {limit 12 chars}") << QString() << 0;
+    QTest::newRow("version 2 knows no limit")
+        << project("<project format=\"2\">", limits) << QString()
+        << QStringLiteral("строка «t»: неизвестный элемент «limit»") << 12;
+    QTest::newRow("a limit of nothing")
+        << project("<project format=\"3\">", "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <limit/>\n  </s>")
+        << QString() << QStringLiteral("не задаёт ни числа символов, ни рамки") << 12;
+    QTest::newRow("a box without its width")
+        << project("<project format=\"3\">",
+                   "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <limit font=\"a.ttf\" size=\"16\" lines=\"1\"/>\n  </s>")
+        << QString() << QStringLiteral("рамка задана не вся") << 12;
+    QTest::newRow("a limit of no number")
+        << project("<project format=\"3\">",
+                   "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <limit characters=\"-4\"/>\n  </s>")
+        << QString() << QStringLiteral("characters=\"-4\": нужно целое число от 1") << 12;
+    QTest::newRow("an unknown attribute of a limit")
+        << project("<project format=\"3\">",
+                   "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <limit characters=\"4\" unit=\"byte\"/>\n  </s>")
+        << QString() << QStringLiteral("неизвестный атрибут «unit» элемента «limit»") << 12;
+    QTest::newRow("two limits of a string")
+        << project("<project format=\"3\">",
+                   "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <limit characters=\"4\"/><limit characters=\"5\"/>\n  </s>")
+        << QString() << QStringLiteral("строка «t»: два элемента «limit»") << 12;
+    auto withGroups = [&](const QByteArray& groups) {
+        return project("<project format=\"3\">", "<s key=\"t\" group=\"1\" comment=\"\" en=\"A\"/>")
+            .replace("<group id=\"0\" name=\"R\"/>", groups);
+    };
+    QTest::newRow("version 3, limits of groups")
+        << withGroups("<group id=\"0\" name=\"R\">\n   <limit characters=\"8\"/>\n   <group id=\"1\" name=\"C\">"
+                      "<limit font=\"f.otf\" size=\"12\" width=\"90\" lines=\"1\"/></group>\n"
+                      "   <group id=\"2\" name=\"D\"/>\n  </group>")
+        << QStringLiteral("languages: \"en\"\ngroup \"R\" {limit 8 chars}\n  group \"C\" {limit font \"f.otf\" 12 px 90x1}\n"
+                          "    s \"t\" \"\" en=\"A\"\n  group \"D\"\nallElements: 1\n")
+        << QString() << 0;
+    QTest::newRow("a group's limit of no number")
+        << withGroups("<group id=\"0\" name=\"R\">\n   <group id=\"1\" name=\"C\">\n<limit lines=\"x\"/></group>\n  </group>")
+        << QString() << QStringLiteral("группа «C»: в элементе «limit» lines=\"x\"") << 10;
+    QTest::newRow("a group inside a group's limit")
+        << withGroups("<group id=\"0\" name=\"R\">\n   <limit characters=\"8\">\n<group id=\"1\" name=\"C\"/></limit>\n  </group>")
+        << QString() << QStringLiteral("группа «R»: элемент «group» внутри «limit»") << 10;
+    QTest::newRow("version 4") << project("<project format=\"4\">", states) << QString()
+                               << QStringLiteral("файл записан в формате «4», а эта версия программы знает форматы до 3")
                                << 1;
     QTest::newRow("version not a number") << project("<project format=\"2.1\">", states) << QString()
                                           << QStringLiteral("в формате «2.1»") << 1;
@@ -438,7 +490,10 @@ void TestProjectFile::readsEachFormatVersion()
     QCOMPARE(DescribeProject(store), dump);
     // Saved back: a project with extra data says its version, one without is as before.
     const QByteArray saved = Serialized(store);
-    QCOMPARE(saved.startsWith("<project format=\"2\">"), dump.contains(QLatin1Char('[')));
+    const QByteArray tag = dump.contains(QLatin1String("{limit")) ? "<project format=\"3\">"
+        : dump.contains(QLatin1Char('['))                          ? "<project format=\"2\">"
+                                                                    : "<project>";
+    QVERIFY2(saved.startsWith(tag), saved.left(40).constData());
     CDataStorage again;
     WriteFileBytes(path, saved);
     QVERIFY2(again.OpenProject(path, &error), qPrintable(error.ToText()));

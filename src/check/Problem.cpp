@@ -31,7 +31,7 @@ QString ProblemKindId(EProblemKind kind)
     static const char* const ids[] = {
         "read-finding", "language-code", "repeated-language", "empty-key", "duplicate-key", "refused-character",
         "conflict-marker", "placeholders", "markup", "white-space", "line-breaks", "escapes",
-        "double-space", "untranslated", "missing-text",
+        "double-space", "untranslated", "missing-text", "length-limit",
     };
     return QString::fromLatin1(ids[int(kind)]);
 }

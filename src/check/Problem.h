@@ -27,6 +27,7 @@ enum class EProblemKind : quint8 {
     DoubleSpace,       // a double space the reference does not have
     Untranslated,      // the same text as the reference
     MissingText,       // no text or an empty one where the reference has one
+    LengthLimit,       // longer than its limit, or not fitting its box in the game's font
 };
 
 // One problem. `group` is null for the language list and what the reader

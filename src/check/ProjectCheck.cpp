@@ -6,6 +6,9 @@
 #include "LanguageCode.h"
 #include "XmlWriter.h"
 
+#include <QFileInfo>
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace {
@@ -21,7 +24,7 @@ size_t CodeHash(const QString& code)
 } // namespace
 
 CProjectCheck::CProjectCheck(const CDataStorage& store, const QString& chosenReference)
-    : store(store)
+    : store(store), lengths(store.filePath.isEmpty() ? QString() : QFileInfo(store.filePath).absolutePath())
 {
     QSet<QString> seen;
     for (const QString& code : store.languages) {
@@ -77,6 +80,7 @@ ProblemList CProjectCheck::Run()
     indexedKeys.clear();
     fullIndex = false;
     pathCache.clear();
+    ForgetGroupLimits();
     ListReadFindings(&problems);
     CheckLanguageList(&problems);
     std::vector<std::pair<uint, int>> hashes;
@@ -169,8 +173,9 @@ void CProjectCheck::IndexForEdits()
 
 ProblemList CProjectCheck::CheckString(const SGroup* group, const SElement* element)
 {
-    // A group may have been renamed since the last string named it.
+    // A group may have been renamed since the last string named it, or its limit changed.
     pathCache.clear();
+    ForgetGroupLimits();
     ProblemList problems;
     CheckStringInto(group, element, &problems);
     return problems;
@@ -242,6 +247,8 @@ void CProjectCheck::CheckStringInto(const SGroup* checkedGroup, const SElement* 
     output = into;
     firstProblem = into->size();
     ranks.clear();
+    limit = LimitOf(group, element);
+    fontFaultTold = false;
     CheckIdentity();
     // A string without identifier is lost with all its texts; one error says it.
     if (!element->key.isEmpty())
@@ -362,6 +369,62 @@ void CProjectCheck::CheckOneText(const QString& code, const QString& text, int r
             CompareWithReference(referenceShape, shape, reference, &textFindings);
     }
     AddTextFindings(rank, code);
+    if (limit)
+        CheckLength(code, text, rank);
+}
+
+void CProjectCheck::ForgetGroupLimits()
+{
+    groupLimits.clear();
+    limitGroup = nullptr;
+    limitOfGroup = nullptr;
+}
+
+// LengthLimitOf, with the nearest limit above each group remembered, so that
+// a deep tree is walked up once per group, not once per string.
+const SLengthLimit* CProjectCheck::LimitOf(const SGroup* of, const SElement* checked)
+{
+    if (checked->extra && checked->extra->limit)
+        return &*checked->extra->limit;
+    if (of == limitGroup)
+        return limitOfGroup;
+    QVarLengthArray<const SGroup*, 16> passed;
+    const SLengthLimit* found = nullptr;
+    for (const SGroup* up = of; up; up = up->parent) {
+        if (up->limit) {
+            found = &*up->limit;
+            break;
+        }
+        const auto known = groupLimits.constFind(up);
+        if (known != groupLimits.cend()) {
+            found = *known;
+            break;
+        }
+        passed.append(up);
+    }
+    for (const SGroup* up : passed)
+        groupLimits.insert(up, found);
+    limitGroup = of;
+    limitOfGroup = found;
+    return found;
+}
+
+void CProjectCheck::CheckLength(const QString& code, const QString& text, int rank)
+{
+    const SLengthVerdict verdict = lengths.Measure(*limit, text);
+    if (verdict.fits)
+        return;
+    if (!verdict.fontFault.isEmpty()) {
+        if (!fontFaultTold)
+            AddProblem(-1, ESeverity::Error, EProblemKind::LengthLimit, QString(),
+                       QStringLiteral("рамку текстов не проверить: шрифт «%1» (%2): %3")
+                           .arg(limit->font, lengths.FontPath(limit->font), verdict.fontFault));
+        fontFaultTold = true;
+        if (verdict.characters < 0 || verdict.characters <= limit->characters)
+            return;
+    }
+    AddProblem(rank, ESeverity::Error, EProblemKind::LengthLimit, code,
+               QStringLiteral("текст не помещается: %1").arg(LengthVerdictText(*limit, verdict)));
 }
 
 void CProjectCheck::AddTextFindings(int rank, const QString& language)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Finding.h"
+#include "LengthCheck.h"
 #include "Problem.h"
 #include "TextCompare.h"
 #include "TextShape.h"
@@ -71,6 +72,9 @@ private:
     void CheckMissingText(int rank);
     int RankOf(const QString& code) const;
     void CheckOneText(const QString& code, const QString& text, int rank);
+    void CheckLength(const QString& code, const QString& text, int rank);
+    void ForgetGroupLimits();
+    const SLengthLimit* LimitOf(const SGroup* of, const SElement* checked);
     void AddTextFindings(int rank, const QString& language);
     void AddProblem(int rank, ESeverity severity, EProblemKind kind, const QString& language,
                     const QString& message);
@@ -83,6 +87,7 @@ private:
     void CheckDuplicate();
 
     const CDataStorage& store;
+    CLengthCheck lengths;
     FindingList readFindings;
     QString reference;
     QStringList codes; // the checked languages; a text's rank is its code's place here
@@ -106,4 +111,9 @@ private:
     STextShape shape;
     TextFindingList textFindings;
     bool referenceHasText = false;
+    QHash<const SGroup*, const SLengthLimit*> groupLimits; // the limit that holds in each group met
+    const SGroup* limitGroup = nullptr;                    // the group met last, and its limit
+    const SLengthLimit* limitOfGroup = nullptr;
+    const SLengthLimit* limit = nullptr; // the string's, or its group's
+    bool fontFaultTold = false;          // the string's font fault is told once
 };

@@ -4,10 +4,13 @@
 #include "Extension.h"
 #include "FileError.h"
 #include "Finding.h"
+#include "GroupPath.h"
 #include "GroupWalk.h"
 #include "LanguageCode.h"
+#include "ProjectLimits.h"
 #include "Prompt.h"
 #include "RefusedCharacter.h"
+#include "XmlChars.h"
 #include "XmlEncoding.h"
 #include "XmlScanner.h"
 #include "XmlWriter.h"
@@ -128,8 +131,11 @@ private:
 
 // The format version of a project file that holds extra data of strings;
 // a file without the version attribute is version 1 and holds none. A datum
-// that a reader of this version would lose needs the next version.
-constexpr int kFormatVersion = 2;
+// that a reader of this version would lose needs the next version: version 2
+// readers would take a group's `limit` element for a group, so a file with
+// length limits is version 3.
+constexpr int kFormatVersion = 3;
+constexpr int kLimitsFormat = 3;
 
 // The states as the project file names them; a plain translation has no entry.
 const char* StoredStateName(ETextState state)
@@ -170,6 +176,9 @@ bool WriteForms(CXmlWriter& out, const SStringEntry& entry, const QString& langu
 bool WriteExtra(CXmlWriter& out, const SStringEntry& entry, CAttributeNames& names, SFileError* error)
 {
     const SStringExtra& extra = *entry.element->extra;
+    if (extra.limit && !WriteLengthLimit(out, *extra.limit))
+        return RefuseCharacter(error, entry.group, entry.element, QStringLiteral("шрифт ограничения длины"),
+                               out.InvalidCharacter());
     if (extra.plural) {
         out.StartElement(QLatin1String("plural"));
         if (!extra.numberPlaceholder.isEmpty() && !out.Attribute(QLatin1String("number"), extra.numberPlaceholder))
@@ -262,8 +271,10 @@ bool CDataStorage::WriteProject(CXmlWriter& out, SFileError* error)
         return false;
 
     out.StartElement(QLatin1String("project"));
-    if (HasExtraData())
-        out.Attribute(QLatin1String("format"), QString::number(kFormatVersion));
+    if (HasLengthLimits())
+        out.Attribute(QLatin1String("format"), QString::number(kLimitsFormat));
+    else if (HasExtraData())
+        out.Attribute(QLatin1String("format"), QStringLiteral("2"));
     out.StartElement(QLatin1String("settings"));
     WriteLanguages(out);
     out.EndElement();
@@ -307,8 +318,13 @@ bool CDataStorage::WriteGroup(CXmlWriter& out, SGroup* group, int& number, SFile
         out.Attribute(QLatin1String("id"), QString::number(number));
         g->id = number++;
         open.append({g, 0});
-        return out.Attribute(QLatin1String("name"), g->name)
-            || RefuseGroupNameCharacter(error, g, out.InvalidCharacter());
+        if (!out.Attribute(QLatin1String("name"), g->name))
+            return RefuseGroupNameCharacter(error, g, out.InvalidCharacter());
+        return !g->limit || WriteLengthLimit(out, *g->limit)
+            || Fail(error, QString(),
+                    QStringLiteral("шрифт ограничения длины группы «%1» содержит символ %2, который нельзя "
+                                   "записать в XML")
+                        .arg(GroupPath(g), CharacterName(out.InvalidCharacter())));
     };
     if (!start(group))
         return false;
@@ -443,8 +459,8 @@ bool CDataStorage::ReadProjectStream(CXmlScanner& reader, SFileError* error, Fin
     for (int section = 0; reader.NextStartElement(); ++section) {
         if (section == 0)
             ReadLanguages(reader);
-        else if (section == 1)
-            ReadGroups(reader, findings);
+        else if (section == 1 && !ReadGroups(reader, findings, error))
+            return false;
         else if (section == 2 && !ReadStrings(reader, findings, error))
             return false;
         else if (section > 2)
@@ -496,13 +512,15 @@ void CDataStorage::ReadLanguages(CXmlScanner& reader)
 }
 
 // The first child of the groups section is the root group.
-void CDataStorage::ReadGroups(CXmlScanner& reader, FindingList& findings)
+bool CDataStorage::ReadGroups(CXmlScanner& reader, FindingList& findings, SFileError* error)
 {
     if (!reader.NextStartElement())
-        return;
+        return true;
     rootGroup = ReadGroup(reader, nullptr, findings);
-    ReadChildGroups(reader, rootGroup, findings);
+    if (!ReadChildGroups(reader, rootGroup, findings, error))
+        return false;
     SkipRestOfElement(reader);
+    return true;
 }
 
 SGroup* CDataStorage::ReadGroup(CXmlScanner& reader, SGroup* parent, FindingList& findings)
@@ -530,12 +548,47 @@ SGroup* CDataStorage::ReadGroup(CXmlScanner& reader, SGroup* parent, FindingList
     return group;
 }
 
-// Every element nested in a group element is a group.
-void CDataStorage::ReadChildGroups(CXmlScanner& reader, SGroup* group, FindingList& findings)
+// Every element nested in a group element is a group, but for the `limit`
+// of a group in a file that may hold one. The first fault is kept and told
+// once the subtree has been read.
+bool CDataStorage::ReadChildGroups(CXmlScanner& reader, SGroup* group, FindingList& findings,
+                                   SFileError* error)
 {
     SGroup* current = group;
-    reader.ReadSubtree([&] { current = ReadGroup(reader, current, findings); },
-                       [&] { current = current->parent; });
+    int limitDepth = 0; // inside a `limit`: its depth
+    QString fault;
+    qint64 line = 0, column = 0;
+    auto start = [&] {
+        const bool limitStarts = readingFormat >= kLimitsFormat && reader.ElementNameIs("limit");
+        if (!limitStarts && limitDepth == 0) {
+            current = ReadGroup(reader, current, findings);
+            return;
+        }
+        ++limitDepth;
+        if (!fault.isEmpty())
+            return;
+        SLengthLimit limit;
+        QString why;
+        if (limitDepth > 1)
+            why = QStringLiteral("элемент «%1» внутри «limit»").arg(reader.ElementName());
+        else if (current->limit)
+            why = QStringLiteral("два элемента «limit»");
+        else if (ReadLengthLimit(reader, &limit, &why))
+            current->limit = limit;
+        if (!why.isEmpty()) {
+            fault = QStringLiteral("группа «%1»: %2").arg(current->name, why);
+            line = reader.LineNumber();
+            column = reader.ColumnNumber();
+        }
+    };
+    auto end = [&] {
+        if (limitDepth > 0)
+            --limitDepth;
+        else
+            current = current->parent;
+    };
+    reader.ReadSubtree(start, end);
+    return fault.isEmpty() || Fail(error, QString(), fault, line, column);
 }
 
 // A form attribute of `text`: a category other than Other, whose text is the
@@ -573,7 +626,7 @@ static bool ReadPlural(CXmlScanner& reader, SElement* element, const Refuse& ref
 
 // The children of a string's `s` in a file that may hold extra data. What
 // this program does not know would be lost by a save: the file is refused.
-static bool ReadExtra(CXmlScanner& reader, SElement* element, SFileError* error)
+bool CDataStorage::ReadExtra(CXmlScanner& reader, SElement* element, SFileError* error)
 {
     auto refuse = [&](const QString& why) {
         return Fail(error, QString(), QStringLiteral("строка «%1»: %2").arg(element->key, why),
@@ -584,6 +637,20 @@ static bool ReadExtra(CXmlScanner& reader, SElement* element, SFileError* error)
         if (reader.ElementNameIs("plural")) {
             if (!ReadPlural(reader, element, refuse))
                 return false;
+            continue;
+        }
+        if (readingFormat >= kLimitsFormat && reader.ElementNameIs("limit")) {
+            SLengthLimit limit;
+            QString why;
+            if (element->extra && element->extra->limit)
+                return refuse(QStringLiteral("два элемента «limit»"));
+            if (!ReadLengthLimit(reader, &limit, &why))
+                return refuse(why);
+            if (reader.NextStartElement())
+                return refuse(QStringLiteral("неизвестный элемент «%1» в элементе «limit»").arg(reader.ElementName()));
+            if (!element->extra)
+                element->extra = new SStringExtra;
+            element->extra->limit = limit;
             continue;
         }
         if (!reader.ElementNameIs("text"))

@@ -126,9 +126,15 @@ public:
     // SetText); returns what it held.
     std::optional<QString> SetForm(SElement* element, const QString& language, EPluralCategory category,
                                    std::optional<QString> text);
+    // Sets or removes (none, or an empty one) the length limit of a string's
+    // texts or of a group's strings; returns what it held.
+    std::optional<SLengthLimit> SetLengthLimit(SElement* element, std::optional<SLengthLimit> limit);
+    std::optional<SLengthLimit> SetGroupLimit(SGroup* group, std::optional<SLengthLimit> limit);
     // Whether any string of the project holds extra data (the file then
     // carries its format version).
     bool HasExtraData() const;
+    // Whether any group or string of the project has a length limit.
+    bool HasLengthLimits() const;
     // Whether any string of the project has exactly this identifier.
     bool KeyExists(const QString& key) const;
     // Strings without identifier: a project file cannot hold them, so a save drops them.
@@ -149,9 +155,10 @@ private:
     bool ReadProjectDevice(QIODevice& file, SFileError* error, FindingList& findings);
     bool ReadProjectStream(CXmlScanner& reader, SFileError* error, FindingList& findings);
     void ReadLanguages(CXmlScanner& reader);
-    void ReadGroups(CXmlScanner& reader, FindingList& findings);
+    bool ReadGroups(CXmlScanner& reader, FindingList& findings, SFileError* error);
     SGroup* ReadGroup(CXmlScanner& reader, SGroup* parent, FindingList& findings);
-    void ReadChildGroups(CXmlScanner& reader, SGroup* group, FindingList& findings);
+    bool ReadChildGroups(CXmlScanner& reader, SGroup* group, FindingList& findings, SFileError* error);
+    bool ReadExtra(CXmlScanner& reader, SElement* element, SFileError* error);
     bool ReadStrings(CXmlScanner& reader, FindingList& findings, SFileError* error);
     bool ReadFormatVersion(CXmlScanner& reader, SFileError* error);
     bool WriteProject(CXmlWriter& out, SFileError* error);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LengthLimit.h"
+
 #include <QString>
 #include <QVector>
 
@@ -13,4 +15,7 @@ struct SGroup
     QVector<SGroup*> children;
     QVector<SElement*> elements;
     SGroup* parent = nullptr;
+    // The room the texts of its strings have, unless a string or a group
+    // nearer to it sets its own.
+    std::optional<SLengthLimit> limit;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LengthLimit.h"
 #include "PluralCategory.h"
 #include "TextState.h"
 
@@ -38,8 +39,8 @@ struct STextExtra
 
 // Everything a string holds beyond identifier, comment and texts, by language
 // code. Most strings have none: SElement keeps a null pointer then, so the
-// room costs one pointer a string. Later per-string data (length limits,
-// notes) belong here too, per language or beside `languages`.
+// room costs one pointer a string. Later per-string data (notes) belong here
+// too, per language or beside `languages`.
 struct SStringExtra : QSharedData
 {
     QMap<QString, STextExtra> languages;
@@ -48,11 +49,13 @@ struct SStringExtra : QSharedData
     // "{count}"; empty: not named).
     bool plural = false;
     QString numberPlaceholder;
+    // The room the string's texts have in the game; one for all its languages.
+    std::optional<SLengthLimit> limit;
 
-    bool IsEmpty() const { return languages.isEmpty() && !plural; }
+    bool IsEmpty() const { return languages.isEmpty() && !plural && !limit; }
     bool operator==(const SStringExtra& other) const
     {
         return languages == other.languages && plural == other.plural
-            && numberPlaceholder == other.numberPlaceholder;
+            && numberPlaceholder == other.numberPlaceholder && limit == other.limit;
     }
 };

@@ -15,6 +15,19 @@ QString Quote(const QString& text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// " {limit 40 chars, font "f.ttf" 16 px 300x2}"
+QString LimitText(const std::optional<SLengthLimit>& limit)
+{
+    if (!limit)
+        return QString();
+    QString text = QStringLiteral(" {limit");
+    if (limit->HasCount())
+        text += QStringLiteral(" %1 chars").arg(limit->characters);
+    if (limit->HasBox())
+        text += QStringLiteral(" font %1 %2 px %3x%4").arg(Quote(limit->font)).arg(limit->size).arg(limit->width).arg(limit->lines);
+    return text + QLatin1Char('}');
+}
+
 int Depth(const SGroup* group)
 {
     int depth = 0;
@@ -36,13 +49,14 @@ QString DescribeProject(const CDataStorage& store, bool withIds)
         text += indent + QStringLiteral("group ") + Quote(group->name);
         if (withIds)
             text += QStringLiteral(" id=%1").arg(group->id);
-        text += QLatin1Char('\n');
+        text += LimitText(group->limit) + QLatin1Char('\n');
         for (const SElement* element : group->elements) {
             text += indent + QStringLiteral("  s ") + Quote(element->key) + QLatin1Char(' ')
                 + Quote(element->comment);
             for (auto it = element->texts.cbegin(); it != element->texts.cend(); ++it)
                 text += QLatin1Char(' ') + it.key() + QLatin1Char('=') + Quote(it.value());
             if (const SStringExtra* extra = element->extra.constData()) {
+                text += LimitText(extra->limit);
                 if (extra->plural)
                     text += QStringLiteral(" [plural %1]").arg(Quote(extra->numberPlaceholder));
                 for (auto it = extra->languages.cbegin(); it != extra->languages.cend(); ++it) {

@@ -1,0 +1,242 @@
+// Length limits: characters as the player sees them, and the box in the
+// game's own font as HarfBuzz shapes it (DejaVu, Liberation with kerning,
+// Droid Sans Fallback for CJK, from Debian's font packages); the widths were
+// taken from `hb-shape --output-format=json FONT TEXT` (font units, 2048 to
+// the em for DejaVu and Liberation, 256 for Droid) and scaled to 16 px.
+
+#include "CDataStorage.h"
+#include "FontMeasure.h"
+#include "LengthCheck.h"
+#include "ProjectCheck.h"
+#include "ProjectDump.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+const QString kLiberation = QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+const QString kDroid = QStringLiteral("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf");
+
+SLengthLimit Box(const QString& font, int width, int lines, int characters = 0)
+{
+    SLengthLimit limit;
+    limit.characters = characters;
+    limit.font = font;
+    limit.size = 16;
+    limit.width = width;
+    limit.lines = lines;
+    return limit;
+}
+
+void SkipWithoutFont(const QString& font)
+{
+    if (!QFile::exists(font))
+        QSKIP(qPrintable(QStringLiteral("%1 is not installed (fonts-dejavu-core, fonts-liberation2, "
+                                        "fonts-droid-fallback)").arg(font)));
+}
+
+} // namespace
+
+class TestLengthLimit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void countsGraphemes_data();
+    void countsGraphemes();
+    void fitsTheBox_data();
+    void fitsTheBox();
+    void shapesAsHbShape_data();
+    void shapesAsHbShape();
+    void checkReportsTextsOverTheLimit();
+    void fontThatCannotBeReadIsToldOnce();
+};
+
+void TestLengthLimit::countsGraphemes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("count");
+    QTest::newRow("latin and cyrillic") << QStringLiteral("Ёлка, tree") << 10;
+    QTest::newRow("combining accent") << QString::fromUtf8("e\xCC\x81t\xC3\xA9") << 3;
+    QTest::newRow("cyrillic with a combining breve") << QString::fromUtf8("\xD0\xB8\xCC\x86") << 1;
+    QTest::newRow("emoji with skin tone") << QString::fromUcs4(U"\U0001F44D\U0001F3FD!") << 2;
+    QTest::newRow("family joined by ZWJ") << QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467") << 1;
+    QTest::newRow("CJK") << QStringLiteral("東京へようこそ") << 7;
+    QTest::newRow("CR LF is one") << QStringLiteral("a\r\nb") << 3;
+    QTest::newRow("empty") << QString() << 0;
+}
+
+void TestLengthLimit::countsGraphemes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, count);
+    QCOMPARE(GraphemeCount(text), count);
+}
+
+// Texts x fonts x boxes at 16 px, with the widest line in whole pixels
+// (rounded up), the lines and the verdict.
+void TestLengthLimit::fitsTheBox_data()
+{
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("measured");
+    QTest::addColumn<int>("measuredLines");
+    QTest::addColumn<bool>("fits");
+    // 7698 units with kerning: 60.1 px; 8278 without would be 64.7.
+    QTest::newRow("DejaVu, kerning makes it fit") << kDejaVu << "AVATAR" << 61 << 1 << 61 << 1 << true;
+    QTest::newRow("DejaVu, a pixel short") << kDejaVu << "AVATAR" << 60 << 1 << 61 << 1 << false;
+    // 5619 with the "ffi" ligature: 43.9 px; 5650 without: 44.1.
+    QTest::newRow("DejaVu, the ligature makes it fit") << kDejaVu << "office" << 44 << 1 << 44 << 1 << true;
+    QTest::newRow("DejaVu, cyrillic on one line") << kDejaVu << "Привет, мир" << 105 << 1 << 105 << 1 << true;
+    QTest::newRow("Liberation, kerning") << kLiberation << "AVATAR" << 60 << 1 << 60 << 1 << true;
+    // 11431 with kerning (89.3 px), 11749 without (91.8).
+    QTest::newRow("Liberation, kerned cyrillic") << kLiberation << "Привет, мир" << 90 << 1 << 90 << 1 << true;
+    // Wrapped after the space; the first line "Привет," is 7171 units, its space takes no room.
+    QTest::newRow("Liberation, wraps onto a second line it lacks")
+        << kLiberation << "Привет, мир" << 80 << 1 << 57 << 2 << false;
+    QTest::newRow("Liberation, wraps onto its second line") << kLiberation << "Привет, мир" << 80 << 2 << 57 << 2
+                                                            << true;
+    QTest::newRow("a word wider than the box stays whole")
+        << kDejaVu << "Donaudampfschifffahrt" << 100 << 2 << 185 << 1 << false;
+    QTest::newRow("a line feed starts a line") << kDejaVu << "Weiter\nWeiter" << 60 << 1 << 52 << 2 << false;
+    QTest::newRow("spaces at the end take no room") << kDejaVu << "Weiter   " << 52 << 1 << 52 << 1 << true;
+    QTest::newRow("empty text") << kDejaVu << "" << 10 << 1 << 0 << 1 << true;
+    QTest::newRow("CJK on one line") << kDroid << "東京へようこそ" << 112 << 1 << 112 << 1 << true;
+    QTest::newRow("CJK breaks between characters") << kDroid << "東京へようこそ" << 50 << 2 << 48 << 3 << false;
+    // "。" may not begin a line: "そ" goes down with it.
+    QTest::newRow("CJK full stop never starts a line") << kDroid << "東京へようこそ。" << 112 << 2 << 96 << 2 << true;
+}
+
+void TestLengthLimit::fitsTheBox()
+{
+    QFETCH(QString, font);
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(int, lines);
+    QFETCH(int, measured);
+    QFETCH(int, measuredLines);
+    QFETCH(bool, fits);
+    SkipWithoutFont(font);
+    CLengthCheck check;
+    const SLengthVerdict verdict = check.Measure(Box(font, width, lines), text);
+    QVERIFY2(verdict.fontFault.isEmpty(), qPrintable(verdict.fontFault));
+    QCOMPARE(verdict.width, measured);
+    QCOMPARE(verdict.lines, measuredLines);
+    QCOMPARE(verdict.fits, fits);
+}
+
+// One word, measured by this program and by hb-shape at the same scale
+// (16 px is 1024 in 1/64 px): the same advances to the unit.
+void TestLengthLimit::shapesAsHbShape_data()
+{
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("DejaVu kerning") << kDejaVu << "AVATAR";
+    QTest::newRow("DejaVu ligature") << kDejaVu << "office";
+    QTest::newRow("Liberation kerning") << kLiberation << "AVATAR";
+    QTest::newRow("Liberation cyrillic") << kLiberation << "Привет,";
+    QTest::newRow("Droid CJK") << kDroid << "東京へようこそ";
+}
+
+void TestLengthLimit::shapesAsHbShape()
+{
+    QFETCH(QString, font);
+    QFETCH(QString, text);
+    SkipWithoutFont(font);
+    const QString hbShape = QStandardPaths::findExecutable(QStringLiteral("hb-shape"));
+    if (hbShape.isEmpty())
+        QSKIP("hb-shape (libharfbuzz-bin) is not installed");
+    QProcess process;
+    process.start(hbShape, {QStringLiteral("--font-size=1024"), QStringLiteral("--output-format=json"), font, text});
+    QVERIFY(process.waitForFinished(30000));
+    const QJsonArray glyphs = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
+    QVERIFY(!glyphs.isEmpty());
+    qint64 expected = 0;
+    for (const QJsonValue& glyph : glyphs)
+        expected += glyph.toObject().value(QStringLiteral("ax")).toInt();
+    CFontMeasure measure;
+    QString why;
+    QVERIFY2(measure.Open(font, 16, &why), qPrintable(why));
+    const STextLayout layout = measure.Layout(text, 100000);
+    QCOMPARE(layout.widest, expected);
+    QCOMPARE(layout.lines, 1);
+}
+
+// A group's limit holds for its strings, a string's own replaces it; the
+// font is named relative to the project file, and every language is measured.
+void TestLengthLimit::checkReportsTextsOverTheLimit()
+{
+    SkipWithoutFont(kDejaVu);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("fonts")));
+    QVERIFY(QFile::copy(kDejaVu, dir.filePath(QStringLiteral("fonts/Game.ttf"))));
+    CDataStorage store;
+    store.CreateDefaultProject();
+    store.languages = QStringList{QStringLiteral("en"), QStringLiteral("de")};
+    store.filePath = dir.filePath(QStringLiteral("game.zes"));
+    SGroup* buttons = AddGroup(store.rootGroup, QStringLiteral("Buttons"));
+    store.SetGroupLimit(buttons, Box(QStringLiteral("fonts/Game.ttf"), 61, 1));
+    SElement* fits = AddString(store, buttons, QStringLiteral("ok"), QString(),
+                               {{QStringLiteral("en"), QStringLiteral("AVATAR")}, {QStringLiteral("de"), QStringLiteral("OK")}});
+    SElement* over = AddString(store, buttons, QStringLiteral("next"), QString(),
+                               {{QStringLiteral("en"), QStringLiteral("Next")}, {QStringLiteral("de"), QStringLiteral("Weiter Weiter")}});
+    SElement* own = AddString(store, buttons, QStringLiteral("title"), QString(),
+                              {{QStringLiteral("en"), QStringLiteral("Donaudampfschifffahrt")}, {QStringLiteral("de"), QStringLiteral("Ёлка!")}});
+    SLengthLimit characters;
+    characters.characters = 4;
+    store.SetLengthLimit(own, characters);
+    CProjectCheck check(store);
+    QStringList found;
+    for (const SProblem& problem : check.Run())
+        if (problem.kind == EProblemKind::LengthLimit) {
+            QCOMPARE(problem.severity, ESeverity::Error);
+            found << QStringLiteral("%1 %2: %3").arg(problem.element->key, problem.language, problem.message);
+        }
+    QCOMPARE(found, (QStringList{
+                        QStringLiteral("next de: текст не помещается: 52 px / 61 px, 2 строки из 1"),
+                        QStringLiteral("title en: текст не помещается: 21 / 4"),
+                        QStringLiteral("title de: текст не помещается: 5 / 4"),
+                    }));
+    Q_UNUSED(fits);
+    Q_UNUSED(over);
+    QCOMPARE(ProblemKindId(EProblemKind::LengthLimit), QStringLiteral("length-limit"));
+}
+
+void TestLengthLimit::fontThatCannotBeReadIsToldOnce()
+{
+    QTemporaryDir dir;
+    QFile notFont(dir.filePath(QStringLiteral("broken.ttf")));
+    QVERIFY(notFont.open(QIODevice::WriteOnly));
+    notFont.write("not a font");
+    notFont.close();
+    CDataStorage store;
+    store.CreateDefaultProject();
+    store.languages = QStringList{QStringLiteral("en"), QStringLiteral("de")};
+    store.filePath = dir.filePath(QStringLiteral("game.zes"));
+    for (const char* font : {"broken.ttf", "missing.ttf"}) {
+        SElement* element = AddString(store, store.rootGroup, QString::fromLatin1(font), QString(),
+                                      {{QStringLiteral("en"), QStringLiteral("A")}, {QStringLiteral("de"), QStringLiteral("B")}});
+        store.SetLengthLimit(element, Box(QString::fromLatin1(font), 100, 1));
+    }
+    CProjectCheck check(store);
+    QStringList found;
+    for (const SProblem& problem : check.Run())
+        if (problem.kind == EProblemKind::LengthLimit)
+            found << problem.element->key + QLatin1Char(' ') + problem.message;
+    QCOMPARE(found.size(), 2);
+    QVERIFY2(found[0].startsWith(QStringLiteral("broken.ttf рамку текстов не проверить: шрифт «broken.ttf»")), qPrintable(found[0]));
+    QVERIFY2(found[0].contains(QStringLiteral("это не файл шрифта")), qPrintable(found[0]));
+    QVERIFY2(found[1].endsWith(QStringLiteral("файла шрифта нет")), qPrintable(found[1]));
+}
+
+QTEST_GUILESS_MAIN(TestLengthLimit)
+#include "tst_lengthlimit.moc"
