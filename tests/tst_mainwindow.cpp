@@ -120,6 +120,7 @@ void TestMainWindow::menusHoldEveryCommand()
     }
     QCOMPARE(seen, (QStringList{"Файл",
                                 "  Новый проект Ctrl+N",
+                                "  Создать проект из файлов… ",
                                 "  Открыть... Ctrl+O",
                                 "  Сохранить... Ctrl+S",
                                 "  Сохранить как... Ctrl+Shift+S",

@@ -190,6 +190,8 @@ void MainWindow::CreateMenus()
     QAction* newProject = fileMenu->addAction(QStringLiteral("Новый проект"));
     newProject->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_N));
     connect(newProject, &QAction::triggered, this, &MainWindow::NewProject);
+    QAction* fromFiles = fileMenu->addAction(QStringLiteral("Создать проект из файлов…"));
+    connect(fromFiles, &QAction::triggered, this, &MainWindow::CreateFromFiles);
     QAction* open = fileMenu->addAction(QStringLiteral("Открыть..."));
     QAction* save = fileMenu->addAction(QStringLiteral("Сохранить..."));
     QAction* saveAs = fileMenu->addAction(QStringLiteral("Сохранить как..."));

@@ -74,6 +74,8 @@ public slots:
     void InitWidgets();
     // "Новый проект" (Ctrl+N): the default project, after the save question.
     void NewProject();
+    // "Создать проект из файлов…": the project the dialog made, unsaved, after the save question.
+    void CreateFromFiles();
     void Open();
     void Save();
     void SaveAs();

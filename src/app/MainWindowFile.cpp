@@ -9,6 +9,7 @@
 #include "FileError.h"
 #include "FileFormats.h"
 #include "OpenFindings.h"
+#include "CreateProjectWindow.h"
 #include "ProgressDialog.h"
 #include "Prompt.h"
 #include "SaveQuestions.h"
@@ -41,6 +42,29 @@ void MainWindow::NewProject()
     editor->ProjectReplaced();
     ShowProjectName();
     FreeInBackground(std::move(fresh));
+}
+
+void MainWindow::CreateFromFiles()
+{
+    CommitCellEdit();
+    if (modified
+        && !AskToSave(QStringLiteral("У вас есть не сохранённые данные. Желаете ли вы их сохранить "
+                                     "перед созданием нового проекта?")))
+        return;
+    CreateProjectWindow dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::unique_ptr<CDataStorage> made = dialog.TakeProject();
+    if (!made)
+        return;
+    CDataStorage::GetInstance()->Swap(*made); // `made` now holds the replaced project
+    projectStamp = SFileStamp();
+    InitWidgets();
+    editor->ProjectReplaced();
+    // The project is in no file yet: closing the window asks to save it.
+    editor->MarkUnsaved();
+    ShowProjectName();
+    FreeInBackground(std::move(made));
 }
 
 void MainWindow::Open()

@@ -306,6 +306,11 @@ void CProjectEditor::MarkSaved()
     stack->setClean();
 }
 
+void CProjectEditor::MarkUnsaved()
+{
+    stack->resetClean();
+}
+
 void CProjectEditor::ProjectReplaced()
 {
     stack->clear();

@@ -91,6 +91,9 @@ public:
     void Redo();
     // After a successful save.
     void MarkSaved();
+    // A project that is in no file yet (made from other files): unsaved
+    // until saved, whatever is undone.
+    void MarkUnsaved();
     // The store's content was replaced (open, new project): the history's
     // commands point into the old one.
     void ProjectReplaced();
