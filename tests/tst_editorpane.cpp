@@ -8,6 +8,7 @@
 #include "CDataStorage.h"
 #include "EditorPane.h"
 #include "MainWindow.h"
+#include "ProjectEditor.h"
 #include "MenuWindow.h"
 #include "ScriptedPrompt.h"
 #include "TextDelegate.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QUndoStack>
 #include <QTreeWidget>
 
 #include <memory>
@@ -67,6 +69,8 @@ private slots:
     void duplicateIdentifierFromPaneIsRefusedOnce();
     void ctrlDownMovesToNextString_data();
     void ctrlDownMovesToNextString();
+    void paneHasOneUndo_data();
+    void paneHasOneUndo();
     void invisiblesAreMarked_data();
     void invisiblesAreMarked();
 };
@@ -166,6 +170,51 @@ void TestEditorPane::duplicateIdentifierFromPaneIsRefusedOnce()
     QCOMPARE(w.prompt.calls.first().text, QStringLiteral("ID строки дублируется!"));
     QCOMPARE(key->text(), QStringLiteral("start"));
     QCOMPARE(FindString("start")->key, QStringLiteral("start"));
+}
+
+void TestEditorPane::paneHasOneUndo_data()
+{
+    QTest::addColumn<int>("column");   // 0: the identifier line
+    QTest::newRow("identifier") << 0;
+    QTest::newRow("comment") << 1;
+    QTest::newRow("text") << enColumn;
+}
+
+// Ctrl+Z in a field takes back typing not handed in, and nothing is recorded
+// when the field is left; with nothing typed it undoes the project's last
+// change, which the field then shows.
+void TestEditorPane::paneHasOneUndo()
+{
+    QFETCH(int, column);
+    SWindow w;
+    CEditorPane* pane = w.Pane();
+    QWidget* field = column == 0 ? static_cast<QWidget*>(pane->KeyField())
+                     : column == 1 ? pane->CommentField()
+                                   : pane->TextField(1);
+    auto shown = [&] {
+        return column == 0 ? pane->KeyField()->text() : qobject_cast<CTextEdit*>(field)->Text();
+    };
+    const QString stored = CellText(w.window->stringsTable, 0, column);
+    QVERIFY(EditCell(w.window->stringsTable, 0, column, "edited"));
+    QUndoStack* stack = w.window->editor->Stack();
+    QCOMPARE(stack->count(), 1);
+    field->setFocus();
+    QTest::keyClicks(field, "typed");
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(shown(), QStringLiteral("edited"));
+    w.window->stringsTable->setFocus();
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(CellText(w.window->stringsTable, 0, column), QStringLiteral("edited"));
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(CellText(w.window->stringsTable, 0, column), stored);
+    QCOMPARE(shown(), stored);
+    QVERIFY(!w.window->modified);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(CellText(w.window->stringsTable, 0, column), QStringLiteral("edited"));
+    QCOMPARE(shown(), QStringLiteral("edited"));
+    QCOMPARE(stack->count(), 1);
 }
 
 void TestEditorPane::ctrlDownMovesToNextString_data()

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTableView>
@@ -13,6 +14,14 @@ namespace {
 
 const int commentColumn = 1;
 const int firstTextColumn = 2;
+
+// The window's redo keys: Ctrl+Shift+Z and Ctrl+Y everywhere, and the platform's.
+bool IsRedoKey(const QKeyEvent* key)
+{
+    const QKeySequence pressed(int(key->modifiers() & ~Qt::KeypadModifier) | key->key());
+    return key->matches(QKeySequence::Redo) || pressed == QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z)
+           || pressed == QKeySequence(Qt::CTRL + Qt::Key_Y);
+}
 
 } // namespace
 
@@ -68,6 +77,8 @@ void CEditorPane::SetLanguages(const QStringList& languages)
 CTextEdit* CEditorPane::AddTextField(const QString& label, int column)
 {
     auto* field = new CTextEdit;
+    // The field's own history would be a second undo beside the project's.
+    field->setUndoRedoEnabled(false);
     field->setProperty("column", column);
     field->setMinimumHeight(2 * field->fontMetrics().height() + 12);
     field->installEventFilter(this);
@@ -78,11 +89,45 @@ CTextEdit* CEditorPane::AddTextField(const QString& label, int column)
 
 bool CEditorPane::eventFilter(QObject* watched, QEvent* event)
 {
+    // The fields claim the undo keys for their own history; the pane takes them.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || IsRedoKey(key)) {
+            event->accept();
+            return event->type() == QEvent::KeyPress ? UndoKey(watched, key) : false;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         if (auto* field = qobject_cast<CTextEdit*>(watched))
             CommitText(field);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Typing not yet handed in is taken back by showing the stored text again,
+// and a redo then has nothing to redo; otherwise the keys are the project's.
+bool CEditorPane::UndoKey(QObject* field, const QKeyEvent* key)
+{
+    const bool undo = key->matches(QKeySequence::Undo);
+    auto* line = qobject_cast<QLineEdit*>(field);
+    auto* text = qobject_cast<CTextEdit*>(field);
+    const bool typed = line ? line->isModified() : text && text->IsChanged();
+    if (typed) {
+        if (!undo)
+            return true;
+        if (line) {
+            line->setText(Cell(0).data(Qt::EditRole).toString());
+            line->setModified(false);
+        } else {
+            text->SetText(Cell(text->property("column").toInt()).data(Qt::EditRole).toString());
+        }
+        return true;
+    }
+    if (undo)
+        emit undoWanted();
+    else
+        emit redoWanted();
+    return true;
 }
 
 QModelIndex CEditorPane::Cell(int column) const

@@ -7,6 +7,7 @@
 
 class CTextEdit;
 class QFormLayout;
+class QKeyEvent;
 class QLineEdit;
 class QTableView;
 
@@ -15,7 +16,9 @@ class QTableView;
 // comment and one multi-line field per further language. A field hands its
 // text to the table's model when it is confirmed (Enter) or left, exactly
 // as a cell editor does, so the duplicate check, `modified` and the table
-// are the same whichever way the user edits.
+// are the same whichever way the user edits. There is one undo: in a field,
+// the undo keys take back typing not yet handed in and otherwise ask for
+// the project's undo or redo (undoWanted, redoWanted), as everywhere else.
 class CEditorPane : public QWidget
 {
     Q_OBJECT
@@ -36,6 +39,10 @@ public:
     // Position i of the language list: 0 the read-only reference.
     CTextEdit* TextField(int language) const { return texts.value(language); }
 
+signals:
+    void undoWanted();
+    void redoWanted();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -44,6 +51,8 @@ private:
     void Show();
     void CommitKey();
     void CommitText(CTextEdit* field);
+    // The undo and redo keys in a field; true when the key was used.
+    bool UndoKey(QObject* field, const QKeyEvent* key);
     QModelIndex Cell(int column) const;
 
     QTableView* table;

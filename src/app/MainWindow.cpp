@@ -95,6 +95,8 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     connect(stringsModel, &CStringTableModel::cellEdited, this, &MainWindow::onCellEdited);
     connect(editor->Stack(), &QUndoStack::cleanChanged, this, &MainWindow::onCleanChanged);
     connect(editor, &CProjectEditor::undoneOrRedone, this, &MainWindow::ShowEditPlace);
+    connect(editorPane, &CEditorPane::undoWanted, this, &MainWindow::Undo);
+    connect(editorPane, &CEditorPane::redoWanted, this, &MainWindow::Redo);
     connect(editor, &CProjectEditor::languagesChanged, this, &MainWindow::ShowLanguages);
     connect(editor, &CProjectEditor::groupInserted, this, &MainWindow::onGroupInserted);
     connect(editor, &CProjectEditor::groupRemoved, this, &MainWindow::onGroupRemoved);
