@@ -692,9 +692,14 @@ bool CDataStorage::ReadExtra(CXmlScanner& reader, SElement* element, SFileError*
             element->extra = new SStringExtra;
         element->extra->languages.insert(shared != element->texts.cend() ? shared.key() : language, text);
     }
+    // Bytes that are not UTF-8 or broken markup inside the string end the
+    // loop above: the reason is the scanner's.
+    if (reader.HasError())
+        return Fail(error, QString(), QStringLiteral("ошибка XML: %1").arg(reader.ErrorString()), reader.LineNumber(),
+                    reader.ColumnNumber());
     if (forms && !IsPlural(element))
         return refuse(QStringLiteral("у строки есть формы множественного числа, но нет элемента «plural»"));
-    return !reader.HasError();
+    return true;
 }
 
 // False, with `error` filled, at a text under a code that no save could write.
