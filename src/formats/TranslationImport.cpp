@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <new>
@@ -667,30 +668,39 @@ std::vector<SOlderSource> CTranslationReader::OlderSources(const CDataStorage& s
 std::vector<SOlderSource> CTranslationReader::OlderOf(const CDataStorage& store, const SChosenRows& chosen) const
 {
     std::vector<SOlderSource> older;
-    std::unordered_map<std::string_view, size_t> rowOfKey;
-    for (const auto& [key, row] : chosen.rows)
-        if (row < data->sources.size() && data->sources[row].text)
-            rowOfKey.emplace(key, row);
-    if (rowOfKey.empty())
+    if (data->sources.empty())
         return older;
-    for (SElement* element : store.allElements) {
-        const QByteArray key = element->key.toUtf8();
-        const auto found = rowOfKey.find(std::string_view(key.constData(), size_t(key.size())));
-        if (found == rowOfKey.end())
-            continue;
-        QString language = data->sourceLanguages.value(int(data->sourceLanguageOfRow[found->second]));
-        if (language.isEmpty())
-            language = store.languages.value(0);
-        // A project without the file's source language, or without that
-        // string's text in it, has nothing to compare with.
-        const auto current = element->texts.constFind(language);
-        if (current == element->texts.cend() || current->isEmpty())
-            continue;
-        const SReadContent::SSpan& span = data->sources[found->second];
-        const QString source = TextFromUtf8(span.text, span.size);
-        if (source != *current)
-            older.push_back(SOlderSource{element, language, source, *current});
-    }
+    // Every string is looked up in the rows, which are sorted by identifier,
+    // and compared on its own: blocks of strings on several cores, their
+    // finds joined in project order.
+    const QVector<SElement*>& elements = store.allElements;
+    std::vector<std::vector<SOlderSource>> found(BlockCount(size_t(elements.size()), 16384, 4));
+    RunInBlocks(size_t(elements.size()), 16384, 4, [&](size_t block, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            SElement* element = elements[int(i)];
+            const QByteArray utf8 = element->key.toUtf8();
+            const std::string_view key(utf8.constData(), size_t(utf8.size()));
+            const auto row = std::lower_bound(chosen.rows.begin(), chosen.rows.end(), key,
+                                              [](const auto& entry, std::string_view k) { return entry.first < k; });
+            if (row == chosen.rows.end() || row->first != key || row->second >= data->sources.size()
+                || !data->sources[row->second].text)
+                continue;
+            QString language = data->sourceLanguages.value(int(data->sourceLanguageOfRow[row->second]));
+            if (language.isEmpty())
+                language = store.languages.value(0);
+            // A project without the file's source language, or without that
+            // string's text in it, has nothing to compare with.
+            const auto current = element->texts.constFind(language);
+            if (current == element->texts.cend() || current->isEmpty())
+                continue;
+            const SReadContent::SSpan& span = data->sources[row->second];
+            const QString source = TextFromUtf8(span.text, span.size);
+            if (source != *current)
+                found[block].push_back(SOlderSource{element, language, source, *current});
+        }
+    });
+    for (std::vector<SOlderSource>& part : found)
+        older.insert(older.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     return older;
 }
 
