@@ -5,10 +5,15 @@
 // the em for DejaVu and Liberation, 256 for Droid) and scaled to 16 px.
 
 #include "CDataStorage.h"
+#include "FileError.h"
+#include "FileFormats.h"
 #include "FontMeasure.h"
 #include "LengthCheck.h"
 #include "ProjectCheck.h"
 #include "ProjectDump.h"
+#include "ProjectFromFiles.h"
+#include "TestFiles.h"
+#include "XliffFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,6 +62,9 @@ private slots:
     void shapesAsHbShape();
     void checkReportsTextsOverTheLimit();
     void fontThatCannotBeReadIsToldOnce();
+    void xliffCarriesLimits();
+    void readsXliffLimits_data();
+    void readsXliffLimits();
 };
 
 void TestLengthLimit::countsGraphemes_data()
@@ -236,6 +244,88 @@ void TestLengthLimit::fontThatCannotBeReadIsToldOnce()
     QVERIFY2(found[0].startsWith(QStringLiteral("broken.ttf рамку текстов не проверить: шрифт «broken.ttf»")), qPrintable(found[0]));
     QVERIFY2(found[0].contains(QStringLiteral("это не файл шрифта")), qPrintable(found[0]));
     QVERIFY2(found[1].endsWith(QStringLiteral("файла шрифта нет")), qPrintable(found[1]));
+}
+
+// Exported to XLIFF 1.2 and made into a project again: each string has the
+// limit that held for it, the box whole.
+void TestLengthLimit::xliffCarriesLimits()
+{
+    CDataStorage store;
+    store.CreateDefaultProject();
+    store.languages = QStringList{QStringLiteral("en"), QStringLiteral("de")};
+    SGroup* menu = AddGroup(store.rootGroup, QStringLiteral("Menu"));
+    store.SetGroupLimit(menu, SLengthLimit{12, QString(), 0, 0, 0});
+    AddString(store, menu, QStringLiteral("start"), QString(), {{QStringLiteral("en"), QStringLiteral("Start")}});
+    SElement* box = AddString(store, menu, QStringLiteral("hint"), QString(), {{QStringLiteral("en"), QStringLiteral("Hint")}});
+    store.SetLengthLimit(box, Box(QStringLiteral("fonts/Game & Co.ttf"), 300, 2));
+    SElement* both = AddString(store, menu, QStringLiteral("title"), QString(), {{QStringLiteral("en"), QStringLiteral("Title")}});
+    store.SetLengthLimit(both, Box(QStringLiteral("Title.otf"), 200, 1, 30));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("de.xlf"));
+    SFileError error;
+    QVERIFY2(WriteXliffFile(store, path, QStringLiteral("de"), &error), qPrintable(error.ToText()));
+    const QByteArray written = ReadFileBytes(path);
+    QVERIFY2(written.contains("resname=\"start\" xml:space=\"preserve\" maxwidth=\"12\" size-unit=\"char\">"),
+             written.constData());
+    QVERIFY2(written.contains("maxwidth=\"300\" size-unit=\"pixel\" xmlns:l10n=\"urn:l10n-editor:length-limit\" "
+                              "l10n:font=\"fonts/Game &amp; Co.ttf\" l10n:font-size=\"16\" l10n:width=\"300\" l10n:lines=\"2\""),
+             written.constData());
+
+    CDataStorage made;
+    SMadeProject summary;
+    QVERIFY2(MakeProjectFromFiles({{path}, FindFileFormat(QStringLiteral("xliff")), QString(), QString()}, made, &summary, &error),
+             qPrintable(error.ToText()));
+    const QString dump = DescribeProject(made);
+    QVERIFY2(dump.contains(QStringLiteral("s \"start\" \"\" en=\"Start\" {limit 12 chars}")), qPrintable(dump));
+    QVERIFY2(dump.contains(QStringLiteral("s \"hint\" \"\" en=\"Hint\" {limit font \"fonts/Game & Co.ttf\" 16 px 300x2}")),
+             qPrintable(dump));
+    QVERIFY2(dump.contains(QStringLiteral("s \"title\" \"\" en=\"Title\" {limit 30 chars font \"Title.otf\" 16 px 200x1}")),
+             qPrintable(dump));
+}
+
+// Units as other tools write them: what can be measured is taken, the rest
+// (a width in pixels of no known font, bytes, another profile) is not.
+void TestLengthLimit::readsXliffLimits_data()
+{
+    QTest::addColumn<QByteArray>("xliff");
+    QTest::addColumn<QString>("limit");
+    auto v12 = [](const QByteArray& attributes) {
+        return "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\"><file original=\"ui\" "
+               "source-language=\"en\" target-language=\"de\" datatype=\"plaintext\"><body><trans-unit id=\"ok\" "
+            + attributes + "><source>OK</source></trans-unit></body></file></xliff>";
+    };
+    auto v20 = [](const QByteArray& header, const QByteArray& attributes) {
+        return "<xliff version=\"2.0\" xmlns=\"urn:oasis:names:tc:xliff:document:2.0\" "
+               "xmlns:slr=\"urn:oasis:names:tc:xliff:sizerestriction:2.0\" srcLang=\"en\" trgLang=\"de\">"
+               "<file id=\"ui\">" + header + "<unit id=\"ok\" " + attributes
+            + "><segment><source>OK</source></segment></unit></file></xliff>";
+    };
+    QTest::newRow("1.2 characters") << v12("maxwidth=\"20\" size-unit=\"char\"") << "{limit 20 chars}";
+    QTest::newRow("1.2 pixels of no font") << v12("maxwidth=\"200\"") << "";
+    QTest::newRow("1.2 bytes") << v12("maxwidth=\"20\" size-unit=\"byte\"") << "";
+    QTest::newRow("1.2 not a number") << v12("maxwidth=\"wide\" size-unit=\"char\"") << "";
+    QTest::newRow("2.0 size restriction") << v20("", "slr:sizeRestriction=\"25\"") << "{limit 25 chars}";
+    QTest::newRow("2.0 in code points, said")
+        << v20("<slr:profiles generalProfile=\"xliff:codepoints\"/>", "slr:sizeRestriction=\"25\"") << "{limit 25 chars}";
+    QTest::newRow("2.0 another profile")
+        << v20("<slr:profiles generalProfile=\"x-pixels\"/>", "slr:sizeRestriction=\"25\"") << "";
+}
+
+void TestLengthLimit::readsXliffLimits()
+{
+    QFETCH(QByteArray, xliff);
+    QFETCH(QString, limit);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("de.xlf"));
+    WriteFileBytes(path, xliff);
+    CDataStorage made;
+    SMadeProject summary;
+    SFileError error;
+    QVERIFY2(MakeProjectFromFiles({{path}, FindFileFormat(QStringLiteral("xliff")), QString(), QString()}, made, &summary, &error),
+             qPrintable(error.ToText()));
+    const QString dump = DescribeProject(made);
+    const QString line = QStringLiteral("s \"ok\" \"\" en=\"OK\"") + (limit.isEmpty() ? QStringLiteral("\n") : QLatin1Char(' ') + limit);
+    QVERIFY2(dump.contains(line), qPrintable(dump));
 }
 
 QTEST_GUILESS_MAIN(TestLengthLimit)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LengthLimit.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -50,6 +52,8 @@ public:
     virtual void EnterGroup(const QString& /*name*/) {}
     // The note for translators (UTF-8) of the current string.
     virtual void SetComment(const char* /*text*/, size_t /*size*/) {}
+    // The room the current string's texts have in the game (XLIFF's maxwidth).
+    virtual void SetLengthLimit(const SLengthLimit& /*limit*/) {}
     // The identifier the current string has in a project made from this
     // file, where StartString gave another one: a gettext entry is named by
     // its msgctxt alone in the project's own exports and by msgctxt and

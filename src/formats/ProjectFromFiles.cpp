@@ -128,6 +128,13 @@ public:
             element->comment = comment;
     }
 
+    void SetLengthLimit(const SLengthLimit& limit) override
+    {
+        Flush();
+        if (element && !(element->extra && element->extra->limit))
+            store.SetLengthLimit(element, limit);
+    }
+
     void EnterGroup(const QString& name) override
     {
         Flush();

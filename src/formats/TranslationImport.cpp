@@ -181,6 +181,12 @@ struct SReadContent : CImportSink
             structure->SetComment(text, size);
     }
 
+    void SetLengthLimit(const SLengthLimit& limit) override
+    {
+        if (structure)
+            structure->SetLengthLimit(limit);
+    }
+
     // Within one row or `s` the first text for a slot counts. A text of 2 GiB
     // or more is no text: QString cannot hold it.
     void SetText(int slot, const char* text, size_t size) override

@@ -8,6 +8,7 @@
 #include "FileError.h"
 #include "ImportSink.h"
 #include "ImportXml.h"
+#include "XliffLimits.h"
 
 #include <pugixml.hpp>
 
@@ -291,6 +292,8 @@ private:
         out.StartString(key);
         GiveSource(unit, unit.child("source"), false, sourceLanguage, out);
         GiveNotes(unit, out);
+        if (const std::optional<SLengthLimit> limit = XliffLimit12(unit))
+            out.SetLengthLimit(*limit);
         if (!target)
             return;
         const char* state = target.attribute("state").value();
@@ -334,12 +337,12 @@ public:
         sourceLanguage = QString::fromUtf8(root.attribute("srcLang").value()).trimmed();
         for (pugi::xml_node file : root.children("file")) {
             EnterFile(file, out);
-            ForEachUnit(file, "unit", [&](pugi::xml_node unit, bool translatable) { ReadUnit(unit, translatable); });
+            ForEachUnit(file, "unit", [&](pugi::xml_node unit, bool translatable) { ReadUnit(file, unit, translatable); });
         }
     }
 
 private:
-    void ReadUnit(pugi::xml_node unit, bool translatable)
+    void ReadUnit(pugi::xml_node file, pugi::xml_node unit, bool translatable)
     {
         const std::string key = KeyOf(unit, "name");
         if (key.empty())
@@ -366,6 +369,8 @@ private:
         out.StartString(key);
         GiveSources(unit, parts);
         GiveNotes(unit.child("notes"), out);
+        if (const std::optional<SLengthLimit> limit = XliffLimit20(file, unit))
+            out.SetLengthLimit(*limit);
         if (translated == 0)
             return;
         const QString where = Where("unit", key.c_str());

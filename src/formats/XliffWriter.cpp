@@ -7,6 +7,7 @@
 #include "FileError.h"
 #include "LanguageCode.h"
 #include "RefusedCharacter.h"
+#include "XliffLimits.h"
 #include "XmlWriter.h"
 
 #include <QFileInfo>
@@ -112,6 +113,10 @@ private:
         // CAT tools may otherwise fold runs of spaces, line breaks and the
         // spaces at both ends, which the game shows as they are.
         out.Attribute(QLatin1String("xml:space"), QStringLiteral("preserve"));
+        // The limit that holds, its group's too: a CAT tool sees no groups' limits.
+        if (const SLengthLimit* limit = LengthLimitOf(group, element); limit && !WriteXliffLimit(out, *limit))
+            return RefuseCharacter(error, group, element, QStringLiteral("шрифт ограничения длины"),
+                                   out.InvalidCharacter());
         if (!TextElement(QLatin1String("source"), sourceText, group, element, source, error))
             return false;
         if (!targetText.isEmpty()) {
