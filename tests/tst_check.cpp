@@ -79,6 +79,8 @@ class TestCheck : public QObject
     Q_OBJECT
 
 private slots:
+    void pluralForms_data();
+    void pluralForms();
     void translationAgainstReference_data();
     void translationAgainstReference();
     void printfAsMsgfmtReadsIt_data();
@@ -233,6 +235,54 @@ void TestCheck::translationAgainstReference()
 // our check has a placeholder error, and where msgfmt accepts it, none. The
 // references are format strings (a placeholder or "%%" and no lone '%'): a
 // text without them, such as "50% off", is no format string to the check.
+// A plural string "%d coins" (English one "%d coin") against the forms of one
+// translation, given as "one=…|few=…|other=…".
+void TestCheck::pluralForms_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("forms");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("ru: every form") << "ru" << "one=%d монета|few=%d монеты|many=%d монет|other=%d монеты"
+                                    << QStringList();
+    QTest::newRow("ru: forms missing")
+        << "ru" << "one=%d монета|many=%d монет"
+        << L({"note missing-text: нет текста", "error missing-form: нет формы «few» (2–4, 22–24…)",
+              "error missing-form: нет формы «other» (0,5; 1,5…)"});
+    QTest::newRow("ru: one is 21 too, the number stays")
+        << "ru" << "one=монета|few=%d монеты|many=%d монет|other=%d монеты"
+        << L({"error placeholders: форма «one»: нет плейсхолдера %d"});
+    QTest::newRow("de: one is 1 alone, a word may say it")
+        << "de" << "one=Eine Münze|other=%d Münzen" << QStringList();
+    QTest::newRow("de: a word for the number adds no placeholder")
+        << "de" << "one=Eine Münze (%s)|other=%d Münzen" << L({"error placeholders: форма «one»: лишний плейсхолдер %s"});
+    QTest::newRow("ja: one form only")
+        << "ja" << "one=1枚|other=%d枚"
+        << L({"warning extra-form: форма «one» лишняя: в языке «ja» такого числа нет, игра её не покажет"});
+    QTest::newRow("ru: all forms alike")
+        << "ru" << "one=%d монет|few=%d монет|many=%d монет|other=%d монет"
+        << L({"warning same-plurals: все 4 формы одинаковы: число не меняет текст"});
+    QTest::newRow("ru: damage in a form")
+        << "ru" << "one=%d монета\x01|few=%d монеты|many=%d монет|other=%d монеты"
+        << L({"error refused-character: форма «one» содержит символ U+0001, который нельзя записать в файл проекта"});
+    QTest::newRow("ru: not translated at all") << "ru" << "" << L({"note missing-text: нет текста"});
+}
+
+void TestCheck::pluralForms()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, forms);
+    QFETCH(QStringList, expected);
+    SSmallProject project({QStringLiteral("en"), language});
+    SElement* coins = project.AddString(QStringLiteral("coins"), {{"en", "%d coins"}});
+    project.store.SetPlural(coins, true, QStringLiteral("%d"));
+    project.store.SetForm(coins, QStringLiteral("en"), EPluralCategory::One, QStringLiteral("%d coin"));
+    for (const QString& form : forms.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        project.store.SetForm(coins, language, *PluralCategoryNamed(form.section(QLatin1Char('='), 0, 0)),
+                              form.section(QLatin1Char('='), 1).replace(QStringLiteral("\\x01"), QChar(1)));
+    CProjectCheck check(project.store);
+    QCOMPARE(Described(check.Run()), expected);
+}
+
 void TestCheck::printfAsMsgfmtReadsIt_data()
 {
     QTest::addColumn<QString>("reference");

@@ -459,6 +459,28 @@ void TestMerge::merge_data()
         Edit({{"строка: Игра / Меню: start", ""}, {"start [en]: Start", ""}, {"start [ru]: Начать", ""}}),
         Edit({{"start [ru]: Начать", approved}}), {"Игра / Меню: start"});
 
+    // Plural forms merge one by one; the reference's forms too.
+    const char* const plural = "start [ru]: Начать\nstart [множественное число]: %d\nstart [en, форма one]: One start\n"
+                               "start [ru, форма one]: Начало";
+    row("a string made plural on one side, another text edited on the other", Edit({{"start [ru]: Начать", plural}}),
+        Edit({{"exit [en]: Exit", "exit [en]: Quit"}}),
+        Edit({{"start [ru]: Начать", plural}, {"exit [en]: Exit", "exit [en]: Quit"}}));
+    const QByteArray pluralBase = Edit({{"start [ru]: Начать", plural}}).toUtf8();
+    const char* const ruOne = "start [ru, форма one]: Начало";
+    QTest::newRow("forms edited on both sides, different ones")
+        << QString::fromUtf8(pluralBase) << Edit({{ruOne, "start [ru, форма one]: Старт"}}, pluralBase)
+        << Edit({{"start [en, форма one]: One start", "start [en, форма one]: A start"}}, pluralBase)
+        << Edit({{ruOne, "start [ru, форма one]: Старт"},
+                 {"start [en, форма one]: One start", "start [en, форма one]: A start"}}, pluralBase)
+        << QStringList();
+    QTest::newRow("a form edited on both sides differently")
+        << QString::fromUtf8(pluralBase) << Edit({{ruOne, "start [ru, форма one]: Старт"}}, pluralBase)
+        << Edit({{ruOne, "start [ru, форма one]: Пуск"}}, pluralBase)
+        << Edit({{ruOne, "start [ru, форма one]: Старт"}}, pluralBase)
+        << QStringList{QStringLiteral("Игра / Меню: start [ru, форма one]")};
+    QTest::newRow("made single on one side, a form edited on the other")
+        << QString::fromUtf8(pluralBase) << Same() << Edit({{ruOne, "start [ru, форма one]: Старт"}}, pluralBase)
+        << Same() << QStringList{QStringLiteral("Игра / Меню: start [множественное число]")};
     const char* const twice = "языки: en\nгруппа: Игра\nстрока: Игра: dup\ndup [en]: A\nстрока: Игра: dup\ndup [en]: B";
     QTest::newRow("repeated identifiers are matched in order")
         << Trimmed(QString::fromUtf8(twice)) << Edit({{"dup [en]: B", "dup [en]: B2"}}, twice)

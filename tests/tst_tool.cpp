@@ -247,6 +247,19 @@ void TestTool::commands_data()
         {}, {}, "{\"languages\":[{\"language\":\"en\",\"percent\":100,\"total\":3,\"translated\":3},"
         "{\"language\":\"ru\",\"percent\":33,\"total\":3,\"translated\":1},"
         "{\"language\":\"a b\",\"percent\":0,\"total\":3,\"translated\":0}]}\n");
+    row("stats: a plural string is translated once every form is", {"stats", "@data/plurals.zes"}, 0, {}, {},
+        "en 3 / 3 · 100 %\nru 2 / 3 · 66 %\nja 3 / 3 · 100 %\n");
+    row("check: a missing form, with the numbers that take it", {"check", "@data/plurals.zes"}, 1, {}, {},
+        "ошибка: Игра: lives [ru]: нет формы «many» (0, 5–20…)\n"
+        "Ошибок: 1, предупреждений: 0, замечаний: 0.\n");
+    row("dump: the number placeholder and every form", {"dump", "@data/plurals.zes"}, 0,
+        {"coins [ru]: %d монеты\ncoins [множественное число]: %d\ncoins [en, форма one]: %d coin\n"
+         "coins [ru, форма one]: %d монета\ncoins [ru, форма few]: %d монеты\ncoins [ru, форма many]: %d монет\n"},
+        {});
+    row("diff: a string made single, a form added", {"diff", "@data/plurals.zes", "@data/plurals-after.zes"}, 1, {},
+        {}, "~ coins [множественное число]: «%d» → нет\n~ coins [en, форма one]: «%d coin» → нет\n"
+        "~ coins [ru, форма one]: «%d монета» → нет\n~ coins [ru, форма few]: «%d монеты» → нет\n"
+        "~ coins [ru, форма many]: «%d монет» → нет\n~ lives [ru, форма many]: нет → «%d жизней»\n");
     row("stats: unknown output format", {"stats", "@data/project.zes", "--format", "xml"}, 2, {},
         {"неизвестный формат «xml»"}, "");
     row("check: only notes", {"check", "@data/project.zes"}, 0, {}, {},

@@ -31,7 +31,7 @@ QString ProblemKindId(EProblemKind kind)
     static const char* const ids[] = {
         "read-finding", "language-code", "repeated-language", "empty-key", "duplicate-key", "refused-character",
         "conflict-marker", "placeholders", "markup", "white-space", "line-breaks", "escapes",
-        "double-space", "untranslated", "missing-text", "length-limit",
+        "double-space", "untranslated", "missing-text", "length-limit", "missing-form", "extra-form", "same-plurals",
     };
     return QString::fromLatin1(ids[int(kind)]);
 }

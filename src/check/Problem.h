@@ -28,6 +28,9 @@ enum class EProblemKind : quint8 {
     Untranslated,      // the same text as the reference
     MissingText,       // no text or an empty one where the reference has one
     LengthLimit,       // longer than its limit, or not fitting its box in the game's font
+    MissingForm,       // a plural string lacks the form of a category of the language
+    ExtraForm,         // a form of a category the language does not have
+    SamePlurals,       // every form alike where the language has several
 };
 
 // One problem. `group` is null for the language list and what the reader

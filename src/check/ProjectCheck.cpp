@@ -251,8 +251,11 @@ void CProjectCheck::CheckStringInto(const SGroup* checkedGroup, const SElement* 
     fontFaultTold = false;
     CheckIdentity();
     // A string without identifier is lost with all its texts; one error says it.
-    if (!element->key.isEmpty())
+    if (!element->key.isEmpty()) {
         CheckTexts();
+        if (IsPlural(element))
+            CheckPluralForms();
+    }
     SortByRank();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Finding.h"
 #include "LengthCheck.h"
+#include "PluralCategory.h"
 #include "Problem.h"
 #include "TextCompare.h"
 #include "TextShape.h"
@@ -75,6 +76,10 @@ private:
     void CheckLength(const QString& code, const QString& text, int rank);
     void ForgetGroupLimits();
     const SLengthLimit* LimitOf(const SGroup* of, const SElement* checked);
+    void CheckPluralForms();
+    void CheckFormsOf(int rank);
+    void CompareForm(int rank, EPluralCategory category, const QString& form);
+    const QVector<EPluralCategory>& CategoriesOfRank(int rank);
     void AddTextFindings(int rank, const QString& language);
     void AddProblem(int rank, ESeverity severity, EProblemKind kind, const QString& language,
                     const QString& message);
@@ -116,4 +121,6 @@ private:
     const SLengthLimit* limitOfGroup = nullptr;
     const SLengthLimit* limit = nullptr; // the string's, or its group's
     bool fontFaultTold = false;          // the string's font fault is told once
+    QVector<QVector<EPluralCategory>> pluralCategories; // by rank, filled at the first plural string
+    STextShape formReference; // the reference without its number, for a form that says it in words
 };

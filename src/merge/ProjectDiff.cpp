@@ -21,6 +21,18 @@ QString Quoted(const std::optional<QString>& value)
     return value ? Quoted(*value) : QStringLiteral("нет");
 }
 
+// "нет" for a single string, else the number placeholder quoted.
+QString PluralValue(const SElement& element)
+{
+    return IsPlural(&element) ? Quoted(NumberPlaceholderOf(&element)) : QStringLiteral("нет");
+}
+
+std::optional<QString> FormValue(const STextExtra& text, EPluralCategory category)
+{
+    const auto found = text.forms.constFind(category);
+    return found == text.forms.cend() ? std::nullopt : std::optional<QString>(*found);
+}
+
 // Whether the items both lists hold keep their order; `place` maps an item of
 // `before` to its position.
 template <typename Place>
@@ -210,6 +222,9 @@ private:
     {
         if (SameExtra(&was, &is))
             return;
+        if (IsPlural(&was) != IsPlural(&is) || NumberPlaceholderOf(&was) != NumberPlaceholderOf(&is))
+            lines << QStringLiteral("~ %1 [%2]: %3 → %4")
+                         .arg(key, PluralField(), PluralValue(was), PluralValue(is));
         QStringList codes;
         for (const SElement* element : {&was, &is})
             if (const SStringExtra* extra = element->extra.constData())
@@ -229,6 +244,11 @@ private:
             if (a.oldSource != b.oldSource)
                 lines << field + OldSourceField()
                         + QStringLiteral("]: %1 → %2").arg(Quoted(a.oldSource), Quoted(b.oldSource));
+            for (EPluralCategory category : kPluralCategories)
+                if (FormValue(a, category) != FormValue(b, category))
+                    lines << field + FormField(category)
+                            + QStringLiteral("]: %1 → %2").arg(Quoted(FormValue(a, category)),
+                                                               Quoted(FormValue(b, category)));
         }
     }
 

@@ -43,16 +43,30 @@ QString OldSourceField()
     return QStringLiteral("прежний исходный текст");
 }
 
+QString PluralField()
+{
+    return QStringLiteral("множественное число");
+}
+
+QString FormField(EPluralCategory category)
+{
+    return QStringLiteral("форма ") + PluralCategoryName(category);
+}
+
 namespace {
 
 void ListExtra(const QString& key, const SStringExtra& extra, const std::function<void(const QString&)>& line)
 {
+    if (extra.plural)
+        line(key + QStringLiteral(" [") + PluralField() + QStringLiteral("]: ") + OneLine(extra.numberPlaceholder));
     for (auto text = extra.languages.cbegin(); text != extra.languages.cend(); ++text) {
         const QString field = key + QStringLiteral(" [") + OneLine(text.key()) + QStringLiteral(", ");
         if (text->state != ETextState::Translated)
             line(field + StateField() + QStringLiteral("]: ") + TextStateName(text->state));
         if (text->oldSource)
             line(field + OldSourceField() + QStringLiteral("]: ") + OneLine(*text->oldSource));
+        for (auto form = text->forms.cbegin(); form != text->forms.cend(); ++form)
+            line(field + FormField(form.key()) + QStringLiteral("]: ") + OneLine(*form));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PluralCategory.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +23,11 @@ QString OneLine(const QString& value);
 //   menu_start [en]: Start
 //   menu_start [en, состояние]: требует проверки
 //   menu_start [en, прежний исходный текст]: Начать
+//   coins [множественное число]: %d
+//   coins [ru, форма few]: %d монеты
 // (a state only where it is not "переведено", the reference a text was
-// translated from only where it is kept). Each line goes to `line` as it is made: for a deep tree the listing is far
+// translated from only where it is kept; a plural string's number
+// placeholder, then each form beside Other, whose text is the language's). Each line goes to `line` as it is made: for a deep tree the listing is far
 // larger than the project.
 void ListProject(const CDataStorage& project, const std::function<void(const QString&)>& line);
 QStringList ListProject(const CDataStorage& project);
@@ -30,4 +35,6 @@ QStringList ListProject(const CDataStorage& project);
 // The names of the fields of a text's extra data in listings and diffs.
 QString StateField();     // "состояние"
 QString OldSourceField(); // "прежний исходный текст"
+QString PluralField();    // "множественное число"
+QString FormField(EPluralCategory category); // "форма few"
 

@@ -5,6 +5,7 @@
 #include "GroupMatch.h"
 #include "GroupWalk.h"
 #include "OrderMerge.h"
+#include "ProjectListing.h"
 #include "ProjectIndex.h"
 #include "RefusedCharacter.h"
 
@@ -418,7 +419,72 @@ private:
             conflictsOfStrings.append({r, QStringLiteral("множественное число"),
                                        QStringLiteral("формы множественного числа изменены в обеих ветках по-разному; "
                                                       "оставлены как в нашей")});
-        CDataStorage::SetPlural(merged, chosen.first, chosen.second);
+        if (!merged->extra)
+            merged->extra = new SStringExtra;
+        // Marked plural first, so that making it single drops any form a side brought.
+        merged->extra->plural = true;
+        if (!chosen.first) {
+            if (pick != EPick::Conflict && (FormsChanged(b, o) || FormsChanged(b, t)))
+                conflictsOfStrings.append({r, PluralField(),
+                                           QStringLiteral("строка сделана единственной в одной ветке, а её формы "
+                                                          "изменены в другой; формы не сохранены")});
+            CDataStorage::SetPlural(merged, false, QString());
+            return;
+        }
+        merged->extra->numberPlaceholder = chosen.second;
+        QStringList codes;
+        for (const SElement* element : {&b, &o, &t})
+            if (const SStringExtra* extra = element->extra.constData())
+                codes += extra->languages.keys();
+        codes.removeDuplicates();
+        for (const QString& code : qAsConst(codes))
+            MergeForms(r, code, b, o, t, merged);
+    }
+
+    // Whether a side that kept the string plural changed any of its forms.
+    static bool FormsChanged(const SElement& base, const SElement& side)
+    {
+        if (!IsPlural(&side))
+            return false;
+        auto forms = [](const SElement& e) {
+            QMap<QString, QMap<EPluralCategory, QString>> all;
+            if (const SStringExtra* extra = e.extra.constData())
+                for (auto text = extra->languages.cbegin(); text != extra->languages.cend(); ++text)
+                    if (!text->forms.isEmpty())
+                        all.insert(text.key(), text->forms);
+            return all;
+        };
+        return forms(base) != forms(side);
+    }
+
+    // Each form merges on its own, as a text does; changed on both sides
+    // differently, ours is kept and the conflict named.
+    void MergeForms(int r, const QString& code, const SElement& b, const SElement& o, const SElement& t,
+                    SElement* merged)
+    {
+        auto forms = [&](const SElement& e) {
+            const STextExtra* extra = TextExtraOf(&e, code);
+            return extra ? extra->forms : QMap<EPluralCategory, QString>();
+        };
+        const QMap<EPluralCategory, QString> fb = forms(b), fo = forms(o), ft = forms(t);
+        QMap<EPluralCategory, QString> result;
+        for (EPluralCategory category : kPluralCategories) {
+            auto form = [category](const QMap<EPluralCategory, QString>& f) {
+                return f.contains(category) ? std::optional<QString>(f.value(category)) : std::nullopt;
+            };
+            const EPick pick = Pick(form(fb), form(fo), form(ft));
+            if (pick == EPick::Conflict)
+                conflictsOfStrings.append({r, QStringLiteral("%1, %2").arg(code, FormField(category)),
+                                           QStringLiteral("форма изменена в обеих ветках по-разному (в их ветке — "
+                                                          "«%1»); оставлена как в нашей")
+                                               .arg(ft.value(category))});
+            if (const std::optional<QString> chosen = pick == EPick::Theirs ? form(ft) : form(fo))
+                result.insert(category, *chosen);
+        }
+        STextExtra& entry = merged->extra->languages[code];
+        entry.forms = result;
+        if (entry.IsPlain())
+            merged->extra->languages.remove(code);
     }
 
     const QString& Reference() const { return stores[kOurs]->languages.isEmpty() ? kNoCode : stores[kOurs]->languages.first(); }

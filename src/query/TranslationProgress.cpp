@@ -1,6 +1,7 @@
 #include "TranslationProgress.h"
 
 #include "CDataStorage.h"
+#include "PluralRules.h"
 
 #include <algorithm>
 
@@ -18,6 +19,7 @@ QString SLanguageProgress::Text() const
 void CTranslationProgress::Recount(const CDataStorage& store)
 {
     languages.clear();
+    categories.clear();
     byCode.clear();
     for (const QString& code : store.languages) {
         // A code listed twice is one language, shown once.
@@ -26,12 +28,24 @@ void CTranslationProgress::Recount(const CDataStorage& store)
             continue;
         byCode.append(languages.size());
         languages.append({code, 0, 0});
+        categories.append(PluralCategoriesOf(code));
     }
     std::sort(byCode.begin(), byCode.end(),
               [this](int a, int b) { return languages[a].language < languages[b].language; });
     for (const SElement* element : store.allElements)
         Count(*element);
 }
+
+namespace {
+
+bool HasEveryForm(const SElement& element, const QString& language, const QVector<EPluralCategory>& categories)
+{
+    return std::all_of(categories.cbegin(), categories.cend(), [&](EPluralCategory category) {
+        return !FormOf(&element, language, category).isEmpty();
+    });
+}
+
+} // namespace
 
 void CTranslationProgress::Forget(const SElement& element)
 {
@@ -47,6 +61,7 @@ void CTranslationProgress::Add(const SElement& element, int sign)
 {
     if (element.key.isEmpty())
         return;
+    const bool plural = IsPlural(&element);
     auto text = element.texts.cbegin();
     const auto end = element.texts.cend();
     for (int index : byCode) {
@@ -54,7 +69,8 @@ void CTranslationProgress::Add(const SElement& element, int sign)
         while (text != end && text.key() < progress.language)
             ++text;
         progress.total += sign;
-        if (text != end && text.key() == progress.language && !text.value().isEmpty())
+        if (text != end && text.key() == progress.language && !text.value().isEmpty()
+            && (!plural || HasEveryForm(element, progress.language, categories[index])))
             progress.translated += sign;
     }
 }

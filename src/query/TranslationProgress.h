@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PluralCategory.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -8,7 +10,8 @@ class CDataStorage;
 struct SElement;
 
 // How far one language is: strings with a non-empty text among the strings
-// that have an identifier (a string without one is never written).
+// that have an identifier (a string without one is never written); a plural
+// string counts once every category of the language has its form.
 struct SLanguageProgress
 {
     QString language;
@@ -36,6 +39,7 @@ private:
     void Add(const SElement& element, int sign);
 
     QVector<SLanguageProgress> languages;
+    QVector<QVector<EPluralCategory>> categories; // of each of `languages`
     // Indexes into `languages` sorted by code, for one pass over a string's texts.
     QVector<int> byCode;
 };

@@ -147,3 +147,11 @@ QString PluralExamples(const QString& language, EPluralCategory category)
         return shown.isEmpty() ? QString() : shown.join(QStringLiteral("; ")) + QStringLiteral("…");
     });
 }
+
+bool PluralCategoryIsOneNumber(const QString& language, EPluralCategory category)
+{
+    return Cache().With(language, [category](const SLanguageRules& rules) {
+        const QVector<QPair<int, int>> runs = IntegerRuns(rules, category, 200);
+        return runs.size() == 1 && runs[0].first == runs[0].second;
+    });
+}

@@ -16,3 +16,6 @@ EPluralCategory PluralCategoryOf(const QString& language, double number);
 // A few numbers that take `category` in `language`, as the window labels a
 // form: "1, 21, 31…"; runs of whole numbers are joined ("2–4, 22–24…").
 QString PluralExamples(const QString& language, EPluralCategory category);
+// Whether `category` takes exactly one whole number in `language` (English
+// one: 1; Arabic zero, one, two), where a word can stand for the number.
+bool PluralCategoryIsOneNumber(const QString& language, EPluralCategory category);

@@ -69,6 +69,12 @@ void ReadListing(const QString& listing, CDataStorage& store)
             const int comma = field.indexOf(QStringLiteral(", "));
             if (field == QStringLiteral("комментарий")) {
                 current->comment = value;
+            } else if (field == PluralField()) {
+                store.SetPlural(current, true, value);
+            } else if (comma > 0 && field.mid(comma + 2).startsWith(QStringLiteral("форма "))) {
+                const QString code = field.left(comma);
+                store.SetForm(current, code, *PluralCategoryNamed(field.mid(comma + 2).section(QLatin1Char(' '), 1)),
+                              value);
             } else if (comma > 0) {
                 const QString code = field.left(comma);
                 STextExtra extra = TextExtraOf(current, code) ? *TextExtraOf(current, code) : STextExtra();
