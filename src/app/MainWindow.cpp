@@ -5,6 +5,7 @@
 #include "ProjectEditor.h"
 #include "ColumnWidths.h"
 #include "EditorPane.h"
+#include "FileCommands.h"
 #include "FileError.h"
 #include "FileFormats.h"
 #include "FindBar.h"
@@ -82,7 +83,10 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     SFileError loadError;
     FindingList findings;
     // Taken before the read: a change made while reading is then noticed too.
-    projectStamp = FileStampOf(startPath);
+    files = new CFileCommands(this, *editor, [this] { return modified; });
+    connect(files, &CFileCommands::replaced, this, &MainWindow::InitWidgets);
+    connect(files, &CFileCommands::nameChanged, this, &MainWindow::ShowProjectName);
+    files->SetProjectStamp(FileStampOf(startPath));
     {
         CProgressDialog progress(nullptr, QStringLiteral("Открытие"), startPath,
                                  CProgressDialog::EStop::NotOffered);
@@ -125,7 +129,7 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     // user has to know before editing the empty project that replaced it.
     const bool missing = loadError.reason.isEmpty() && !QFileInfo::exists(startPath);
     if (!loadError.reason.isEmpty() || (missing && reportMissing))
-        ShowReadFailure(startPath, loadError);
+        files->ShowReadFailure(startPath, loadError);
     ShowOpenFindings(this, startPath, findings);
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "FileStamp.h"
-
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -22,6 +20,7 @@ class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class CEditorPane;
+class CFileCommands;
 class CProjectEditor;
 class CFindBar;
 class CRowSizer;
@@ -127,15 +126,6 @@ private:
     void CommitCellEdit();
     void AddString();
 
-    void ShowReadFailure(const QString& path, const SFileError& error);
-    void ShowFailure(const QString& what, const QString& path, const SFileError& error);
-    void ShowInfo(const QString& text);
-    bool AskToSave(const QString& text);
-    void SaveTo(const QString& path);
-    void WriteProjectTo(const QString& target);
-    QString AskProjectPath();
-    bool ChangedOnDisk(const QString& path) const;
-    bool AskExportLanguage(QString* language);
     void CreateUndoActions(QMenu* editMenu);
     void onCleanChanged(bool clean);
     // Shows the place of an undo or a redo: the group chosen, the string's
@@ -172,5 +162,5 @@ private:
     QSplitter* bodySplitter = nullptr;
     CRowSizer* rowSizer = nullptr;
     CStringFinder* finder = nullptr;
-    SFileStamp projectStamp; // of the project file as last read or written
+    CFileCommands* files = nullptr;
 };

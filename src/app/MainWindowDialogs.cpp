@@ -1,4 +1,6 @@
-// The commands of the main window that open the languages and import dialogs.
+// The window's commands that reach the file commands, and those that open
+// the languages and import dialogs. An open cell editor's text is handed in
+// first: it is a change too.
 
 #include "MainWindow.h"
 
@@ -6,9 +8,12 @@
 #include "ProjectEditor.h"
 #include "ExcelImportWindow.h"
 #include "Extension.h"
+#include "FileCommands.h"
 #include "FileFormats.h"
 #include "LanguagesWindow.h"
 #include "Prompt.h"
+
+#include <QCloseEvent>
 
 namespace {
 
@@ -31,6 +36,61 @@ int RunImportDialog(const SFileFormat& format, CProjectEditor& editor)
 }
 
 } // namespace
+
+void MainWindow::NewProject()
+{
+    CommitCellEdit();
+    files->NewProject();
+}
+
+void MainWindow::CreateFromFiles()
+{
+    CommitCellEdit();
+    files->CreateFromFiles();
+}
+
+void MainWindow::Open()
+{
+    CommitCellEdit();
+    files->Open();
+}
+
+void MainWindow::Save()
+{
+    CommitCellEdit();
+    files->Save();
+}
+
+void MainWindow::SaveAs()
+{
+    CommitCellEdit();
+    files->SaveAs();
+}
+
+void MainWindow::ExportTo(const SFileFormat& format)
+{
+    CommitCellEdit();
+    files->ExportTo(format);
+}
+
+void MainWindow::SaveGameXML()
+{
+    ExportTo(*FindFileFormat(QStringLiteral("game")));
+}
+
+void MainWindow::ExportExcel()
+{
+    ExportTo(*FindFileFormat(QStringLiteral("excel")));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    CommitCellEdit();
+    if (files->MayClose())
+        event->accept();
+    else
+        event->ignore();
+}
 
 void MainWindow::ShowLanguagesWindow()
 {

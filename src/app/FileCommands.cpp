@@ -1,22 +1,20 @@
-// The file commands: open, save and the exports, and the question before
-// unsaved changes would be lost.
-
-#include "MainWindow.h"
+#include "FileCommands.h"
 
 #include "CDataStorage.h"
-#include "ProjectEditor.h"
+#include "CreateProjectWindow.h"
 #include "DeferredFree.h"
 #include "FileError.h"
 #include "FileFormats.h"
 #include "OpenFindings.h"
-#include "CreateProjectWindow.h"
 #include "ProgressDialog.h"
+#include "ProjectEditor.h"
 #include "Prompt.h"
 #include "SaveQuestions.h"
 #include "UnwritableRepair.h"
 
-#include <QCloseEvent>
+#include <QDialog>
 #include <QFileInfo>
+#include <QWidget>
 
 #include <memory>
 
@@ -26,10 +24,17 @@ const QString projectFilter = QStringLiteral("*.zes");
 
 } // namespace
 
-void MainWindow::NewProject()
+CFileCommands::CFileCommands(QWidget* window, CProjectEditor& editor, std::function<bool()> modified)
+    : QObject(window)
+    , window(window)
+    , editor(editor)
+    , modified(std::move(modified))
 {
-    CommitCellEdit();
-    if (modified
+}
+
+void CFileCommands::NewProject()
+{
+    if (modified()
         && !AskToSave(QStringLiteral("У вас есть не сохранённые данные. Желаете ли вы их сохранить "
                                      "перед созданием нового проекта?")))
         return;
@@ -37,21 +42,20 @@ void MainWindow::NewProject()
     fresh->CreateDefaultProject();
     CDataStorage::GetInstance()->Swap(*fresh); // `fresh` now holds the replaced project
     projectStamp = SFileStamp();
-    InitWidgets();
+    emit replaced();
     // The history's commands point into the replaced project.
-    editor->ProjectReplaced();
-    ShowProjectName();
+    editor.ProjectReplaced();
+    emit nameChanged();
     FreeInBackground(std::move(fresh));
 }
 
-void MainWindow::CreateFromFiles()
+void CFileCommands::CreateFromFiles()
 {
-    CommitCellEdit();
-    if (modified
+    if (modified()
         && !AskToSave(QStringLiteral("У вас есть не сохранённые данные. Желаете ли вы их сохранить "
                                      "перед созданием нового проекта?")))
         return;
-    CreateProjectWindow dialog(this);
+    CreateProjectWindow dialog(window);
     if (dialog.exec() != QDialog::Accepted)
         return;
     std::unique_ptr<CDataStorage> made = dialog.TakeProject();
@@ -59,18 +63,17 @@ void MainWindow::CreateFromFiles()
         return;
     CDataStorage::GetInstance()->Swap(*made); // `made` now holds the replaced project
     projectStamp = SFileStamp();
-    InitWidgets();
-    editor->ProjectReplaced();
+    emit replaced();
+    editor.ProjectReplaced();
     // The project is in no file yet: closing the window asks to save it.
-    editor->MarkUnsaved();
-    ShowProjectName();
+    editor.MarkUnsaved();
+    emit nameChanged();
     FreeInBackground(std::move(made));
 }
 
-void MainWindow::Open()
+void CFileCommands::Open()
 {
-    CommitCellEdit();
-    if (modified
+    if (modified()
         && !AskToSave(QStringLiteral("У вас есть не сохранённые данные. Желаете ли вы их сохранить "
                                      "перед открытием другого проекта?")))
         return;
@@ -84,7 +87,7 @@ void MainWindow::Open()
     const SFileStamp stamp = FileStampOf(path);
     bool read = false;
     {
-        CProgressDialog progress(this, QStringLiteral("Открытие"), path, CProgressDialog::EStop::NotOffered);
+        CProgressDialog progress(window, QStringLiteral("Открытие"), path, CProgressDialog::EStop::NotOffered);
         read = opened->OpenProject(path, &error, &findings);
     }
     if (!read) {
@@ -93,51 +96,38 @@ void MainWindow::Open()
     }
     CDataStorage::GetInstance()->Swap(*opened); // `opened` now holds the replaced project
     projectStamp = stamp;
-    InitWidgets();
+    emit replaced();
     // The history's commands point into the replaced project.
-    editor->ProjectReplaced();
-    ShowProjectName();
+    editor.ProjectReplaced();
+    emit nameChanged();
     // Only now does no widget point into the replaced project; freeing it
     // takes about as long as reading one, so it is not waited for.
     FreeInBackground(std::move(opened));
-    ShowOpenFindings(this, path, findings);
+    ShowOpenFindings(window, path, findings);
 }
 
-void MainWindow::Save()
+void CFileCommands::Save()
 {
-    CommitCellEdit();
     const QString path = CDataStorage::GetInstance()->filePath;
     SaveTo(path.isEmpty() ? AskProjectPath() : path);
 }
 
-void MainWindow::SaveAs()
+void CFileCommands::SaveAs()
 {
-    CommitCellEdit();
     SaveTo(AskProjectPath());
 }
 
-QString MainWindow::AskProjectPath()
+QString CFileCommands::AskProjectPath()
 {
-    return AskSavePath(this, QStringLiteral("Сохранить проект"), projectFilter, QStringLiteral("zes"));
-}
-
-void MainWindow::SaveGameXML()
-{
-    ExportTo(*FindFileFormat(QStringLiteral("game")));
-}
-
-void MainWindow::ExportExcel()
-{
-    ExportTo(*FindFileFormat(QStringLiteral("excel")));
+    return AskSavePath(window, QStringLiteral("Сохранить проект"), projectFilter, QStringLiteral("zes"));
 }
 
 // Asks for the path (and the language, for a format of one language per
 // file), completes the path with the format's extension, writes, and tells the
 // truth about the outcome. Neither the file path nor `modified` changes.
-void MainWindow::ExportTo(const SFileFormat& format)
+void CFileCommands::ExportTo(const SFileFormat& format)
 {
-    CommitCellEdit();
-    const QString path = AskSavePath(this, format.exportCaption, format.filter, format.extension);
+    const QString path = AskSavePath(window, format.exportCaption, format.filter, format.extension);
     if (path.isEmpty())
         return;
     QString language;
@@ -146,8 +136,8 @@ void MainWindow::ExportTo(const SFileFormat& format)
     SFileError error;
     bool written = false;
     {
-        CProgressDialog progress(this, QStringLiteral("Экспорт"), path, CProgressDialog::EStop::Offered);
-        written = editor->Export(
+        CProgressDialog progress(window, QStringLiteral("Экспорт"), path, CProgressDialog::EStop::Offered);
+        written = editor.Export(
             [&] { return format.write(*CDataStorage::GetInstance(), path, language, &error); });
     }
     if (written)
@@ -158,7 +148,7 @@ void MainWindow::ExportTo(const SFileFormat& format)
 
 // A code of the project's language list; false when the user cancelled or
 // named another code, which is then refused.
-bool MainWindow::AskExportLanguage(QString* language)
+bool CFileCommands::AskExportLanguage(QString* language)
 {
     const QStringList& codes = CDataStorage::GetInstance()->languages;
     QString answer;
@@ -174,41 +164,37 @@ bool MainWindow::AskExportLanguage(QString* language)
     return false;
 }
 
-void MainWindow::closeEvent(QCloseEvent* event)
+bool CFileCommands::MayClose()
 {
-    CommitCellEdit();
-    if (!modified
-        || AskToSave(QStringLiteral("У вас есть не сохранённые данные. Желаете ли вы их сохранить "
-                                    "перед выходом?")))
-        event->accept();
-    else
-        event->ignore();
+    return !modified()
+           || AskToSave(QStringLiteral("У вас есть не сохранённые данные. Желаете ли вы их сохранить "
+                                       "перед выходом?"));
 }
 
 // Yes saves and goes on only when the project reached its file; No goes on
 // without saving; anything else stops the command.
-bool MainWindow::AskToSave(const QString& text)
+bool CFileCommands::AskToSave(const QString& text)
 {
     const CPrompt::Button answer = CPrompt::Current().Message(
-        this, CPrompt::Kind::Question, QStringLiteral("Сохранить изменения"), text,
+        window, CPrompt::Kind::Question, QStringLiteral("Сохранить изменения"), text,
         CPrompt::Yes | CPrompt::No | CPrompt::Cancel);
     if (answer == CPrompt::Yes) {
         Save();
-        return !modified;
+        return !modified();
     }
     return answer == CPrompt::No;
 }
 
 // Writes the project to `path` (empty: the user cancelled the name question)
 // once nothing would be lost without the user's word.
-void MainWindow::SaveTo(const QString& path)
+void CFileCommands::SaveTo(const QString& path)
 {
     CDataStorage* storage = CDataStorage::GetInstance();
-    if (path.isEmpty() || !ConfirmStringsWithoutKey(this, *storage))
+    if (path.isEmpty() || !ConfirmStringsWithoutKey(window, *storage))
         return;
     QString target = path;
     while (ChangedOnDisk(target)) {
-        const EChangedOnDisk answer = AskChangedOnDisk(this, target);
+        const EChangedOnDisk answer = AskChangedOnDisk(window, target);
         if (answer == EChangedOnDisk::Replace)
             break;
         target = answer == EChangedOnDisk::SaveElsewhere ? AskProjectPath() : QString();
@@ -216,24 +202,24 @@ void MainWindow::SaveTo(const QString& path)
             return;
     }
     // The empty texts the table showed reach the file, as one step.
-    editor->GiveShownEmptyTexts();
+    editor.GiveShownEmptyTexts();
     WriteProjectTo(target);
-    ShowProjectName();
+    emit nameChanged();
 }
 
 // A save refused for characters XML cannot carry may remove them and write again.
-void MainWindow::WriteProjectTo(const QString& target)
+void CFileCommands::WriteProjectTo(const QString& target)
 {
     CDataStorage* storage = CDataStorage::GetInstance();
     SFileError error;
     bool saved = false;
     {
-        CProgressDialog progress(this, QStringLiteral("Сохранение"), target, CProgressDialog::EStop::NotOffered);
+        CProgressDialog progress(window, QStringLiteral("Сохранение"), target, CProgressDialog::EStop::NotOffered);
         saved = storage->SaveProject(target, &error);
     }
     if (saved) {
         projectStamp = FileStampOf(target);
-        editor->MarkSaved();
+        editor.MarkSaved();
         ShowInfo(QStringLiteral("Файл сохранён!"));
         return;
     }
@@ -241,7 +227,7 @@ void MainWindow::WriteProjectTo(const QString& target)
     if (shown.file.isEmpty())
         shown.file = target;
     const QString refusal = QStringLiteral("Не удалось сохранить проект:\n") + shown.ToText();
-    const ERepair repair = OfferToRemoveUnwritable(this, refusal, *editor);
+    const ERepair repair = OfferToRemoveUnwritable(window, refusal, editor);
     if (repair == ERepair::NotOffered)
         ShowFailure(QStringLiteral("Не удалось сохранить проект"), shown.file, shown);
     if (repair == ERepair::Removed)
@@ -250,7 +236,7 @@ void MainWindow::WriteProjectTo(const QString& target)
 
 // Only the open project file has a stamp to compare; a file that is gone
 // holds nothing a save could destroy.
-bool MainWindow::ChangedOnDisk(const QString& path) const
+bool CFileCommands::ChangedOnDisk(const QString& path) const
 {
     const QString open = CDataStorage::GetInstance()->filePath;
     if (open.isEmpty() || QFileInfo(path) != QFileInfo(open))
@@ -259,7 +245,7 @@ bool MainWindow::ChangedOnDisk(const QString& path) const
     return now.exists && now != projectStamp;
 }
 
-void MainWindow::ShowReadFailure(const QString& path, const SFileError& error)
+void CFileCommands::ShowReadFailure(const QString& path, const SFileError& error)
 {
     SFileError shown = error;
     if (shown.reason.isEmpty())
@@ -267,7 +253,7 @@ void MainWindow::ShowReadFailure(const QString& path, const SFileError& error)
     ShowFailure(QStringLiteral("Не удалось открыть проект"), path, shown);
 }
 
-void MainWindow::ShowFailure(const QString& what, const QString& path, const SFileError& error)
+void CFileCommands::ShowFailure(const QString& what, const QString& path, const SFileError& error)
 {
     SFileError shown = error;
     if (shown.file.isEmpty())
@@ -276,7 +262,7 @@ void MainWindow::ShowFailure(const QString& what, const QString& path, const SFi
                                what + QStringLiteral(":\n") + shown.ToText(), CPrompt::Ok);
 }
 
-void MainWindow::ShowInfo(const QString& text)
+void CFileCommands::ShowInfo(const QString& text)
 {
     CPrompt::Current().Message(nullptr, CPrompt::Kind::Information, QStringLiteral("Info"), text,
                                CPrompt::Ok);
