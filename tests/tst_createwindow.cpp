@@ -38,8 +38,9 @@ void TestCreateWindow::preview_data()
     QTest::addColumn<QStringList>("report"); // lines the report holds
     QTest::newRow("a template and its catalogs")
         << "po" << QStringList{"game.pot", "de.po", "fr.po"} << QStringList{"game / game: 5"}
-        << QStringList{"5 строк в 1 группе; языки: en, de, fr", "Не взято (3):",
-                       TestData("create/fr.po") + ": msgid «Quit game»: перевод помечен как неточный (fuzzy)"};
+        << QStringList{"5 строк в 1 группе; языки: en, de, fr",
+                       "Неточных переводов (fuzzy), взятых со статусом «требует проверки»: 1", "Не взято (2):",
+                       TestData("create/fr.po") + ": msgid «%d coin»: множественные формы в проекте не хранятся"};
     QTest::newRow("files of another format make nothing")
         << "xliff" << QStringList{"de.po"} << QStringList()
         << QStringList{"Проект не создан: " + TestData("create/de.po")

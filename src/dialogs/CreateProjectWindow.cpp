@@ -146,6 +146,9 @@ void CreateProjectWindow::ShowProject(const SMadeProject& made)
                                RussianCount(made.groups, QStringLiteral("группе"), QStringLiteral("группах"),
                                             QStringLiteral("группах")),
                                made.languages.join(QStringLiteral(", ")))};
+    if (made.needReview > 0)
+        lines << QStringLiteral("Неточных переводов (fuzzy), взятых со статусом «требует проверки»: %1")
+                     .arg(made.needReview);
     for (const SFileError& notice : made.notices)
         lines << notice.ToText();
     if (!made.leftOut.isEmpty())

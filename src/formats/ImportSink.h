@@ -60,4 +60,9 @@ public:
     // msgid together in a project made from a catalog (PoFile.h). An import
     // takes it for a string the project lacks under the first identifier.
     virtual void SetCatalogKey(std::string_view /*key*/) {}
+    // The text of the current string in a slot that the file marks as not
+    // finished (a fuzzy PO entry), given right after SkipText left it out; a
+    // project made from the file keeps it as needing review, with the source
+    // it was made from when the file says (a PO entry's "#| msgid").
+    virtual void SetDraft(int /*slot*/, const char* /*text*/, size_t /*size*/, const char* /*previousSource*/) {}
 };

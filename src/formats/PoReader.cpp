@@ -149,6 +149,7 @@ public:
             return true;
         if (po_message_is_fuzzy(message)) {
             Skip(where, QStringLiteral("перевод помечен как неточный (fuzzy)"));
+            GiveDraft(msgstr, po_message_prev_msgid(message));
         } else {
             const std::string_view text = Utf8(msgstr);
             out.SetText(slot, text.data(), text.size());
@@ -173,6 +174,16 @@ private:
             out.StartString(GettextKey(key, source, context != nullptr));
         }
         out.SetSource(QString(), source.data(), source.size());
+    }
+
+    void GiveDraft(const char* msgstr, const char* previous)
+    {
+        std::string older;
+        const bool known = previous && Valid(previous);
+        if (known)
+            older = Utf8(previous);
+        const std::string_view text = Utf8(msgstr);
+        out.SetDraft(slot, text.data(), text.size(), known ? older.c_str() : nullptr);
     }
 
     bool Valid(const char* bytes)

@@ -115,8 +115,15 @@ QString Entry(const SGroup* group, const SElement* element, const QString& sourc
         for (const QString& line : element->comment.split(QLatin1Char('\n')))
             out += line.isEmpty() ? QStringLiteral("#.\n") : QStringLiteral("#. ") + OneLine(line) + QLatin1Char('\n');
     out += Reference(group);
-    if (!why.isEmpty())
+    // A text that needs review is gettext's fuzzy entry, with the source it
+    // was made from as the previous msgid, as msgmerge writes it.
+    const STextExtra* extra = targetText.isEmpty() ? nullptr : TextExtraOf(element, target);
+    const bool review = extra && extra->state == ETextState::NeedsReview;
+    if (!why.isEmpty() || review)
         out += QStringLiteral("#, fuzzy\n");
+    if (review && extra->oldSource && *extra->oldSource != sourceText)
+        for (const QString& line : Field("msgid", *extra->oldSource).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            out += QStringLiteral("#| ") + line + QLatin1Char('\n');
     if (const std::optional<QString> context = EntryContext(element->key, sourceText))
         out += Field("msgctxt", *context);
     out += Field("msgid", sourceText);

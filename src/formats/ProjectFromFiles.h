@@ -31,6 +31,7 @@ struct SMadeProject
     // source, rows with different texts...), in file order.
     QVector<SFileError> leftOut;
     QVector<SFileError> notices; // refused language codes, which sheet was read
+    int needReview = 0; // unfinished translations (fuzzy) kept as needing review
 };
 
 // Builds a new project in `store` (which must be empty) from the files, each
@@ -39,6 +40,7 @@ struct SMadeProject
 // the files give (an XLIFF <file>, a workbook's group rows), else one group
 // named after the first file; then every language of every file, imported by
 // the import's own rule, so that a text the import would leave out is left
-// out here too and named. False with a report when a file cannot be read;
+// out here too and named; an unfinished translation (a fuzzy PO entry) is
+// kept as needing review instead. False with a report when a file cannot be read;
 // `store` is then empty.
 bool MakeProjectFromFiles(const SProjectFiles& files, CDataStorage& store, SMadeProject* made, SFileError* error);

@@ -93,8 +93,17 @@ struct SReadContent : CImportSink
         int slot;
         QString where;
         QString reason;
+        bool draft = false; // its text is kept as a draft (SetDraft)
     };
     QVector<SSkipped> skipped;
+    struct SDraft
+    {
+        size_t row;
+        int slot;
+        QString text;
+        std::optional<QString> previousSource;
+    };
+    std::vector<SDraft> drafts; // few: a catalog's fuzzy entries
     CTextArena keyBytes; // apart from the texts, so that sorting the identifiers stays in cache
     CTextArena textBytes;
     std::vector<SSpan> keys;         // one per accepted row or `s`
@@ -214,6 +223,16 @@ struct SReadContent : CImportSink
             structure->SetSource(language, text, size);
     }
 
+    void SetDraft(int slot, const char* text, size_t size, const char* previousSource) override
+    {
+        if (keys.empty() || skipped.isEmpty())
+            return;
+        skipped.back().draft = true;
+        drafts.push_back(SDraft{keys.size() - 1, slot, TextFromUtf8(text, size),
+                                previousSource ? std::optional<QString>(QString::fromUtf8(previousSource))
+                                               : std::nullopt});
+    }
+
     void SkipText(int slot, const QString& where, const QString& reason) override
     {
         skipped.append(SSkipped{slot, where, reason});
@@ -252,6 +271,7 @@ struct SReadContent : CImportSink
         sourceLanguageOfRow.clear();
         sourceLanguages.clear();
         catalogKeys.clear();
+        drafts.clear();
     }
 };
 
@@ -710,14 +730,32 @@ std::vector<SOlderSource> CTranslationReader::OlderOf(const CDataStorage& store,
     return older;
 }
 
-QVector<SFileError> CTranslationReader::LeftOut(const CDataStorage& store, const QString& code) const
+std::vector<SDraftText> CTranslationReader::Drafts(const CDataStorage& store, const QString& code) const
+{
+    std::vector<SDraftText> drafts;
+    const int slot = data->SlotOf(code);
+    for (const SReadContent::SDraft& draft : data->drafts) {
+        if (draft.slot != slot)
+            continue;
+        std::string_view key = View(data->keys[draft.row]);
+        if (draft.row < data->catalogKeys.size() && data->catalogKeys[draft.row].text
+            && !store.KeyExists(QString::fromUtf8(key.data(), int(key.size()))))
+            key = View(data->catalogKeys[draft.row]);
+        drafts.push_back(SDraftText{QString::fromUtf8(key.data(), int(key.size())), draft.text,
+                                    draft.previousSource});
+    }
+    return drafts;
+}
+
+QVector<SFileError> CTranslationReader::LeftOut(const CDataStorage& store, const QString& code,
+                                                bool draftsKept) const
 {
     QVector<SFileError> texts;
     const int slot = data->SlotOf(code);
     if (slot < 0)
         return texts;
     for (const SReadContent::SSkipped& skipped : data->skipped)
-        if (skipped.slot == slot)
+        if (skipped.slot == slot && !(draftsKept && skipped.draft))
             texts.append(SFileError{data->path, 0, 0, QStringLiteral("%1: %2").arg(skipped.where, skipped.reason)});
     const SChosenRows chosen = ChooseFor(store, slot);
     texts += chosen.withNul;

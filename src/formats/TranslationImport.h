@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
 #include <vector>
 
 class CImportSink;
@@ -43,6 +44,15 @@ struct SSourceMatch
     QString fileKey;  // the file's identifier (a po2xliff id, a msgid)
     QString source;   // the source text it was translated from
     QStringList keys; // the strings that take its text
+};
+
+// A text the file marks unfinished (a fuzzy PO entry): never imported, but
+// kept as needing review in a project made from the file.
+struct SDraftText
+{
+    QString key;
+    QString text;
+    std::optional<QString> previousSource; // what the file says it was translated from
 };
 
 // Reads a translation file of any importable format once and offers its
@@ -92,7 +102,11 @@ public:
     std::vector<SOlderSource> OlderSources(const CDataStorage& store, const QString& code) const;
     // SkippedTexts, then one report per OlderSources entry: every text of
     // `code` the file gives that an import leaves out, with its reason.
-    QVector<SFileError> LeftOut(const CDataStorage& store, const QString& code) const;
+    // `draftsKept`: without the texts Drafts gives, which the caller keeps.
+    QVector<SFileError> LeftOut(const CDataStorage& store, const QString& code, bool draftsKept = false) const;
+    // The texts of `code` the file marks unfinished (CImportSink::SetDraft),
+    // by the identifier the project has them under.
+    std::vector<SDraftText> Drafts(const CDataStorage& store, const QString& code) const;
     // Assemble without the translations of older sources: what an import
     // of `code` into this project takes from the file.
     // `older`, when given, receives them.
