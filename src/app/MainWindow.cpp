@@ -18,6 +18,7 @@
 #include "RowSizer.h"
 #include "StringFinder.h"
 #include "StringTableModel.h"
+#include "TableCommands.h"
 #include "TextDelegate.h"
 #include "TranslationStatus.h"
 
@@ -84,6 +85,9 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     FindingList findings;
     // Taken before the read: a change made while reading is then noticed too.
     files = new CFileCommands(this, *editor, [this] { return modified; });
+    tableCommands = new CTableCommands(this, stringsTable, stringsModel, *editor, [this] { CommitCellEdit(); });
+    connect(tableCommands, &CTableCommands::moved, this,
+            [this](const QString& message) { statusBar()->showMessage(message, 5000); });
     connect(files, &CFileCommands::replaced, this, &MainWindow::InitWidgets);
     connect(files, &CFileCommands::nameChanged, this, &MainWindow::ShowProjectName);
     files->SetProjectStamp(FileStampOf(startPath));
@@ -118,8 +122,8 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
             SLOT(ShowTableMenu(const QPoint&)));
     connect(groupsTree, SIGNAL(customContextMenuRequested(const QPoint&)), this,
             SLOT(ShowGroupsMenu(const QPoint&)));
-    connect(new CGroupDropTarget(groupsTree), &CGroupDropTarget::dropped, this,
-            &MainWindow::MoveSelectedRows);
+    connect(new CGroupDropTarget(groupsTree), &CGroupDropTarget::dropped, tableCommands,
+            &CTableCommands::MoveSelectedRows);
 
     resize(StartSize());
     show();
@@ -213,7 +217,6 @@ void MainWindow::CreateMenus()
     check->setShortcut(QKeySequence(Qt::Key_F7));
     connect(check, &QAction::triggered, this, &MainWindow::CheckProject);
     CreateStepActions(editMenu);
-    CreateRowActions();
     CreateFindActions(editMenu);
 
     connect(save, SIGNAL(triggered()), this, SLOT(Save()));

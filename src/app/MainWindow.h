@@ -21,6 +21,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class CEditorPane;
 class CFileCommands;
+class CTableCommands;
 class CProjectEditor;
 class CFindBar;
 class CRowSizer;
@@ -110,18 +111,6 @@ private:
     static QSize StartSize();
     void CreateMenus();
     void CreateStepActions(QMenu* editMenu);
-    void CreateRowActions();
-    QVector<int> SelectedRowNumbers(int alsoRow) const;
-    // Deletes the strings of the selected rows (or of `alsoRow` alone) after one question.
-    void DeleteSelectedRows(int alsoRow);
-    // Ctrl+C and Ctrl+V in the table: cells as tab-separated text.
-    // Moves the strings of the selected rows to the end of `target`
-    // (a drop onto the tree, "Переместить в группу…").
-    void MoveSelectedRows(SGroup* target);
-    void MoveSelectedRowsToChosenGroup();
-    void CopyCells();
-    void PasteCells();
-    QString PasteRefusal(const QVector<QPair<QModelIndex, QString>>& cells) const;
     QList<QAction*> AddFormatActions(QMenu* fileMenu, QMenu* exchangeMenu);
     void CommitCellEdit();
     void AddString();
@@ -163,4 +152,5 @@ private:
     CRowSizer* rowSizer = nullptr;
     CStringFinder* finder = nullptr;
     CFileCommands* files = nullptr;
+    CTableCommands* tableCommands = nullptr;
 };

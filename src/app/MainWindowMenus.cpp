@@ -9,6 +9,7 @@
 #include "RussianCount.h"
 #include "Prompt.h"
 #include "StringTableModel.h"
+#include "TableCommands.h"
 
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -105,29 +106,5 @@ void MainWindow::RemoveGroup(SGroup* group)
 
 void MainWindow::ShowTableMenu(const QPoint& position)
 {
-    CommitCellEdit();
-    const QModelIndex cell = stringsTable->indexAt(position);
-    if (!cell.isValid())
-        return;
-    // A right click outside the selection acts on that row alone.
-    if (!stringsTable->selectionModel()->isSelected(cell))
-        stringsTable->setCurrentIndex(cell);
-    QMenu menu;
-    QAction* copy = menu.addAction(QStringLiteral("Копировать"));
-    copy->setShortcut(QKeySequence::Copy);
-    QAction* paste = menu.addAction(QStringLiteral("Вставить"));
-    paste->setShortcut(QKeySequence::Paste);
-    menu.addSeparator();
-    QAction* remove = menu.addAction(QStringLiteral("Удалить строки"));
-    remove->setShortcut(QKeySequence::Delete);
-    QAction* move = menu.addAction(QStringLiteral("Переместить в группу…"));
-    QAction* chosen = menu.exec(stringsTable->viewport()->mapToGlobal(position));
-    if (chosen == copy)
-        CopyCells();
-    else if (chosen == paste)
-        PasteCells();
-    else if (chosen == remove)
-        DeleteSelectedRows(cell.row());
-    else if (chosen == move)
-        MoveSelectedRowsToChosenGroup();
+    tableCommands->ShowMenu(position);
 }

@@ -1,13 +1,9 @@
-// Commands on many rows of the string table at once: deleting the selected
-// strings, moving them to another group, copying and pasting cells as
-// spreadsheets do, and the keys that reach them.
-
-#include "MainWindow.h"
+#include "TableCommands.h"
 
 #include "CDataStorage.h"
-#include "ProjectEditor.h"
-#include "GroupPicker.h"
 #include "GroupPath.h"
+#include "GroupPicker.h"
+#include "ProjectEditor.h"
 #include "Prompt.h"
 #include "RussianCount.h"
 #include "StringTableModel.h"
@@ -17,8 +13,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QSet>
-#include <QStatusBar>
 #include <QTableView>
 
 #include <algorithm>
@@ -50,7 +46,19 @@ QString DeleteQuestion(const QVector<SStringRow>& rows)
 
 } // namespace
 
-void MainWindow::CreateRowActions()
+CTableCommands::CTableCommands(QWidget* window, QTableView* table, CStringTableModel* model,
+                               CProjectEditor& editor, std::function<void()> commit)
+    : QObject(window)
+    , window(window)
+    , stringsTable(table)
+    , stringsModel(model)
+    , editor(editor)
+    , CommitCellEdit(std::move(commit))
+{
+    CreateRowActions();
+}
+
+void CTableCommands::CreateRowActions()
 {
     QAction* remove = new QAction(QStringLiteral("Удалить строки"), stringsTable);
     remove->setShortcut(QKeySequence::Delete);
@@ -61,18 +69,18 @@ void MainWindow::CreateRowActions()
     QAction* copy = new QAction(QStringLiteral("Копировать"), stringsTable);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, &MainWindow::CopyCells);
+    connect(copy, &QAction::triggered, this, &CTableCommands::CopyCells);
     stringsTable->addAction(copy);
     QAction* paste = new QAction(QStringLiteral("Вставить"), stringsTable);
     paste->setShortcut(QKeySequence::Paste);
     paste->setShortcutContext(Qt::WidgetShortcut);
-    connect(paste, &QAction::triggered, this, &MainWindow::PasteCells);
+    connect(paste, &QAction::triggered, this, &CTableCommands::PasteCells);
     stringsTable->addAction(paste);
 }
 
 // The rectangle of the selected rows and columns; a cell inside it that is
 // not selected is copied empty.
-void MainWindow::CopyCells()
+void CTableCommands::CopyCells()
 {
     const QModelIndexList selected = stringsTable->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
@@ -101,7 +109,7 @@ void MainWindow::CopyCells()
 
 // Why a paste of identifiers would give two strings one identifier, or an
 // empty text when it would not.
-QString MainWindow::PasteRefusal(const QVector<QPair<QModelIndex, QString>>& cells) const
+QString CTableCommands::PasteRefusal(const QVector<QPair<QModelIndex, QString>>& cells) const
 {
     QSet<QString> pasted;
     const CDataStorage* store = CDataStorage::GetInstance();
@@ -122,7 +130,7 @@ QString MainWindow::PasteRefusal(const QVector<QPair<QModelIndex, QString>>& cel
 
 // From the current cell right and down; what reaches past the table's last
 // row or column is left out, and columns that cannot be edited are skipped.
-void MainWindow::PasteCells()
+void CTableCommands::PasteCells()
 {
     CommitCellEdit();
     const QModelIndex current = stringsTable->currentIndex();
@@ -151,19 +159,19 @@ void MainWindow::PasteCells()
                 cells.end());
     if (cells.isEmpty())
         return;
-    editor->BeginStep(cells.size() == 1 ? QStringLiteral("вставка в ячейку")
+    editor.BeginStep(cells.size() == 1 ? QStringLiteral("вставка в ячейку")
                                          : QStringLiteral("вставка в ")
                                                + RussianCount(cells.size(), QStringLiteral("ячейку"),
                                                               QStringLiteral("ячейки"),
                                                               QStringLiteral("ячеек")));
     for (const auto& [index, text] : cells)
         model->setData(index, text, Qt::EditRole);
-    editor->EndStep();
+    editor.EndStep();
 }
 
 // The rows of the selected cells, ascending; with `alsoRow` (a right click
 // outside the selection) that row alone.
-QVector<int> MainWindow::SelectedRowNumbers(int alsoRow) const
+QVector<int> CTableCommands::SelectedRowNumbers(int alsoRow) const
 {
     // By ranges, not cells: a whole selected table is a few ranges.
     QVector<char> selected(stringsModel->rowCount(), 0);
@@ -182,7 +190,7 @@ QVector<int> MainWindow::SelectedRowNumbers(int alsoRow) const
     return rows;
 }
 
-void MainWindow::DeleteSelectedRows(int alsoRow)
+void CTableCommands::DeleteSelectedRows(int alsoRow)
 {
     CommitCellEdit();
     const QVector<int> numbers = SelectedRowNumbers(alsoRow);
@@ -192,7 +200,7 @@ void MainWindow::DeleteSelectedRows(int alsoRow)
     QVector<SStringRow> rows;
     for (int number : numbers)
         rows.append(stringsModel->Row(number));
-    if (CPrompt::Current().Message(this, CPrompt::Kind::Question, QStringLiteral("Удалить строки"),
+    if (CPrompt::Current().Message(window, CPrompt::Kind::Question, QStringLiteral("Удалить строки"),
                                    DeleteQuestion(rows), CPrompt::Yes | CPrompt::No, CPrompt::No)
         != CPrompt::Yes)
         return;
@@ -201,10 +209,10 @@ void MainWindow::DeleteSelectedRows(int alsoRow)
     for (int i = 0; i < numbers.size(); ++i)
         if (stringsModel->Row(numbers[i]).element == rows[i].element)
             strings.append({rows[i].group, rows[i].element});
-    editor->DeleteStrings(strings);
+    editor.DeleteStrings(strings);
 }
 
-void MainWindow::MoveSelectedRows(SGroup* target)
+void CTableCommands::MoveSelectedRows(SGroup* target)
 {
     CommitCellEdit();
     if (!target)
@@ -217,20 +225,48 @@ void MainWindow::MoveSelectedRows(SGroup* target)
     }
     if (strings.isEmpty())
         return;
-    editor->MoveStrings(strings, target);
-    statusBar()->showMessage(QStringLiteral("%1 → «%2»")
-                                 .arg(RussianCount(strings.size(), QStringLiteral("строка"),
-                                                   QStringLiteral("строки"), QStringLiteral("строк")),
-                                      GroupPath(target)),
-                             5000);
+    editor.MoveStrings(strings, target);
+    emit moved(QStringLiteral("%1 → «%2»")
+                   .arg(RussianCount(strings.size(), QStringLiteral("строка"), QStringLiteral("строки"),
+                                     QStringLiteral("строк")),
+                        GroupPath(target)));
 }
 
-void MainWindow::MoveSelectedRowsToChosenGroup()
+void CTableCommands::MoveSelectedRowsToChosenGroup()
 {
     CommitCellEdit();
     if (SelectedRowNumbers(-1).isEmpty())
         return;
-    CGroupPicker picker(CDataStorage::GetInstance()->rootGroup, this);
+    CGroupPicker picker(CDataStorage::GetInstance()->rootGroup, window);
     if (picker.exec() == QDialog::Accepted)
         MoveSelectedRows(picker.Chosen());
+}
+
+void CTableCommands::ShowMenu(const QPoint& position)
+{
+    CommitCellEdit();
+    const QModelIndex cell = stringsTable->indexAt(position);
+    if (!cell.isValid())
+        return;
+    // A right click outside the selection acts on that row alone.
+    if (!stringsTable->selectionModel()->isSelected(cell))
+        stringsTable->setCurrentIndex(cell);
+    QMenu menu;
+    QAction* copy = menu.addAction(QStringLiteral("Копировать"));
+    copy->setShortcut(QKeySequence::Copy);
+    QAction* paste = menu.addAction(QStringLiteral("Вставить"));
+    paste->setShortcut(QKeySequence::Paste);
+    menu.addSeparator();
+    QAction* remove = menu.addAction(QStringLiteral("Удалить строки"));
+    remove->setShortcut(QKeySequence::Delete);
+    QAction* move = menu.addAction(QStringLiteral("Переместить в группу…"));
+    QAction* chosen = menu.exec(stringsTable->viewport()->mapToGlobal(position));
+    if (chosen == copy)
+        CopyCells();
+    else if (chosen == paste)
+        PasteCells();
+    else if (chosen == remove)
+        DeleteSelectedRows(cell.row());
+    else if (chosen == move)
+        MoveSelectedRowsToChosenGroup();
 }
