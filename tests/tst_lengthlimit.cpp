@@ -12,6 +12,7 @@
 #include "ProjectCheck.h"
 #include "ProjectDump.h"
 #include "ProjectFromFiles.h"
+#include "PseudoTranslation.h"
 #include "TestFiles.h"
 #include "XliffFile.h"
 
@@ -65,6 +66,10 @@ private slots:
     void xliffCarriesLimits();
     void readsXliffLimits_data();
     void readsXliffLimits();
+    void pseudoTranslates_data();
+    void pseudoTranslates();
+    void pseudoTranslationPassesTheCheck();
+    void toolWritesPseudoLanguage();
 };
 
 void TestLengthLimit::countsGraphemes_data()
@@ -326,6 +331,87 @@ void TestLengthLimit::readsXliffLimits()
     const QString dump = DescribeProject(made);
     const QString line = QStringLiteral("s \"ok\" \"\" en=\"OK\"") + (limit.isEmpty() ? QStringLiteral("\n") : QLatin1Char(' ') + limit);
     QVERIFY2(dump.contains(line), qPrintable(dump));
+}
+
+void TestLengthLimit::pseudoTranslates_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("pseudo");
+    QTest::newRow("words") << "Start the game" << "[Šţåŕţ ţĥé ĝåɱéļöŕ]";
+    QTest::newRow("short") << "OK" << "[ÖĶ]";
+    QTest::newRow("placeholders and tags kept")
+        << "You have %d coins, <b>{name}</b>!" << "[Ýöü ĥåṽé %d çöîñš, <b>{name}</b>!ļöŕé]";
+    QTest::newRow("white space at both ends stays outside")
+        << " [color=red]Hello[/color] %1$s\n" << " [[color=red]Ĥéļļö[/color] %1$s]\n";
+    QTest::newRow("cyrillic only padded") << "Начать игру" << "[Начать игруļö]";
+    QTest::newRow("blank") << "   " << "   ";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestLengthLimit::pseudoTranslates()
+{
+    QFETCH(QString, reference);
+    QFETCH(QString, pseudo);
+    QCOMPARE(PseudoText(reference), pseudo);
+}
+
+// Every kind of placeholder, tag and escape the check knows, and white space
+// and line breaks: the pseudo-language has no problem against its reference.
+void TestLengthLimit::pseudoTranslationPassesTheCheck()
+{
+    CDataStorage store;
+    store.CreateDefaultProject();
+    store.languages = QStringList{QStringLiteral("en")};
+    const QStringList references{
+        QStringLiteral("%s of %5.2f and %1$s, 100%% done"),
+        QStringLiteral("%1 and %L2 then {0:N2}, {name} and {{literal}}"),
+        QStringLiteral("<color=#ff0000>Red</color> <b>bold</b><br/> [b]x[/b] [url=http://a]link[/url]"),
+        QStringLiteral("  Two lines\nwith \\escapes\t and \"quotes\"  "),
+        QStringLiteral("Line one\nLine two\r\nLine three\n"),
+        QStringLiteral("<a href=\"x\">Weiter</a>"),
+        QStringLiteral("HP"),
+    };
+    int number = 0;
+    for (const QString& text : references)
+        AddString(store, store.rootGroup, QStringLiteral("s%1").arg(++number), QString(), {{QStringLiteral("en"), text}});
+    AddPseudoLanguage(store, QStringLiteral("qps"));
+    QCOMPARE(store.languages, (QStringList{QStringLiteral("en"), QStringLiteral("qps")}));
+    CProjectCheck check(store);
+    QStringList problems;
+    for (const SProblem& problem : check.Run())
+        problems << QStringLiteral("%1 %2 %3: %4").arg(problem.element ? problem.element->key : QString(), problem.language,
+                                                     ProblemKindId(problem.kind), problem.message);
+    QCOMPARE(problems, QStringList());
+    for (const SElement* element : qAsConst(store.allElements))
+        QVERIFY2(element->texts.value(QStringLiteral("qps")).size() > element->texts.value(QStringLiteral("en")).size(),
+                 qPrintable(element->key));
+}
+
+void TestLengthLimit::toolWritesPseudoLanguage()
+{
+    QTemporaryDir dir;
+    CDataStorage store;
+    store.CreateDefaultProject();
+    store.languages = QStringList{QStringLiteral("en"), QStringLiteral("de")};
+    AddString(store, store.rootGroup, QStringLiteral("start"), QString(),
+              {{QStringLiteral("en"), QStringLiteral("Start %d")}, {QStringLiteral("de"), QStringLiteral("Los %d")}});
+    const QString project = dir.filePath(QStringLiteral("p.zes"));
+    SFileError error;
+    QVERIFY2(store.SaveProject(project, &error), qPrintable(error.ToText()));
+    const QString out = dir.filePath(QStringLiteral("game.xml"));
+    QProcess tool;
+    tool.start(QStringLiteral(L10N_TOOL), {QStringLiteral("export-game"), project, out, QStringLiteral("--pseudo"), QStringLiteral("qps")});
+    QVERIFY(tool.waitForFinished(60000));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    const QString written = QString::fromUtf8(ReadFileBytes(out));
+    QVERIFY2(written.contains(QStringLiteral("<language name=\"qps\"/>")), qPrintable(written));
+    QVERIFY2(written.contains(QStringLiteral("en=\"Start %d\" qps=\"[Šţåŕţ %d]\"")), qPrintable(written));
+    // A language of the project is never overwritten by its pseudo-translation.
+    tool.start(QStringLiteral(L10N_TOOL), {QStringLiteral("export-game"), project, out, QStringLiteral("--pseudo=de")});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 2);
+    QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains(QStringLiteral("язык «de» в проекте уже есть")));
+    QVERIFY(QString::fromUtf8(ReadFileBytes(out)).contains(QStringLiteral("qps=")));
 }
 
 QTEST_GUILESS_MAIN(TestLengthLimit)

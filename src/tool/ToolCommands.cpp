@@ -3,6 +3,8 @@
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "FileFormats.h"
+#include "LanguageCode.h"
+#include "PseudoTranslation.h"
 #include "Tool.h"
 
 #include <QFile>
@@ -141,6 +143,16 @@ int RunExport(const SFileFormat& format, const SToolArguments& arguments)
     const QString language = arguments.options.value(QStringLiteral("language"));
     if (format.oneLanguage && !store.languages.contains(language))
         return FailWith(QStringLiteral("%1: нет языка «%2»").arg(arguments.files[0], language));
+    if (arguments.options.contains(QStringLiteral("pseudo"))) {
+        const QString pseudo = arguments.options.value(QStringLiteral("pseudo"));
+        if (!IsValidLanguageCode(pseudo))
+            return FailWith(QStringLiteral("--pseudo «%1»: такой код языка нельзя записать. %2").arg(pseudo, LanguageCodeRule()));
+        // The pseudo-language would replace the texts of a real one in the game's file.
+        if (store.languages.contains(pseudo))
+            return FailWith(QStringLiteral("%1: язык «%2» в проекте уже есть; для псевдоперевода нужен новый код")
+                                .arg(arguments.files[0], pseudo));
+        AddPseudoLanguage(store, pseudo);
+    }
     SFileError error;
     if (!format.write(store, OutputPath(arguments.files[1]), language, &error))
         return FailWith(error);

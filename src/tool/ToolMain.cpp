@@ -58,6 +58,14 @@ SCommand ExportCommand(const SFileFormat& format)
         command.synopsis += QStringLiteral(" --language КОД");
         command.options = command.requiredOptions = QStringList{QStringLiteral("language")};
     }
+    if (format.id == QLatin1String("game")) {
+        command.synopsis += QStringLiteral(" [--pseudo КОД]");
+        command.details += QStringLiteral("\n--pseudo КОД добавляет псевдоперевод под этим кодом: исходные тексты\n"
+                                          "с буквами под ударениями, на треть длиннее и в скобках «[…]»,\n"
+                                          "с заполнителями и тегами как есть — чтобы увидеть в игре, где\n"
+                                          "текст не помещается, ещё до перевода.");
+        command.options = QStringList{QStringLiteral("pseudo")};
+    }
     return command;
 }
 
