@@ -452,16 +452,19 @@ private slots:
         QVERIFY(store.allElements.isEmpty());
     }
 
+    // Deeper than a tree widget that frees its items recursively survives on
+    // an 8 MiB stack.
     void deepTreeInWindow()
     {
+        const int deep = 200000;
         CWorkDir work;
-        work.WriteStartProject(DeepProject(kDeep));
+        work.WriteStartProject(DeepProject(deep));
         MainWindow window;
         QTreeWidgetItem* item = window.groupsTree->topLevelItem(0);
         int depth = 0;
         for (; item && item->childCount() > 0; item = item->child(0))
             ++depth;
-        QCOMPARE(depth, kDeep);
+        QCOMPARE(depth, deep);
         CDataStorage::GetInstance()->Clear();
         CDataStorage::GetInstance()->CreateDefaultProject();
     }

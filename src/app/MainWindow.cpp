@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "TreeItems.h"
 
 #include "CDataStorage.h"
 #include "ColumnSort.h"
@@ -143,6 +144,7 @@ MainWindow::~MainWindow()
     // signalling as it goes; no slot of a window half gone may run.
     editor->Stack()->disconnect();
     editor->disconnect();
+    ClearTree(groupsTree);
 }
 
 // The tree and the right-hand column (the find bar over the table over the

@@ -3,6 +3,7 @@
 // redo changed the project.
 
 #include "MainWindow.h"
+#include "TreeItems.h"
 
 #include "CDataStorage.h"
 #include "ProjectEditor.h"
@@ -136,7 +137,7 @@ void MainWindow::onGroupRemoved(SGroup* group, SGroup* parent)
     WalkGroupsPreOrder(group, [&](SGroup* g) { shownInside = shownInside || g == currentGroup; });
     {
         const QSignalBlocker blocker(groupsTree);
-        delete ItemOfGroup(group);
+        DeleteTreeItem(ItemOfGroup(group));
     }
     if (!shownInside)
         return;

@@ -2,6 +2,7 @@
 // carrying edits back.
 
 #include "MainWindow.h"
+#include "TreeItems.h"
 
 #include "CDataStorage.h"
 #include "ProjectEditor.h"
@@ -57,7 +58,7 @@ void MainWindow::InitWidgets()
     // A query of the project this one replaces would find nothing it meant.
     finder->Forget();
     stringsModel->ShowGroup(nullptr);
-    groupsTree->clear();
+    ClearTree(groupsTree);
     // The problems of the replaced project point into it.
     problemsDock->ProjectChanged();
 
