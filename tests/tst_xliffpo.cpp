@@ -531,6 +531,10 @@ void TestXliffPo::xliffOfAnOlderSource_data()
     QTest::newRow("inline codes in the source read as in the target")
         << v12 + unit("quote", "Он сказал «<ph id=\"1\">&lt;&amp;></ph>» <mrk mtype=\"x\">😀</mrk>", "Q") + end12
         << QStringList{"quote=Q"} << QStringList();
+    QTest::newRow("a source that differs in one astral character")
+        << v12 + unit("quote", "Он сказал «&lt;&amp;>» 😁", "Q") + end12 << QStringList()
+        << QStringList{"«quote»: переведено с другого исходного текста [ru]: в файле «Он сказал «<&>» 😁», "
+                       "в проекте «Он сказал «<&>» 😀»; не импортировано"};
     const QByteArray v20 = "<xliff version=\"2.0\" xmlns=\"urn:oasis:names:tc:xliff:document:2.0\" srcLang=\"ru\" "
                            "trgLang=\"en\"><file id=\"f\">";
     QTest::newRow("2.0: the segments and ignorables joined")

@@ -691,40 +691,91 @@ std::vector<SOlderSource> CTranslationReader::OlderSources(const CDataStorage& s
     return OlderOf(store, ChooseFor(store, slot));
 }
 
+namespace {
+
+// Whether UTF-8 bytes read as `text`, compared in place: nearly every source
+// a file gives is the project's text, and a string built for each one would
+// cost an allocation per string just after the file's document was freed.
+// Anything but well-formed UTF-8 is compared as TextFromUtf8 reads it.
+bool SameText(std::string_view utf8, const QString& text)
+{
+    const ushort* units = text.utf16();
+    const int count = text.size();
+    int at = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const uchar lead = uchar(utf8[i]);
+        uint code = lead;
+        size_t length = 1;
+        if (lead >= 0x80) {
+            length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            bool wellFormed = lead >= 0xC2 && lead <= 0xF4 && i + length <= utf8.size();
+            code = lead & (0x7Fu >> length);
+            for (size_t k = 1; k < length && wellFormed; ++k) {
+                wellFormed = (uchar(utf8[i + k]) & 0xC0) == 0x80;
+                code = code << 6 | (uchar(utf8[i + k]) & 0x3F);
+            }
+            wellFormed = wellFormed && !(length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
+                && !(length == 4 && (code < 0x10000 || code > 0x10FFFF));
+            if (!wellFormed)
+                return TextFromUtf8(utf8.data(), utf8.size()) == text;
+        }
+        if (code >= 0x10000) {
+            if (at + 1 >= count || units[at] != QChar::highSurrogate(code) || units[at + 1] != QChar::lowSurrogate(code))
+                return false;
+            at += 2;
+        } else {
+            if (at >= count || units[at] != code)
+                return false;
+            ++at;
+        }
+        i += length;
+    }
+    return at == count;
+}
+
+} // namespace
+
+// Blocks of strings on several cores, each looked up by identifier among the
+// rows that give a source (chosen.rows are in identifier order), without an
+// allocation per string, as in the merge that follows.
 std::vector<SOlderSource> CTranslationReader::OlderOf(const CDataStorage& store, const SChosenRows& chosen) const
 {
-    std::vector<SOlderSource> older;
-    if (data->sources.empty())
-        return older;
-    // Every string is looked up in the rows, which are sorted by identifier,
-    // and compared on its own: blocks of strings on several cores, their
-    // finds joined in project order.
+    std::vector<std::pair<std::string_view, size_t>> rows;
+    for (const auto& [key, row] : chosen.rows)
+        if (row < data->sources.size() && data->sources[row].text)
+            rows.emplace_back(key, row);
+    if (rows.empty())
+        return {};
+    QStringList languages = data->sourceLanguages;
+    for (QString& language : languages)
+        if (language.isEmpty())
+            language = store.languages.value(0);
     const QVector<SElement*>& elements = store.allElements;
-    std::vector<std::vector<SOlderSource>> found(BlockCount(size_t(elements.size()), 16384, 4));
-    RunInBlocks(size_t(elements.size()), 16384, 4, [&](size_t block, size_t begin, size_t end) {
+    const size_t count = size_t(elements.size());
+    std::vector<std::vector<SOlderSource>> found(BlockCount(count, 8192, 4));
+    RunInBlocks(count, 8192, 4, [&](size_t block, size_t begin, size_t end) {
+        std::string utf8;
         for (size_t i = begin; i < end; ++i) {
             SElement* element = elements[int(i)];
-            const QByteArray utf8 = element->key.toUtf8();
-            const std::string_view key(utf8.constData(), size_t(utf8.size()));
-            const auto row = std::lower_bound(chosen.rows.begin(), chosen.rows.end(), key,
-                                              [](const auto& entry, std::string_view k) { return entry.first < k; });
-            if (row == chosen.rows.end() || row->first != key || row->second >= data->sources.size()
-                || !data->sources[row->second].text)
+            const std::string_view key = Utf8Of(element->key, utf8);
+            const auto given = std::lower_bound(rows.cbegin(), rows.cend(), key,
+                                                [](const auto& row, std::string_view k) { return row.first < k; });
+            if (key.empty() || given == rows.cend() || given->first != key)
                 continue;
-            QString language = data->sourceLanguages.value(int(data->sourceLanguageOfRow[row->second]));
-            if (language.isEmpty())
-                language = store.languages.value(0);
+            const size_t row = given->second;
+            const QString& language = languages.at(int(data->sourceLanguageOfRow[row]));
             // A project without the file's source language, or without that
             // string's text in it, has nothing to compare with.
             const auto current = element->texts.constFind(language);
             if (current == element->texts.cend() || current->isEmpty())
                 continue;
-            const SReadContent::SSpan& span = data->sources[row->second];
-            const QString source = TextFromUtf8(span.text, span.size);
-            if (source != *current)
-                found[block].push_back(SOlderSource{element, language, source, *current});
+            const std::string_view source = View(data->sources[row]);
+            if (!SameText(source, *current))
+                found[block].push_back(
+                    SOlderSource{element, language, TextFromUtf8(source.data(), source.size()), *current});
         }
     });
+    std::vector<SOlderSource> older;
     for (std::vector<SOlderSource>& part : found)
         older.insert(older.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     return older;

@@ -133,24 +133,6 @@ private:
     size_t mask = 0;
 };
 
-// `text` in UTF-8, in `buffer`: identifiers are nearly always ASCII, and
-// then no allocation is made for each string.
-std::string_view Utf8Of(const QString& text, std::string& buffer)
-{
-    buffer.resize(size_t(text.size()));
-    const QChar* chars = text.constData();
-    for (int i = 0; i < text.size(); ++i) {
-        const ushort c = chars[i].unicode();
-        if (c >= 0x80) {
-            const QByteArray utf8 = text.toUtf8();
-            buffer.assign(utf8.constData(), size_t(utf8.size()));
-            break;
-        }
-        buffer[size_t(i)] = char(c);
-    }
-    return buffer;
-}
-
 // Every string of the tree under `root`, in the order of their addresses,
 // which changes no outcome: the strings and their texts, allocated together
 // when the project was read, are then read from memory in sequence instead of
@@ -196,6 +178,22 @@ void DecideInBlocks(const std::vector<SElement*>& elements, const QString& langu
 }
 
 } // namespace
+
+std::string_view Utf8Of(const QString& text, std::string& buffer)
+{
+    buffer.resize(size_t(text.size()));
+    const QChar* chars = text.constData();
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort c = chars[i].unicode();
+        if (c >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            buffer.assign(utf8.constData(), size_t(utf8.size()));
+            break;
+        }
+        buffer[size_t(i)] = char(c);
+    }
+    return buffer;
+}
 
 void ForEachImportedText(SGroup* root, const QString& language, const TranslationMap& translation,
                          EDamageRule rule, const VisitImportedText& visit)

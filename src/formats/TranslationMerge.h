@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 // Where the imported texts have been: the format a translator's spreadsheet
 // program (LibreOffice) saved them in, and so the damage it does to every cell
@@ -37,3 +39,7 @@ using VisitImportedText = std::function<void(SElement* element, TranslationMap::
 // the map holds, with the text it would receive in `language`.
 void ForEachImportedText(SGroup* root, const QString& language, const TranslationMap& translation,
                          EDamageRule rule, const VisitImportedText& visit);
+
+// `text` in UTF-8, in `buffer`: identifiers are nearly always ASCII, and
+// then no allocation is made for each string.
+std::string_view Utf8Of(const QString& text, std::string& buffer);

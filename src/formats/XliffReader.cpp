@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -212,15 +213,31 @@ const QString& NotToTranslate()
     return reason;
 }
 
+// The text of a source or target in `text`; a plain one (nearly all of them)
+// is read where the document holds it, without a copy.
+bool ReadText(pugi::xml_node unit, pugi::xml_node element, bool version20, std::string& buffer,
+              std::string_view* text, QString* why)
+{
+    if (!element.first_child()) {
+        *text = element.value();
+        return true;
+    }
+    buffer.clear();
+    if (!CInlineText(unit, version20).Append(element, buffer, why))
+        return false;
+    *text = buffer;
+    return true;
+}
+
 // The source text the unit's target was translated from, read as its
 // target is, so that the import can tell a translation of an older source;
 // a source whose codes carry no text gives nothing to compare.
-void GiveSource(pugi::xml_node unit, pugi::xml_node source, bool version20, const QString& language,
-                CImportSink& out)
+void GiveSource(pugi::xml_node unit, pugi::xml_node source, const QString& language, CImportSink& out)
 {
-    std::string text;
+    std::string buffer;
+    std::string_view text;
     QString why;
-    if (source && CInlineText(unit, version20).Append(source, text, &why))
+    if (source && ReadText(unit, source, false, buffer, &text, &why))
         out.SetSource(language, text.data(), text.size());
 }
 
@@ -290,7 +307,7 @@ private:
         if (key.empty() || std::strcmp(unit.attribute("restype").value(), "x-gettext-domain-header") == 0)
             return;
         out.StartString(key);
-        GiveSource(unit, unit.child("source"), false, sourceLanguage, out);
+        GiveSource(unit, unit.child("source"), sourceLanguage, out);
         GiveNotes(unit, out);
         if (const std::optional<SLengthLimit> limit = XliffLimit12(unit))
             out.SetLengthLimit(*limit);
@@ -307,9 +324,10 @@ private:
 
     void ReadTarget(pugi::xml_node unit, pugi::xml_node target, const char* key, int slot)
     {
-        std::string text;
+        std::string buffer;
+        std::string_view text;
         QString why;
-        if (CInlineText(unit, false).Append(target, text, &why))
+        if (ReadText(unit, target, false, buffer, &text, &why))
             out.SetText(slot, text.data(), text.size());
         else
             out.SkipText(slot, Where("trans-unit", key), why);
