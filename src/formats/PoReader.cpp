@@ -127,12 +127,15 @@ public:
             return false;
         if (!context && !*msgid)
             return true; // the header
-        const bool shared = context && this->shared.contains(Bytes(context));
-        const QString where = !context ? QStringLiteral("msgid «%1»").arg(Shown(msgid))
-            : shared                   ? QStringLiteral("msgctxt «%1», msgid «%2»").arg(Shown(context), Shown(msgid))
-                                       : QStringLiteral("msgctxt «%1»").arg(Shown(context));
+        const bool shared = context && !this->shared.isEmpty() && this->shared.contains(Bytes(context));
+        // Built only for an entry that is reported: most are not.
+        const auto where = [&] {
+            return !context ? QStringLiteral("msgid «%1»").arg(Shown(msgid))
+                : shared    ? QStringLiteral("msgctxt «%1», msgid «%2»").arg(Shown(context), Shown(msgid))
+                            : QStringLiteral("msgctxt «%1»").arg(Shown(context));
+        };
         if (po_message_msgid_plural(message)) {
-            Skip(where, QStringLiteral("множественные формы в проекте не хранятся"));
+            Skip(where(), QStringLiteral("множественные формы в проекте не хранятся"));
             return true;
         }
         StartEntry(context, msgid, shared);
@@ -148,7 +151,7 @@ public:
         if (!*msgstr || slot < 0)
             return true;
         if (po_message_is_fuzzy(message)) {
-            Skip(where, QStringLiteral("перевод помечен как неточный (fuzzy)"));
+            Skip(where(), QStringLiteral("перевод помечен как неточный (fuzzy)"));
             GiveDraft(msgstr, po_message_prev_msgid(message));
         } else {
             const std::string_view text = Utf8(msgstr);
