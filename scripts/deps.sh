@@ -3,7 +3,8 @@
 # them when running as root, otherwise prints the one line to run.
 set -euo pipefail
 packages=(cmake make g++ pkg-config qtbase5-dev libpugixml-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
-          qttranslations5-l10n libgettextpo-dev libicu-dev libharfbuzz-dev libfreetype-dev "$@")
+          qttranslations5-l10n libgettextpo-dev libicu-dev libharfbuzz-dev libfreetype-dev libhunspell-dev
+          hunspell-ru hunspell-en-us hunspell-en-gb hunspell-de-de hunspell-fr hunspell-es hunspell-pl hunspell-uk "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,6 +3,7 @@
 #include "GroupPath.h"
 #include "SElement.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -69,6 +70,10 @@ QByteArray CProblemReport::Json(const SProblem& problem)
         object.insert(QStringLiteral("key"), problem.element->key);
     if (!problem.language.isEmpty())
         object.insert(QStringLiteral("language"), problem.language);
+    if (!problem.word.isEmpty()) {
+        object.insert(QStringLiteral("word"), problem.word);
+        object.insert(QStringLiteral("suggestions"), QJsonArray::fromStringList(problem.suggestions));
+    }
     if (problem.line > 0) {
         object.insert(QStringLiteral("line"), problem.line);
         object.insert(QStringLiteral("column"), problem.column);

@@ -32,6 +32,7 @@ QString ProblemKindId(EProblemKind kind)
         "read-finding", "language-code", "repeated-language", "empty-key", "duplicate-key", "refused-character",
         "conflict-marker", "placeholders", "markup", "white-space", "line-breaks", "escapes",
         "double-space", "untranslated", "missing-text", "length-limit", "missing-form", "extra-form", "same-plurals",
+        "spelling",
     };
     return QString::fromLatin1(ids[int(kind)]);
 }

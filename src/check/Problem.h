@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 struct SElement;
@@ -31,6 +32,7 @@ enum class EProblemKind : quint8 {
     MissingForm,       // a plural string lacks the form of a category of the language
     ExtraForm,         // a form of a category the language does not have
     SamePlurals,       // every form alike where the language has several
+    Spelling,          // a word no dictionary knows, or a language without a dictionary
 };
 
 // One problem. `group` is null for the language list and what the reader
@@ -47,6 +49,8 @@ struct SProblem
     QString message;
     qint64 line = 0;
     qint64 column = 0;
+    QString word;            // spelling: the word no dictionary knows
+    QStringList suggestions; // and what Hunspell offers instead
 };
 
 Q_DECLARE_TYPEINFO(SProblem, Q_MOVABLE_TYPE);

@@ -441,7 +441,7 @@ void CProjectCheck::AddProblem(int rank, ESeverity severity, EProblemKind kind, 
                                const QString& message)
 {
     ranks.push_back(rank);
-    output->append(SProblem{severity, kind, group, element, language, message});
+    output->append(SProblem{severity, kind, group, element, language, message, 0, 0, {}, {}});
 }
 
 QString CProjectCheck::PathOf(const SGroup* named)

@@ -3,6 +3,8 @@
 #include "CDataStorage.h"
 #include "CheckReport.h"
 #include "ProjectCheck.h"
+#include "ProjectWords.h"
+#include "SpellingCheck.h"
 #include "Tool.h"
 
 #include <QJsonDocument>
@@ -10,6 +12,7 @@
 
 namespace {
 
+// Spelling notes are notes: they never change the status.
 int ExitStatus(const SProblemCounts& counts, bool strict)
 {
     return counts.errors > 0 || (strict && counts.warnings > 0) ? kExitProblems : kExitOk;
@@ -72,7 +75,14 @@ int RunCheck(const SToolArguments& arguments)
     if (!source.isEmpty() && check.Reference() != source)
         return FailWith(QStringLiteral("%1: в списке языков проекта нет языка «%2»; в нём есть: %3")
                             .arg(arguments.files[0], source, check.Languages().join(QStringLiteral(", "))));
-    const ProblemList problems = check.Run();
+    ProblemList problems = check.Run();
+    if (arguments.flags.contains(QStringLiteral("spelling"))) {
+        QStringList words;
+        SFileError error;
+        if (!ReadProjectWords(ProjectWordsPath(arguments.files[0]), &words, &error))
+            return FailWith(error.ToText());
+        problems += CSpellingCheck(store, words).Run(format == QLatin1String("json"));
+    }
     SProblemCounts counts;
     for (const SProblem& problem : problems)
         counts.Add(problem.severity);

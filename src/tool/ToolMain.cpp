@@ -134,7 +134,7 @@ const QVector<SCommand>& Commands()
                            "сообщается)."),
             2, {}, {}, RunSave};
         all << SCommand{QStringLiteral("check"),
-            QStringLiteral("ПРОЕКТ.zes [--source КОД] [--format text|json] [--strict]"),
+            QStringLiteral("ПРОЕКТ.zes [--source КОД] [--format text|json] [--strict] [--spelling]"),
             QStringLiteral("проверить проект"),
             QStringLiteral("Печатает по одной проблеме в строке (в порядке групп, затем языков) и итог:\n"
                            "  ошибка: Игра / Меню: menu_start [en]: нет плейсхолдера {0}\n"
@@ -150,8 +150,13 @@ const QVector<SCommand>& Commands()
                            "  --format json   один объект JSON: problems (severity, kind, group, key,\n"
                            "                  language, line, column, message), reference, errors,\n"
                            "                  warnings, notes\n"
-                           "  --strict        код завершения 1 и при одних предупреждениях"),
-            1, {QStringLiteral("source"), QStringLiteral("format")}, {}, RunCheck, {QStringLiteral("strict")}};
+                           "  --strict        код завершения 1 и при одних предупреждениях\n"
+                           "  --spelling      и орфография (Hunspell, словари из /usr/share/hunspell):\n"
+                           "                  замечание на каждое слово, которого нет в словаре языка\n"
+                           "                  и в словаре проекта ПРОЕКТ.words.txt рядом с проектом;\n"
+                           "                  в JSON у него kind spelling, word и suggestions"),
+            1, {QStringLiteral("source"), QStringLiteral("format")}, {}, RunCheck,
+            {QStringLiteral("strict"), QStringLiteral("spelling")}};
         all << SCommand{QStringLiteral("stats"), QStringLiteral("ПРОЕКТ.zes [--format text|json]"),
             QStringLiteral("сколько строк переведено на каждый язык"),
             QStringLiteral("Печатает для каждого языка проекта, сколько строк с идентификатором\n"
