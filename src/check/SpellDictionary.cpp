@@ -97,7 +97,9 @@ SDictionaryFiles FindDictionary(const QString& code, const QStringList& folders)
 // Hunspell counts its users of a table shared by all its instances without
 // a lock, and frees the table when the count falls to zero: instances are
 // made and freed one at a time, while their lookups run in parallel.
+namespace {
 QMutex gLifeLock;
+} // namespace
 
 CSpellDictionary::CSpellDictionary(const QString& code, const SDictionaryFiles& files)
     : code(code), script(ScriptOf(code))
