@@ -20,7 +20,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTextBoundaryFinder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,6 +61,7 @@ private slots:
     void countsGraphemes();
     void fitsTheBox_data();
     void fitsTheBox();
+    void plainTextBreaksAsQtDoes();
     void shapesAsHbShape_data();
     void shapesAsHbShape();
     void checkReportsTextsOverTheLimit();
@@ -145,6 +148,33 @@ void TestLengthLimit::fitsTheBox()
     QCOMPARE(verdict.width, measured);
     QCOMPARE(verdict.lines, measuredLines);
     QCOMPARE(verdict.fits, fits);
+}
+
+// The short cut for texts of letters, spaces and punctuation puts the breaks
+// where Qt's UAX #14 breaker does, on random texts of those characters.
+void TestLengthLimit::plainTextBreaksAsQtDoes()
+{
+    const QString alphabet = QStringLiteral("aZ9éŽЖё  .,:;!?'\"-(");
+    QRandomGenerator random(2026);
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        const int length = 1 + int(random.bounded(12));
+        for (int i = 0; i < length; ++i)
+            text += alphabet[int(random.bounded(alphabet.size()))];
+        std::vector<int> ours;
+        CFontMeasure::LineBreaks(text.constData(), text.size(), &ours);
+        std::vector<int> qt;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+        for (int end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary())
+            qt.push_back(end);
+        auto list = [](const std::vector<int>& breaks) {
+            QStringList numbers;
+            for (const int at : breaks)
+                numbers << QString::number(at);
+            return numbers.join(QLatin1Char(' '));
+        };
+        QVERIFY2(ours == qt, qPrintable(QStringLiteral("\"%1\": %2 instead of %3").arg(text, list(ours), list(qt))));
+    }
 }
 
 // One word, measured by this program and by hb-shape at the same scale

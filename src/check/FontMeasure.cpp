@@ -23,6 +23,41 @@ FT_Library Library()
     return library;
 }
 
+// Letters of Latin and Cyrillic, the space, and . , : ; ! ?
+// before a space or at the end: in a text of only these, UAX #14 breaks
+// exactly after a run of spaces, unless that punctuation follows the run.
+// Qt's full breaker is needed for anything else (digits, which Qt keeps
+// together across a space as in "1 000", a letter right after such
+// punctuation, quotes, brackets, hyphens, other scripts).
+bool IsPlainLetter(ushort u)
+{
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')
+        || (u >= 0xC0 && u <= 0x24F && u != 0xD7 && u != 0xF7) || (u >= 0x400 && u <= 0x482)
+        || (u >= 0x48A && u <= 0x4FF);
+}
+
+bool IsClosingPunctuation(ushort u)
+{
+    return u == '.' || u == ',' || u == ':' || u == ';' || u == '!' || u == '?';
+}
+
+bool PlainBreaks(const QChar* text, int length, std::vector<int>* breaks)
+{
+    for (int i = 0; i < length; ++i) {
+        const ushort u = text[i].unicode();
+        if (IsPlainLetter(u) || u == ' ')
+            continue;
+        if (IsClosingPunctuation(u) && (i + 1 == length || text[i + 1] == QLatin1Char(' ')))
+            continue;
+        return false;
+    }
+    for (int i = 1; i < length; ++i)
+        if (text[i - 1] == QLatin1Char(' ') && text[i] != QLatin1Char(' ') && !IsClosingPunctuation(text[i].unicode()))
+            breaks->push_back(i);
+    breaks->push_back(length);
+    return true;
+}
+
 bool IsSpace(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
@@ -118,13 +153,23 @@ void CFontMeasure::LayoutParagraph(const QChar* text, int length, qint64 width, 
         line += word.whole;
         started = true;
     };
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text, length);
+    breaks.clear();
+    LineBreaks(text, length, &breaks);
     int begin = 0;
-    for (int end = breaks.toNextBoundary(); end > 0; end = breaks.toNextBoundary()) {
+    for (const int end : breaks) {
         place(begin, end);
         begin = end;
     }
     layout->widest = qMax(layout->widest, inked);
+}
+
+void CFontMeasure::LineBreaks(const QChar* text, int length, std::vector<int>* breaks)
+{
+    if (length == 0 || PlainBreaks(text, length, breaks))
+        return;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text, length);
+    for (int end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary())
+        breaks->push_back(end);
 }
 
 STextLayout CFontMeasure::Layout(const QString& text, int width)

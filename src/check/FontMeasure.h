@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QString>
 
+#include <vector>
+
 struct FT_FaceRec_;
 struct hb_buffer_t;
 struct hb_font_t;
@@ -36,6 +38,10 @@ public:
     // `text` laid out in lines at most `width` pixels wide.
     STextLayout Layout(const QString& text, int width);
 
+    // Where a line may break in `text` (the offsets after which a new line
+    // may start), as UAX #14 puts them; exposed for the tests.
+    static void LineBreaks(const QChar* text, int length, std::vector<int>* breaks);
+
 private:
     struct SWord
     {
@@ -53,4 +59,5 @@ private:
     // Words recur across a project's texts: each is shaped once. Bounded so
     // that a long run cannot grow it without end.
     QHash<QString, SWord> words;
+    std::vector<int> breaks;
 };
