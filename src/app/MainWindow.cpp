@@ -10,6 +10,7 @@
 #include "FileError.h"
 #include "FileFormats.h"
 #include "FindBar.h"
+#include "GroupTree.h"
 #include "GroupDropTarget.h"
 #include "ItemData.h"
 #include "OpenEditor.h"
@@ -86,6 +87,7 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     FindingList findings;
     // Taken before the read: a change made while reading is then noticed too.
     files = new CFileCommands(this, *editor, [this] { return modified; });
+    groupTree = new CGroupTree(groupsTree, *editor, [this] { return currentGroup; }, this);
     tableCommands = new CTableCommands(this, stringsTable, stringsModel, *editor, [this] { CommitCellEdit(); });
     connect(tableCommands, &CTableCommands::moved, this,
             [this](const QString& message) { statusBar()->showMessage(message, 5000); });
@@ -107,14 +109,8 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     connect(editorPane, &CEditorPane::undoWanted, this, &MainWindow::Undo);
     connect(editorPane, &CEditorPane::redoWanted, this, &MainWindow::Redo);
     connect(editor, &CProjectEditor::languagesChanged, this, &MainWindow::ShowLanguages);
-    connect(editor, &CProjectEditor::groupInserted, this, &MainWindow::onGroupInserted);
-    connect(editor, &CProjectEditor::groupRemoved, this, &MainWindow::onGroupRemoved);
-    connect(editor, &CProjectEditor::groupRenamed, this, [this](const SGroup* group) {
-        if (QTreeWidgetItem* item = ItemOfGroup(group))
-            item->setText(0, GroupLabel(group));
-    });
-    connect(editor, &CProjectEditor::groupNamesChanged, this, [this] { RelabelGroups({}, nullptr); });
-    connect(editor, &CProjectEditor::stringsMoved, this, &MainWindow::RelabelGroups);
+    connect(groupTree, &CGroupTree::shownGroupLeft, this, &MainWindow::ShowParentOfRemoved);
+    connect(groupTree, &CGroupTree::addStringWanted, this, &MainWindow::AddString);
     connect(problemsDock, &CProblemsDock::problemActivated, this, &MainWindow::ShowProblem);
     connect(problemsDock, &CProblemsDock::cellProblemsChanged, stringsModel, &CStringTableModel::RefreshElement);
     connect(stringsModel, &CStringTableModel::duplicateKeyRefused, this,
@@ -182,6 +178,17 @@ QSize MainWindow::StartSize()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 4 / 5);
     return size;
+}
+
+void MainWindow::ShowGroupsMenu(const QPoint& position)
+{
+    CommitCellEdit();
+    groupTree->ShowMenu(position);
+}
+
+void MainWindow::ShowTableMenu(const QPoint& position)
+{
+    tableCommands->ShowMenu(position);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent*) {}

@@ -21,6 +21,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class CEditorPane;
 class CFileCommands;
+class CGroupTree;
 class CTableCommands;
 class CProjectEditor;
 class CFindBar;
@@ -36,11 +37,11 @@ struct SFileFormat;
 class CDataStorage;
 struct SGroup;
 
-// A group's item text: its name and, when it holds strings, how many.
-QString GroupLabel(const SGroup* group);
-
-// The editor's one window: the group tree on the left, the strings of the
-// chosen group on the right, and the menus of the file commands.
+// The editor's one window, the frame that builds its parts and connects
+// them: the group tree (CGroupTree) on the left, the strings of the chosen
+// group on the right with the table's commands (CTableCommands), the menus
+// of the file commands (CFileCommands). The parts follow the project
+// editor's signals; the frame shows the place of an undo.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -120,25 +121,12 @@ private:
     // Shows the place of an undo or a redo: the group chosen, the string's
     // cell current; the views have followed the change by themselves.
     void ShowEditPlace(const SEditPlace& place);
-    // The tree follows the editor item by item, so an item stays the same
-    // object while its group stays in the project.
-    void onGroupInserted(SGroup* group);
-    void onGroupRemoved(SGroup* group, SGroup* parent);
-    // The labels of the groups of `strings` and of `target`; with no
-    // strings, of every group.
-    void RelabelGroups(const QVector<QPair<SGroup*, SElement*>>& strings, const SGroup* target);
+    // The group shown left the project: its parent is shown (or searched).
+    void ShowParentOfRemoved(SGroup* parent);
     // The widgets that name the languages, after the list changed.
     void ShowLanguages();
-    // Makes the group's item current without showing the group.
-    void ChooseInTree(const SGroup* group);
-    QTreeWidgetItem* ItemOfGroup(const SGroup* group) const;
     void ShowProjectName();
     void RebuildColumns();
-    QTreeWidgetItem* AddGroupItem(SGroup* group, QTreeWidgetItem* parentItem);
-    void FillGroupItems(SGroup* root, QTreeWidgetItem* rootItem);
-    void AddGroup(SGroup* group);
-    void RenameGroup(SGroup* group);
-    void RemoveGroup(SGroup* group);
     void onCellEdited(const QModelIndex& index);
     // Shows again what the table shows (the group, or what the find bar
     // found) after strings were added, removed or changed behind it.
@@ -153,4 +141,5 @@ private:
     CStringFinder* finder = nullptr;
     CFileCommands* files = nullptr;
     CTableCommands* tableCommands = nullptr;
+    CGroupTree* groupTree = nullptr;
 };

@@ -3,11 +3,10 @@
 // redo changed the project.
 
 #include "MainWindow.h"
-#include "TreeItems.h"
 
 #include "CDataStorage.h"
 #include "ProjectEditor.h"
-#include "GroupWalk.h"
+#include "GroupTree.h"
 #include "ItemData.h"
 #include "OpenEditor.h"
 #include "ProblemsDock.h"
@@ -91,11 +90,11 @@ void MainWindow::ShowEditPlace(const SEditPlace& place)
         }
         if (place.element && stringsModel->RowOf(place.element) < 0) {
             finder->Forget();
-            ChooseInTree(group);
+            groupTree->Choose(group);
             SelectGroup(group);
         }
     } else if (group != currentGroup) {
-        ChooseInTree(group);
+        groupTree->Choose(group);
         SelectGroup(group);
     }
     if (groupsTree->currentItem())
@@ -113,49 +112,12 @@ void MainWindow::ShowEditPlace(const SEditPlace& place)
     stringsTable->scrollTo(cell);
 }
 
-void MainWindow::ChooseInTree(const SGroup* group)
+void MainWindow::ShowParentOfRemoved(SGroup* parent)
 {
-    const QSignalBlocker blocker(groupsTree);
-    groupsTree->setCurrentItem(ItemOfGroup(group));
-}
-
-void MainWindow::onGroupInserted(SGroup* group)
-{
-    QTreeWidgetItem* parentItem = ItemOfGroup(group->parent);
-    if (!parentItem)
-        return;
-    QTreeWidgetItem* item = AddGroupItem(group, nullptr);
-    groupsTree->takeTopLevelItem(groupsTree->indexOfTopLevelItem(item));
-    parentItem->insertChild(group->parent->children.indexOf(group), item);
-    FillGroupItems(group, item);
-}
-
-// A group shown from the subtree that left gives way to the parent.
-void MainWindow::onGroupRemoved(SGroup* group, SGroup* parent)
-{
-    bool shownInside = false;
-    WalkGroupsPreOrder(group, [&](SGroup* g) { shownInside = shownInside || g == currentGroup; });
-    {
-        const QSignalBlocker blocker(groupsTree);
-        DeleteTreeItem(ItemOfGroup(group));
-    }
-    if (!shownInside)
-        return;
-    ChooseInTree(parent);
     if (finder->IsShowing()) {
         currentGroup = parent;
         finder->Rerun();
     } else {
         SelectGroup(parent);
     }
-}
-
-QTreeWidgetItem* MainWindow::ItemOfGroup(const SGroup* group) const
-{
-    if (!group)
-        return nullptr;
-    for (QTreeWidgetItemIterator it(groupsTree); *it; ++it)
-        if (GroupOf((*it)->data(0, Qt::UserRole)) == group)
-            return *it;
-    return nullptr;
 }

@@ -1,13 +1,13 @@
-// The group tree and the string table: filling them from the store and
-// carrying edits back.
+// The frame's side of the string table: filling the widgets from the store,
+// showing a group, and carrying edits back.
 
 #include "MainWindow.h"
-#include "TreeItems.h"
 
 #include "CDataStorage.h"
 #include "ProjectEditor.h"
 #include "EditorPane.h"
 #include "FindBar.h"
+#include "GroupTree.h"
 #include "ItemData.h"
 #include "Prompt.h"
 #include "ProblemsDock.h"
@@ -25,14 +25,6 @@
 
 #include <utility>
 
-QString GroupLabel(const SGroup* group)
-{
-    if (group->elements.isEmpty())
-        return group->name;
-    // Joined, not formatted: a name is the user's text, and "%1" in it is no place marker.
-    return group->name + QStringLiteral(" (") + QString::number(group->elements.size())
-           + QLatin1Char(')');
-}
 
 void MainWindow::RebuildColumns()
 {
@@ -54,11 +46,9 @@ void MainWindow::ShowLanguages()
 
 void MainWindow::InitWidgets()
 {
-    const QSignalBlocker treeBlocker(groupsTree);
     // A query of the project this one replaces would find nothing it meant.
     finder->Forget();
     stringsModel->ShowGroup(nullptr);
-    ClearTree(groupsTree);
     // The problems of the replaced project point into it.
     problemsDock->ProjectChanged();
 
@@ -68,57 +58,7 @@ void MainWindow::InitWidgets()
     stringsTable->horizontalHeader()->setMaximumSize(stringsTable->maximumSize());
     currentGroup = nullptr;
 
-    if (storage->rootGroup) {
-        QTreeWidgetItem* rootItem = AddGroupItem(storage->rootGroup, nullptr);
-        groupsTree->setContextMenuPolicy(Qt::CustomContextMenu);
-        FillGroupItems(storage->rootGroup, rootItem);
-        // The first level is what a user looks for; deeper ones stay folded.
-        rootItem->setExpanded(true);
-    }
-    // "No item" is made the current item on purpose: a view whose current
-    // item was never set makes its first item current when it takes the
-    // focus, which would show the root's strings without the user's choice.
-    groupsTree->setCurrentItem(nullptr);
-}
-
-QTreeWidgetItem* MainWindow::AddGroupItem(SGroup* group, QTreeWidgetItem* parentItem)
-{
-    auto* item = new QTreeWidgetItem;
-    item->setText(0, GroupLabel(group));
-    item->setData(0, Qt::UserRole, QVariant::fromValue<SGroupStar>(group));
-    if (parentItem)
-        parentItem->addChild(item);
-    else
-        groupsTree->addTopLevelItem(item);
-    return item;
-}
-
-// One walk of the tree however many groups. Other labels are a snapshot of
-// the last fill: a count that changes by a delete or an insert stays.
-void MainWindow::RelabelGroups(const QVector<QPair<SGroup*, SElement*>>& strings, const SGroup* target)
-{
-    QSet<const SGroup*> groups{target};
-    for (const auto& string : strings)
-        groups.insert(string.first);
-    for (QTreeWidgetItemIterator it(groupsTree); *it; ++it) {
-        const SGroup* group = GroupOf((*it)->data(0, Qt::UserRole));
-        if (strings.isEmpty() || groups.contains(group))
-            (*it)->setText(0, GroupLabel(group));
-    }
-}
-
-// Pre-order with an explicit stack: projects nest groups thousands deep.
-void MainWindow::FillGroupItems(SGroup* root, QTreeWidgetItem* rootItem)
-{
-    QVector<std::pair<SGroup*, QTreeWidgetItem*>> pending;
-    for (int i = root->children.size() - 1; i >= 0; --i)
-        pending.append({root->children[i], rootItem});
-    while (!pending.isEmpty()) {
-        const auto [group, parentItem] = pending.takeLast();
-        QTreeWidgetItem* item = AddGroupItem(group, parentItem);
-        for (int i = group->children.size() - 1; i >= 0; --i)
-            pending.append({group->children[i], item});
-    }
+    groupTree->Fill(storage->rootGroup);
 }
 
 // Every string of the group gets a row, also one without an identifier yet, so
