@@ -80,6 +80,13 @@ void TestCreate::projectFromFiles_data()
         << "po" << QStringList{"game.pot", "de.po", "fr.po"} << "expected/po";
     QTest::newRow("Translate Toolkit's XLIFF of those catalogs")
         << "xliff" << QStringList{"de.xlf", "fr.xlf"} << "expected/xliff";
+    QTest::newRow("Godot's CSV, keys and a column per language")
+        << "csv" << QStringList{"godot.csv"} << "expected/godot";
+    QTest::newRow("a producer's workbook: a title, the header further down, columns of other things")
+        << "xlsx" << QStringList{"producer.xlsx"} << "expected/producer";
+    QTest::newRow("the same with the key column and the source language chosen")
+        << "xlsx" << QStringList{"producer.xlsx", "--key-column", "Экран", "--source-language", "ru"}
+        << "expected/producer-chosen";
 }
 
 // Every string the files name, its source text, comment and group; each

@@ -640,8 +640,11 @@ void TestXlsx::whichSheetIsRead()
     SFileError error;
     QVERIFY2(reader.Load(path, Format("xlsx"), &error), qPrintable(error.ToText()));
     QCOMPARE(Texts(reader, QStringLiteral("en")), texts);
-    QCOMPARE(reader.RefusedLanguages().size(), 1);
-    QCOMPARE(reader.RefusedLanguages()[0].reason, QStringLiteral("в книге несколько листов: ") + notice);
+    const QVector<SFileError> notices = reader.RefusedLanguages();
+    QVERIFY(!notices.isEmpty());
+    QCOMPARE(notices[0].reason, QStringLiteral("в книге несколько листов: ") + notice);
+    // A sheet without the marker is read by its header row, which the next notice names.
+    QCOMPARE(notices.size(), notice.contains(QStringLiteral("строки-маркера экспорта нет")) ? 2 : 1);
 }
 
 void TestXlsx::hostileArchives_data()

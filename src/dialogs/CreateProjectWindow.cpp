@@ -34,6 +34,8 @@ CreateProjectWindow::CreateProjectWindow(QWidget* parent) : QDialog(parent)
     formatChoice->setCurrentIndex(formatChoice->findData(QStringLiteral("po")));
     sourceLanguage = new QLineEdit(this);
     sourceLanguage->setPlaceholderText(QStringLiteral("en (у XLIFF — язык источника из файла)"));
+    keyColumn = new QLineEdit(this);
+    keyColumn->setPlaceholderText(QStringLiteral("key, keys или id, иначе первый (для таблиц без строки-маркера)"));
     groups = new QTreeWidget(this);
     groups->setHeaderLabels({QStringLiteral("Группа"), QStringLiteral("Строк")});
     groups->setRootIsDecorated(false);
@@ -54,6 +56,7 @@ CreateProjectWindow::CreateProjectWindow(QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Формат файлов:"), formatChoice);
     form->addRow(QStringLiteral("Исходный язык:"), sourceLanguage);
+    form->addRow(QStringLiteral("Столбец идентификаторов:"), keyColumn);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(files);
     layout->addLayout(form);
@@ -65,6 +68,7 @@ CreateProjectWindow::CreateProjectWindow(QWidget* parent) : QDialog(parent)
     connect(remove, &QPushButton::clicked, this, &CreateProjectWindow::onRemoveFile);
     connect(formatChoice, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CreateProjectWindow::Remake);
     connect(sourceLanguage, &QLineEdit::editingFinished, this, &CreateProjectWindow::Remake);
+    connect(keyColumn, &QLineEdit::editingFinished, this, &CreateProjectWindow::Remake);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     resize(720, 640);
@@ -116,6 +120,7 @@ void CreateProjectWindow::Remake()
     }
     files.format = FindFileFormat(formatChoice->currentData().toString());
     files.sourceLanguage = sourceLanguage->text().trimmed();
+    files.keyColumn = keyColumn->text().trimmed();
     if (!files.sourceLanguage.isEmpty() && !IsValidLanguageCode(files.sourceLanguage)) {
         report->setPlainText(QStringLiteral("Исходный язык «%1» нельзя взять. %2")
                                  .arg(files.sourceLanguage, LanguageCodeRule()));

@@ -34,6 +34,7 @@ public:
     QListWidget* fileList = nullptr;
     QComboBox* formatChoice = nullptr; // the import formats, by id in Qt::UserRole
     QLineEdit* sourceLanguage = nullptr;
+    QLineEdit* keyColumn = nullptr; // of a sheet without the export's layout
     QTreeWidget* groups = nullptr;     // a line per group with its number of strings
     QPlainTextEdit* report = nullptr;  // the counts, the languages, what was left out and why
     QDialogButtonBox* buttons = nullptr;

@@ -45,6 +45,11 @@ public:
     // file's languages (which sheet of a workbook was read).
     virtual void Notice(const QString& text) = 0;
 
+    // The header of the column that holds the identifiers in a sheet without
+    // the export's layout, as the user chose it; empty: the reader looks for
+    // one headed like "key" or "id", else takes the first.
+    virtual QString KeyColumn() const { return QString(); }
+
     // What a file says of its strings beyond their texts, which a project
     // made from files keeps (ProjectFromFiles.h) and an import ignores.
     // The strings that follow belong to a group of that name (an XLIFF

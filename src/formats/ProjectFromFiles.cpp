@@ -254,6 +254,7 @@ bool ReadFiles(const SProjectFiles& files, CDataStorage& store, SMadeProject& ma
     builder.sourceLanguage = files.sourceLanguage.isEmpty() ? QStringLiteral("en") : files.sourceLanguage;
     const QString defaultGroup = QFileInfo(files.paths.value(0)).completeBaseName();
     CTranslationReader reader;
+    reader.SetKeyColumn(files.keyColumn);
     for (int i = 0; i < files.paths.size(); ++i) {
         const QString& path = files.paths[i];
         builder.StartFile(path, defaultGroup, IsWorkbook(*files.format));

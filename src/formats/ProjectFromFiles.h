@@ -18,6 +18,9 @@ struct SProjectFiles
     // are its texts. Empty: the source language an XLIFF file names, else "en".
     QString sourceLanguage;
     QString name; // of the project (its root group); a workbook names its own
+    // Of a sheet without the export's layout: the header of its column of
+    // identifiers; empty: one headed like "key" or "id", else the first.
+    QString keyColumn;
 };
 
 // What was made, for the preview and the tool's summary.

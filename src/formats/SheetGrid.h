@@ -44,6 +44,13 @@ public:
 
 private:
     void ReadHeader(const std::vector<SGridCell>& cells);
+    // A sheet from elsewhere (Godot's CSV "keys,en,es", a producer's own
+    // workbook): no marker in A1, so the first row with two texts or more is
+    // the header, wherever it stands; the identifiers are in the column the
+    // user named (CImportSink::KeyColumn), else one headed like "key" or
+    // "id", else the first; columns headed like a comment are the comment,
+    // the others language codes.
+    void ReadForeignHeader(long long row, const std::vector<SGridCell>& cells);
     void ReadString(long long row, const std::vector<SGridCell>& cells);
     void SkipTexts(long long row, const std::vector<SGridCell>& cells, const QString& reason);
     int SlotOf(long long column) const;
@@ -52,7 +59,15 @@ private:
     std::function<QString(long long, long long)> where;
     std::vector<int> slotOfColumn; // -1: no language
     bool finished = false;
+    bool foreign = false;       // row 0 is not the export's marker
+    long long headerRow = 1;    // of a foreign sheet: -1 until found
+    long long keyColumn = 0;
+    long long commentColumn = 1; // -1: none
 };
+
+// Whether a header cell names a column of notes for translators ("Comment",
+// "_comment", "Комментарий", "Notes").
+bool IsCommentHeader(const QString& name);
 
 // "A", "B", ..., "Z", "AA": the letters of a 0-based column.
 QString ColumnLetters(long long column);

@@ -125,6 +125,9 @@ struct SReadContent : CImportSink
     std::vector<SSpan> catalogKeys;
     // Receives what the file says of its strings beyond their texts.
     CImportSink* structure = nullptr;
+    QString keyColumn;
+
+    QString KeyColumn() const override { return keyColumn; }
 
     // The slot for a header code, or -1 when it is blank, refused or taken.
     int AddCode(const char* utf8, const QString& where) override
@@ -898,6 +901,11 @@ bool CTranslationReader::Merge(CDataStorage& store, const QString& code, int* ch
                     QStringLiteral("не хватает памяти, чтобы импортировать перевод «%1»; проект не изменён")
                         .arg(code.trimmed()));
     }
+}
+
+void CTranslationReader::SetKeyColumn(const QString& header)
+{
+    data->keyColumn = header;
 }
 
 EDamageRule CTranslationReader::DamageRule() const

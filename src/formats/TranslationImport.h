@@ -125,6 +125,9 @@ public:
     // `previous`, when given, receives the changed strings with their former texts.
     bool Merge(CDataStorage& store, const QString& code, int* changed, SFileError* error,
                std::vector<STextChange>* previous = nullptr) const;
+    // For the next Load of a sheet without the export's layout: the header of
+    // its column of identifiers (empty: found by its name, else the first).
+    void SetKeyColumn(const QString& header);
     // Whether the file's texts passed through a spreadsheet program.
     EDamageRule DamageRule() const;
 

@@ -43,6 +43,7 @@ int RunCreate(const SToolArguments& arguments)
         return FailWith(QStringLiteral("неизвестный формат «%1»: укажите --from %2")
                             .arg(from, ChoiceOfIds(ImportFormatIds())));
     files.sourceLanguage = arguments.options.value(QStringLiteral("source-language"));
+    files.keyColumn = arguments.options.value(QStringLiteral("key-column"));
     if (arguments.options.contains(QStringLiteral("source-language")) && !IsValidLanguageCode(files.sourceLanguage))
         return FailWith(QStringLiteral("исходный язык «%1» нельзя взять. %2")
                             .arg(files.sourceLanguage, LanguageCodeRule()));

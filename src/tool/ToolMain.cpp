@@ -108,7 +108,8 @@ const QVector<SCommand>& Commands()
             2, {QStringLiteral("from"), QStringLiteral("language"), QStringLiteral("output"), QStringLiteral("format")},
             {QStringLiteral("from"), QStringLiteral("language")}, RunImport, {QStringLiteral("dry-run")}};
         all << SCommand{QStringLiteral("create"),
-            QStringLiteral("ПРОЕКТ.zes ФАЙЛ... --from %1 [--source-language КОД] [--force]").arg(from),
+            QStringLiteral("ПРОЕКТ.zes ФАЙЛ... --from %1 [--source-language КОД] [--key-column ИМЯ] [--force]")
+                .arg(from),
             QStringLiteral("создать проект из файлов перевода (каталогов gettext, XLIFF, таблиц, XML игры)"),
             QStringLiteral("Создаёт ПРОЕКТ.zes из ФАЙЛ... одного формата: шаблон POT и по файлу PO на\n"
                            "язык; XLIFF на язык или пакет; книга; XML игры. Строки, группы, исходные\n"
@@ -118,8 +119,14 @@ const QVector<SCommand>& Commands()
                            "  --source-language КОД  исходный язык (первый в проекте): ему достаются\n"
                            "                  msgid каталогов; без параметра — source-language файла\n"
                            "                  XLIFF, иначе en\n"
+                           "  --key-column ИМЯ  таблица без строки-маркера экспорта (CSV Godot\n"
+                           "                  «keys,en,es», своя книга продюсера) читается по строке\n"
+                           "                  заголовка: идентификаторы — в столбце ИМЯ; без параметра —\n"
+                           "                  в столбце key, keys или id, иначе в первом; столбцы\n"
+                           "                  Comment, _comment, Комментарий — комментарий\n"
                            "  --force         заменить существующий ПРОЕКТ.zes\n") + FromLines(),
-            2, {QStringLiteral("from"), QStringLiteral("source-language")}, {QStringLiteral("from")}, RunCreate,
+            2, {QStringLiteral("from"), QStringLiteral("source-language"), QStringLiteral("key-column")},
+            {QStringLiteral("from")}, RunCreate,
             {QStringLiteral("force")}, true};
         all << SCommand{QStringLiteral("languages"), QStringLiteral("ФАЙЛ --from %1").arg(from),
             QStringLiteral("перечислить языки файла перевода"),
