@@ -11,6 +11,8 @@
 #include "ProblemsDock.h"
 #include "ProjectCheck.h"
 #include "ScriptedPrompt.h"
+#include "SpellDictionary.h"
+#include "SpellingCheck.h"
 #include "StringTableModel.h"
 #include "WindowFixture.h"
 
@@ -66,11 +68,15 @@ QStringList Rows(const CProblemListModel* model)
 }
 
 // What a check from scratch finds now, in the panel's form.
-QStringList FreshRows(const QString& reference)
+QStringList FreshRows(const QString& reference, bool withSpelling = false)
 {
-    CProjectCheck check(*CDataStorage::GetInstance(), reference);
+    const CDataStorage& store = *CDataStorage::GetInstance();
+    CProjectCheck check(store, reference);
+    ProblemList problems = check.Run();
+    if (withSpelling)
+        MergeSpelling(store, &problems, CSpellingCheck(store, {}).Run(false));
     CProblemListModel model;
-    model.SetProblems(*CDataStorage::GetInstance(), check.Run());
+    model.SetProblems(store, problems);
     return Rows(&model);
 }
 
@@ -127,6 +133,7 @@ private slots:
     void renamedGroupShowsItsNewPath();
     void deletingManyStringsChecksWhatIsLeft_data();
     void deletingManyStringsChecksWhatIsLeft();
+    void spellingHasAChoiceOfItsOwn();
 };
 
 void TestProblemsDock::f7ListsEveryProblem()
@@ -328,6 +335,28 @@ void TestProblemsDock::deletingManyStringsChecksWhatIsLeft()
     QCOMPARE(table->model()->rowCount(), 162 - deleted);
     QCOMPARE(window.problemsDock->Model()->rowCount(), 4 + 160 - deleted);
     QCOMPARE(Rows(window.problemsDock->Model()), FreshRows("ru"));
+}
+
+// Spelling runs when chosen, its notes stand with their strings and follow
+// edits, and "Только орфография" shows them alone.
+void TestProblemsDock::spellingHasAChoiceOfItsOwn()
+{
+    if (!FindDictionary("ru").IsFound() || !FindDictionary("en").IsFound())
+        QSKIP("no Russian or English Hunspell dictionary");
+    SCheckedWindow checked;
+    const int withoutSpelling = checked.Model()->rowCount();
+    checked.Dock()->SpellingChoice()->setCurrentIndex(1);
+    QCOMPARE(checked.Model()->rowCount(), withoutSpelling);
+    checked.ShowGroup("Меню");
+    QTableView* table = checked.window->stringsTable;
+    QVERIFY(EditCell(table, RowOfKey(table, "start"), 3, "Strat nwo"));
+    QCOMPARE(Rows(checked.Model()), FreshRows("ru", true));
+    QCOMPARE(checked.Model()->rowCount(), withoutSpelling + 2);
+    checked.Dock()->SpellingChoice()->setCurrentIndex(2);
+    QCOMPARE(Rows(checked.Model()), (QStringList{"замечание | Игра / Меню | start | en | нет в словаре: «Strat»",
+                                                 "замечание | Игра / Меню | start | en | нет в словаре: «nwo»"}));
+    checked.Dock()->SpellingChoice()->setCurrentIndex(0);
+    QCOMPARE(Rows(checked.Model()), FreshRows("ru"));
 }
 
 QTEST_MAIN(TestProblemsDock)

@@ -59,9 +59,10 @@ void CProblemListModel::Clear()
     endResetModel();
 }
 
-void CProblemListModel::SetFilter(const ESeverity* wanted, const QString& wantedLanguage)
+void CProblemListModel::SetFilter(const ESeverity* wanted, const QString& wantedLanguage, bool wantedSpelling)
 {
     beginResetModel();
+    onlySpelling = wantedSpelling;
     filterSeverity = wanted != nullptr;
     if (wanted)
         severity = *wanted;
@@ -72,7 +73,8 @@ void CProblemListModel::SetFilter(const ESeverity* wanted, const QString& wanted
 
 bool CProblemListModel::Passes(const SProblem& problem) const
 {
-    return (!filterSeverity || problem.severity == severity) && (language.isEmpty() || problem.language == language);
+    return (!filterSeverity || problem.severity == severity) && (language.isEmpty() || problem.language == language)
+        && (!onlySpelling || problem.kind == EProblemKind::Spelling);
 }
 
 void CProblemListModel::RebuildShown()

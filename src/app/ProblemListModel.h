@@ -26,8 +26,9 @@ public:
     // The problems of a whole check, in walk order.
     void SetProblems(const CDataStorage& store, ProblemList problems);
     void Clear();
-    // Only problems of `severity` (all when null) in `language` (all when empty).
-    void SetFilter(const ESeverity* severity, const QString& language);
+    // Only problems of `severity` (all when null) in `language` (all when
+    // empty), and only the spelling notes when `onlySpelling`.
+    void SetFilter(const ESeverity* severity, const QString& language, bool onlySpelling = false);
     // After one string was checked again: its problems now, put where its old
     // ones stood (or where its place in the walk is).
     void ReplaceStringProblems(const SGroup* group, const SElement* element, const ProblemList& fresh);
@@ -57,6 +58,7 @@ private:
     bool filterSeverity = false;
     ESeverity severity = ESeverity::Error;
     QString language;
+    bool onlySpelling = false;
     QHash<const SGroup*, int> groupOrder; // pre-order of every group of the checked project
     mutable QHash<const SGroup*, QString> paths;
 };

@@ -6,6 +6,8 @@
 #include "ProblemListModel.h"
 #include "ProjectCheck.h"
 #include "ProjectEditor.h"
+#include "ProjectWords.h"
+#include "SpellingCheck.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -30,6 +32,11 @@ CProblemsDock::CProblemsDock(CDataStorage* store, QWidget* parent)
     severity->addItem(QStringLiteral("Предупреждения"), int(ESeverity::Warning));
     severity->addItem(QStringLiteral("Замечания"), int(ESeverity::Note));
     language = new QComboBox;
+    spellingChoice = new QComboBox;
+    spellingChoice->addItem(QStringLiteral("Без орфографии"));
+    spellingChoice->addItem(QStringLiteral("С орфографией"));
+    spellingChoice->addItem(QStringLiteral("Только орфография"));
+    spellingChoice->setToolTip(QStringLiteral("Слова, которых нет в словаре Hunspell языка и в словаре проекта"));
     auto* run = new QPushButton(QStringLiteral("Проверить"));
     summary = new QLabel;
     bar->addWidget(new QLabel(QStringLiteral("Исходный язык:")));
@@ -37,6 +44,7 @@ CProblemsDock::CProblemsDock(CDataStorage* store, QWidget* parent)
     bar->addWidget(new QLabel(QStringLiteral("Показать:")));
     bar->addWidget(severity);
     bar->addWidget(language);
+    bar->addWidget(spellingChoice);
     bar->addWidget(run);
     bar->addWidget(summary, 1);
     layout->addLayout(bar);
@@ -69,6 +77,13 @@ CProblemsDock::CProblemsDock(CDataStorage* store, QWidget* parent)
     });
     connect(severity, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CProblemsDock::ApplyFilter);
     connect(language, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CProblemsDock::ApplyFilter);
+    // Spelling loads a dictionary per language: it runs only when asked for.
+    connect(spellingChoice, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int chosen) {
+        if (check && (chosen > 0) != bool(spelling))
+            RunCheck();
+        else
+            ApplyFilter();
+    });
     // A double click, or Enter, as the platform activates an item.
     connect(view, &QTableView::activated, this, &CProblemsDock::onActivated);
     FillLanguageChoices();
@@ -104,17 +119,33 @@ void CProblemsDock::RunCheck()
     check = std::make_unique<CProjectCheck>(*store, reference->currentText());
     ProblemList problems = check->Run();
     check->IndexForEdits();
+    RunSpelling(&problems);
     cells.Set(problems);
     model->SetProblems(*store, std::move(problems));
     ApplyFilter();
     emit cellProblemsChanged(nullptr);
 }
 
+void CProblemsDock::RunSpelling(ProblemList* problems)
+{
+    spelling.reset();
+    wordsError.clear();
+    if (spellingChoice->currentIndex() == 0)
+        return;
+    QStringList words;
+    SFileError error;
+    if (!store->filePath.isEmpty() && !ReadProjectWords(ProjectWordsPath(store->filePath), &words, &error))
+        wordsError = error.ToText();
+    spelling = std::make_unique<CSpellingCheck>(*store, words);
+    MergeSpelling(*store, problems, spelling->Run(false));
+}
+
 void CProblemsDock::ApplyFilter()
 {
     const int wanted = severity->currentData().toInt();
     const ESeverity chosen = ESeverity(wanted < 0 ? 0 : wanted);
-    model->SetFilter(wanted < 0 ? nullptr : &chosen, language->currentData().toString());
+    model->SetFilter(wanted < 0 ? nullptr : &chosen, language->currentData().toString(),
+                     spellingChoice->currentIndex() == 2);
     ShowSummary();
 }
 
@@ -130,12 +161,16 @@ void CProblemsDock::ShowSummary()
     QString text = CProblemReport::Summary(counts);
     if (model->rowCount() != counts.Total())
         text += QStringLiteral(" Показано: %1.").arg(model->rowCount());
+    if (!wordsError.isEmpty())
+        text += QLatin1Char(' ') + wordsError;
     summary->setText(text);
 }
 
 void CProblemsDock::ReplaceProblemsOf(const SGroup* group, const SElement* element)
 {
-    const ProblemList fresh = check->CheckString(group, element);
+    ProblemList fresh = check->CheckString(group, element);
+    if (spelling)
+        fresh += spelling->CheckString(group, element);
     model->ReplaceStringProblems(group, element, fresh);
     cells.Replace(element, fresh);
     emit cellProblemsChanged(element);
@@ -237,6 +272,7 @@ void CProblemsDock::ProjectChanged()
 void CProblemsDock::Drop()
 {
     check.reset();
+    spelling.reset();
     cells.Clear();
     model->Clear();
     FillLanguageChoices();

@@ -13,11 +13,12 @@ class CDataStorage;
 class CProblemListModel;
 class CProjectCheck;
 class CProjectEditor;
+class CSpellingCheck;
 struct SElement;
 struct SGroup;
 
 // The "Проблемы" panel: every problem of the last check, filtered by severity
-// and language, with the reference language of the run to choose. It keeps
+// and language, with the spelling notes on request, with the reference language of the run to choose. It keeps
 // the check, so that after an edit only the edited string is checked again.
 // The list holds pointers into the project; it follows the editor's changes
 // as they happen (Follow): a changed string is checked again, a string about
@@ -56,6 +57,8 @@ public:
     QComboBox* ReferenceChoice() const { return reference; }
     QComboBox* SeverityChoice() const { return severity; }
     QComboBox* LanguageChoice() const { return language; }
+    // Whether the check spells too, and whether only its notes are shown.
+    QComboBox* SpellingChoice() const { return spellingChoice; }
 
 protected:
     // Closing the panel ends the check: its marks leave the table.
@@ -73,15 +76,19 @@ private:
     void ApplyFilter();
     void ShowSummary();
     void ReplaceProblemsOf(const SGroup* group, const SElement* element);
+    void RunSpelling(ProblemList* problems);
     void onActivated(const QModelIndex& index);
 
     CDataStorage* store;
     std::unique_ptr<CProjectCheck> check;
+    std::unique_ptr<CSpellingCheck> spelling; // while the choice asks for spelling
+    QString wordsError;                       // why the project dictionary was not read
     CCellProblems cells;
     CProblemListModel* model = nullptr;
     QTableView* view = nullptr;
     QComboBox* reference = nullptr;
     QComboBox* severity = nullptr;
     QComboBox* language = nullptr;
+    QComboBox* spellingChoice = nullptr;
     QLabel* summary = nullptr;
 };

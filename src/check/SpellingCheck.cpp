@@ -7,6 +7,7 @@
 #include "SpellDictionary.h"
 #include "SpellWords.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -22,44 +23,39 @@ struct SPlace
     const SElement* element;
 };
 
-struct SHit
-{
-    int place;
-    int rank;
-    QString word;
-};
+} // namespace
 
-// One language's walk over the project.
-struct SLanguageRun
+// One language's dictionary and what its walk over the project found.
+struct SLanguageSpeller
 {
+    struct SHit
+    {
+        int place;
+        int rank;
+        QString word;
+    };
+
     QString code;
     SDictionaryFiles files;
     int rank = 0;
+    std::unique_ptr<CSpellDictionary> dictionary;
     std::vector<SHit> hits;
-};
-
-class CTextSpeller
-{
-public:
-    CTextSpeller(SLanguageRun* run, const QStringList& projectWords)
-        : run(run), dictionary(run->code, run->files)
-    {
-        dictionary.AddKnownWords(projectWords);
-    }
+    STextShape shape;
+    std::vector<SWordSpan> words;
+    std::vector<QStringView> reported;
 
     // A word is named once per string and language, however often it occurs.
     void CheckString(int place, const SElement* element)
     {
         reported.clear();
-        const auto text = element->texts.constFind(run->code);
+        const auto text = element->texts.constFind(code);
         if (text != element->texts.cend())
             CheckText(place, *text);
-        if (const STextExtra* extra = TextExtraOf(element, run->code))
+        if (const STextExtra* extra = TextExtraOf(element, code))
             for (const QString& form : extra->forms)
                 CheckText(place, form);
     }
 
-private:
     void CheckText(int place, const QString& text)
     {
         if (text.isEmpty())
@@ -68,31 +64,30 @@ private:
         FindSpellWords(shape, &words);
         for (const SWordSpan& span : words) {
             const QStringView word = QStringView(text).mid(span.start, span.length);
-            if (dictionary.Knows(word) || std::find(reported.begin(), reported.end(), word) != reported.end())
+            if (dictionary->Knows(word) || std::find(reported.begin(), reported.end(), word) != reported.end())
                 continue;
             reported.push_back(word);
-            run->hits.push_back({place, run->rank, word.toString()});
+            hits.push_back({place, rank, word.toString()});
         }
     }
-
-    SLanguageRun* run;
-    CSpellDictionary dictionary;
-    STextShape shape;
-    std::vector<SWordSpan> words;
-    std::vector<QStringView> reported;
 };
 
-void CheckLanguage(const std::vector<SPlace>& places, const QStringList& projectWords, SLanguageRun* run)
+namespace {
+
+using Languages = std::vector<std::unique_ptr<SLanguageSpeller>>;
+using SHit = SLanguageSpeller::SHit;
+
+void CheckLanguage(const std::vector<SPlace>& places, const QStringList& projectWords, SLanguageSpeller* language)
 {
-    CTextSpeller speller(run, projectWords);
+    language->dictionary = std::make_unique<CSpellDictionary>(language->code, language->files);
+    language->dictionary->AddKnownWords(projectWords);
     for (size_t i = 0; i < places.size(); ++i)
-        speller.CheckString(int(i), places[i].element);
+        language->CheckString(int(i), places[i].element);
 }
 
 // Hunspell's suggestions for each distinct (language, word), on every core:
 // a block loads its own dictionaries, since one Hunspell is not for two threads.
-std::map<std::pair<int, QString>, QStringList> Suggestions(const std::vector<SLanguageRun>& runs,
-                                                          const std::vector<SHit>& hits)
+std::map<std::pair<int, QString>, QStringList> Suggestions(const Languages& runs, const std::vector<SHit>& hits)
 {
     std::vector<std::pair<int, QString>> wanted;
     for (const SHit& hit : hits)
@@ -106,7 +101,7 @@ std::map<std::pair<int, QString>, QStringList> Suggestions(const std::vector<SLa
         for (size_t i = begin; i < end; ++i) {
             auto& dictionary = dictionaries[wanted[i].first];
             if (!dictionary) {
-                const SLanguageRun& run = runs[size_t(wanted[i].first)];
+                const SLanguageSpeller& run = *runs[size_t(wanted[i].first)];
                 dictionary = std::make_unique<CSpellDictionary>(run.code, run.files);
             }
             found[i] = dictionary->Suggest(wanted[i].second);
@@ -130,19 +125,21 @@ CSpellingCheck::CSpellingCheck(const CDataStorage& store, const QStringList& pro
 {
 }
 
+CSpellingCheck::~CSpellingCheck() = default;
+
 ProblemList CSpellingCheck::Run(bool withSuggestions)
 {
     ProblemList problems;
-    std::vector<SLanguageRun> runs;
+    languages.clear();
     QSet<QString> seen;
     for (const QString& code : store.languages) {
         if (!IsValidLanguageCode(code) || seen.contains(code))
             continue;
         seen.insert(code);
-        SLanguageRun run;
-        run.code = code;
-        run.files = FindDictionary(code);
-        if (!run.files.IsFound()) {
+        auto language = std::make_unique<SLanguageSpeller>();
+        language->code = code;
+        language->files = FindDictionary(code);
+        if (!language->files.IsFound()) {
             SProblem problem{ESeverity::Note, EProblemKind::Spelling, nullptr, nullptr, code,
                              QStringLiteral("для языка «%1» нет словаря Hunspell (искали в %2): орфография не "
                                             "проверена").arg(code, DictionaryFolders().join(QStringLiteral(", "))),
@@ -150,8 +147,8 @@ ProblemList CSpellingCheck::Run(bool withSuggestions)
             problems.append(problem);
             continue;
         }
-        run.rank = int(runs.size());
-        runs.push_back(run);
+        language->rank = int(languages.size());
+        languages.push_back(std::move(language));
     }
     std::vector<SPlace> places;
     WalkGroupsPreOrder(store.rootGroup, [&places](SGroup* group) {
@@ -159,26 +156,73 @@ ProblemList CSpellingCheck::Run(bool withSuggestions)
             if (!element->key.isEmpty()) // dropped by the next save, with all its texts
                 places.push_back({group, element});
     });
-    RunInBlocks(runs.size(), 1, AvailableCores(), [&](size_t, size_t begin, size_t end) {
+    RunInBlocks(languages.size(), 1, AvailableCores(), [&](size_t, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
-            CheckLanguage(places, projectWords, &runs[i]);
+            CheckLanguage(places, projectWords, languages[i].get());
     });
     std::vector<SHit> hits;
-    for (SLanguageRun& run : runs)
-        hits.insert(hits.end(), std::make_move_iterator(run.hits.begin()), std::make_move_iterator(run.hits.end()));
+    for (auto& language : languages) {
+        hits.insert(hits.end(), std::make_move_iterator(language->hits.begin()),
+                    std::make_move_iterator(language->hits.end()));
+        language->hits = std::vector<SHit>();
+    }
     std::stable_sort(hits.begin(), hits.end(), [](const SHit& a, const SHit& b) {
         return a.place != b.place ? a.place < b.place : a.rank < b.rank;
     });
-    const auto suggestions = withSuggestions ? Suggestions(runs, hits) : decltype(Suggestions(runs, hits))();
+    const auto suggestions = withSuggestions ? Suggestions(languages, hits) : decltype(Suggestions(languages, hits))();
     problems.reserve(problems.size() + int(hits.size()));
     for (SHit& hit : hits) {
         const SPlace& place = places[size_t(hit.place)];
         SProblem problem{ESeverity::Note, EProblemKind::Spelling, place.group, place.element,
-                         runs[size_t(hit.rank)].code, SpellingMessage(hit.word), 0, 0, {}, {}};
+                         languages[size_t(hit.rank)]->code, SpellingMessage(hit.word), 0, 0, {}, {}};
         if (withSuggestions)
             problem.suggestions = suggestions.at({hit.rank, hit.word});
         problem.word = std::move(hit.word);
         problems.append(problem);
     }
     return problems;
+}
+
+ProblemList CSpellingCheck::CheckString(const SGroup* group, const SElement* element)
+{
+    ProblemList problems;
+    if (element->key.isEmpty())
+        return problems;
+    for (auto& language : languages) {
+        language->hits.clear();
+        language->CheckString(0, element);
+        for (SHit& hit : language->hits) {
+            SProblem problem{ESeverity::Note, EProblemKind::Spelling, group, element, language->code,
+                             SpellingMessage(hit.word), 0, 0, {}, {}};
+            problem.word = std::move(hit.word);
+            problems.append(problem);
+        }
+        language->hits.clear();
+    }
+    return problems;
+}
+
+void MergeSpelling(const CDataStorage& store, ProblemList* problems, const ProblemList& spelling)
+{
+    QHash<const void*, int> order; // a group's place before its strings, then each string's
+    WalkGroupsPreOrder(store.rootGroup, [&order](SGroup* group) {
+        order.insert(group, order.size());
+        for (const SElement* element : group->elements)
+            order.insert(element, order.size());
+    });
+    const auto placeOf = [&order](const SProblem& problem) {
+        return problem.element ? order.value(problem.element) : problem.group ? order.value(problem.group) : -1;
+    };
+    ProblemList merged;
+    merged.reserve(problems->size() + spelling.size());
+    int next = 0;
+    for (SProblem& problem : *problems) {
+        const int place = placeOf(problem);
+        for (; next < spelling.size() && placeOf(spelling[next]) < place; ++next)
+            merged.append(spelling[next]);
+        merged.append(std::move(problem));
+    }
+    for (; next < spelling.size(); ++next)
+        merged.append(spelling[next]);
+    problems->swap(merged);
 }

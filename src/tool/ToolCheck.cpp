@@ -81,7 +81,7 @@ int RunCheck(const SToolArguments& arguments)
         SFileError error;
         if (!ReadProjectWords(ProjectWordsPath(arguments.files[0]), &words, &error))
             return FailWith(error.ToText());
-        problems += CSpellingCheck(store, words).Run(format == QLatin1String("json"));
+        MergeSpelling(store, &problems, CSpellingCheck(store, words).Run(format == QLatin1String("json")));
     }
     SProblemCounts counts;
     for (const SProblem& problem : problems)
