@@ -11,6 +11,7 @@
 #include "LengthCheck.h"
 #include "ProjectCheck.h"
 #include "ProjectDump.h"
+#include "ProjectEditor.h"
 #include "ProjectFromFiles.h"
 #include "PseudoTranslation.h"
 #include "TestFiles.h"
@@ -24,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
 
 namespace {
@@ -73,6 +75,7 @@ private slots:
     void pseudoTranslates();
     void pseudoTranslationPassesTheCheck();
     void toolWritesPseudoLanguage();
+    void editorSetsLimitsUndoably();
 };
 
 void TestLengthLimit::countsGraphemes_data()
@@ -442,6 +445,51 @@ void TestLengthLimit::toolWritesPseudoLanguage()
     QCOMPARE(tool.exitCode(), 2);
     QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains(QStringLiteral("язык «de» в проекте уже есть")));
     QVERIFY(QString::fromUtf8(ReadFileBytes(out)).contains(QStringLiteral("qps=")));
+}
+
+// Many rows at once and a group, each one step; undone, the project is
+// saved byte for byte as before (no empty extra data left behind).
+void TestLengthLimit::editorSetsLimitsUndoably()
+{
+    CDataStorage store;
+    store.CreateDefaultProject();
+    store.languages = QStringList{QStringLiteral("en")};
+    SGroup* menu = AddGroup(store.rootGroup, QStringLiteral("Menu"));
+    SElement* a = AddString(store, menu, QStringLiteral("a"), QString(), {{QStringLiteral("en"), QStringLiteral("Start")}});
+    SElement* b = AddString(store, menu, QStringLiteral("b"), QString(), {{QStringLiteral("en"), QStringLiteral("Options")}});
+    store.SetTextExtra(b, QStringLiteral("en"), STextExtra{ETextState::Approved, std::nullopt});
+    QByteArray before;
+    SFileError error;
+    QVERIFY2(store.SerializeProject(&before, &error), qPrintable(error.ToText()));
+    CProjectEditor editor(store);
+    int announced = 0;
+    connect(&editor, &CProjectEditor::limitsChanged, this, [&announced] { ++announced; });
+    editor.SetLengthLimits({{menu, a}, {menu, b}}, SLengthLimit{5, QString(), 0, 0, 0});
+    editor.SetGroupLimit(menu, Box(QStringLiteral("Game.ttf"), 200, 1));
+    // Setting what is there already is no step.
+    editor.SetLengthLimits({{menu, a}}, SLengthLimit{5, QString(), 0, 0, 0});
+    QCOMPARE(editor.Stack()->count(), 2);
+    QCOMPARE(announced, 2);
+    QCOMPARE(LengthLimitOf(menu, a)->characters, 5);
+    QCOMPARE(menu->limit->width, 200);
+    CProjectCheck check(store);
+    QStringList found;
+    for (const SProblem& problem : check.Run())
+        if (problem.kind == EProblemKind::LengthLimit)
+            found << problem.element->key;
+    QCOMPARE(found, QStringList{QStringLiteral("b")});
+
+    editor.Undo();
+    QVERIFY(!menu->limit);
+    editor.Undo();
+    QVERIFY(!a->extra);
+    QVERIFY(!b->extra->limit);
+    QByteArray after;
+    QVERIFY2(store.SerializeProject(&after, &error), qPrintable(error.ToText()));
+    QCOMPARE(after, before);
+    editor.Redo();
+    QCOMPARE(b->extra->limit->characters, 5);
+    QCOMPARE(TextStateOf(b, QStringLiteral("en")), ETextState::Approved);
 }
 
 QTEST_GUILESS_MAIN(TestLengthLimit)

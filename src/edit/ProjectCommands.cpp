@@ -59,6 +59,35 @@ SEditPlace CTextsCommand::Place() const
     return place;
 }
 
+CLimitsCommand::CLimitsCommand(CProjectEditor& editor, std::vector<CProjectEditor::SLimitChange> changes)
+    : CEditCommand(editor, changes.size() == 1 && !changes[0].element
+                               ? QStringLiteral("ограничение длины группы %1").arg(QuotedName(changes[0].group->name))
+                               : QStringLiteral("ограничение длины строк: %1").arg(changes.size()))
+    , changes(std::move(changes))
+{
+}
+
+void CLimitsCommand::redo()
+{
+    editor.SwapLimits(changes);
+    done = true;
+}
+
+void CLimitsCommand::undo()
+{
+    editor.SwapLimits(changes);
+    done = false;
+}
+
+SEditPlace CLimitsCommand::Place() const
+{
+    SEditPlace place;
+    place.group = changes.front().group;
+    place.element = changes.size() == 1 ? changes.front().element : nullptr;
+    place.textsChanged = !place.element;
+    return place;
+}
+
 CValuesCommand::CValuesCommand(CProjectEditor& editor, std::vector<CProjectEditor::SValues> values)
     : CEditCommand(editor, QStringLiteral("удаление символов, которые нельзя записать в XML"))
     , values(std::move(values))

@@ -45,6 +45,20 @@ private:
 };
 
 // Whole values of groups and strings (the repair of unwritable characters).
+// New length limits of strings or of a group.
+class CLimitsCommand : public CEditCommand
+{
+public:
+    CLimitsCommand(CProjectEditor& editor, std::vector<CProjectEditor::SLimitChange> changes);
+
+    void redo() override;
+    void undo() override;
+    SEditPlace Place() const override;
+
+private:
+    std::vector<CProjectEditor::SLimitChange> changes;
+};
+
 class CValuesCommand : public CEditCommand
 {
 public:

@@ -443,6 +443,37 @@ void CProjectEditor::SwapTexts(const QString& language, std::vector<STextChange>
     emit textsChanged();
 }
 
+void CProjectEditor::SetLengthLimits(const SStringList& strings, std::optional<SLengthLimit> limit)
+{
+    if (limit && limit->IsEmpty())
+        limit.reset();
+    std::vector<SLimitChange> changes;
+    for (const auto& string : strings) {
+        const SElement* element = string.second;
+        const std::optional<SLengthLimit> held = element->extra ? element->extra->limit : std::nullopt;
+        if (held != limit)
+            changes.push_back({string.first, string.second, limit});
+    }
+    if (!changes.empty())
+        Push(new CLimitsCommand(*this, std::move(changes)));
+}
+
+void CProjectEditor::SetGroupLimit(SGroup* group, std::optional<SLengthLimit> limit)
+{
+    if (limit && limit->IsEmpty())
+        limit.reset();
+    if (group->limit != limit)
+        Push(new CLimitsCommand(*this, {{group, nullptr, std::move(limit)}}));
+}
+
+void CProjectEditor::SwapLimits(std::vector<SLimitChange>& changes)
+{
+    for (SLimitChange& change : changes)
+        change.limit = change.element ? store.SetLengthLimit(change.element, std::move(change.limit))
+                                      : store.SetGroupLimit(change.group, std::move(change.limit));
+    emit limitsChanged();
+}
+
 void CProjectEditor::SwapValues(std::vector<SValues>& values)
 {
     for (SValues& v : values) {

@@ -65,6 +65,10 @@ public:
     // Texts that a merge already wrote, each with the text it replaced: they
     // are put back and the import pushed as any other.
     void ImportMerged(const QString& language, std::vector<STextChange> previous);
+    // Sets (none or an empty one: removes) the length limit of every string
+    // of the list, or of a group for its strings, as one step.
+    void SetLengthLimits(const SStringList& strings, std::optional<SLengthLimit> limit);
+    void SetGroupLimit(SGroup* group, std::optional<SLengthLimit> limit);
     // Removes the characters XML cannot carry from the whole project; returns
     // whether anything changed.
     bool RemoveUnwritable();
@@ -112,6 +116,14 @@ public:
     void PutLanguages(const QStringList& languages);
     // Many texts of one language: each change's text swaps with the string's.
     void SwapTexts(const QString& language, std::vector<STextChange>& changes);
+    // Limits of strings (`element`) or groups: each swaps with the record's.
+    struct SLimitChange
+    {
+        SGroup* group = nullptr;
+        SElement* element = nullptr; // none: the group's own limit
+        std::optional<SLengthLimit> limit;
+    };
+    void SwapLimits(std::vector<SLimitChange>& changes);
     // Whole values of records (a repair): each swaps with the record's.
     struct SValues;
     void SwapValues(std::vector<SValues>& values);
@@ -135,6 +147,8 @@ signals:
     // Names of any groups changed (a repair).
     void groupNamesChanged();
     void languagesChanged();
+    // Length limits of strings or groups changed.
+    void limitsChanged();
     // Texts of many strings changed (an import, a repair).
     void textsChanged();
     void projectReplaced();
