@@ -43,6 +43,8 @@ private slots:
     void projectFromFiles_data();
     void projectFromFiles();
     void catalogsComeBackFromTheProject();
+    void importingTheFilesAgainChangesNothing_data();
+    void importingTheFilesAgainChangesNothing();
     void ownWorkbooksGiveBackTheProject_data();
     void ownWorkbooksGiveBackTheProject();
     void importBySourceText_data();
@@ -138,6 +140,34 @@ void TestCreate::catalogsComeBackFromTheProject()
         QVERIFY2(again.out.contains("Новых текстов: 0, изменённых: 0,"), qPrintable(again.out));
         QVERIFY2(!again.out.contains("\n? "), qPrintable(again.out));
     }
+}
+
+void TestCreate::importingTheFilesAgainChangesNothing_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("again"); // one of the files
+    QTest::addColumn<QString>("language");
+    QTest::newRow("gettext") << "po" << QStringList{"game.pot", "de.po", "fr.po"} << "fr.po" << "fr";
+    QTest::newRow("XLIFF") << "xliff" << QStringList{"de.xlf", "fr.xlf"} << "de.xlf" << "de";
+    QTest::newRow("Godot's CSV") << "csv" << QStringList{"godot.csv"} << "godot.csv" << "ja";
+    QTest::newRow("a producer's workbook") << "xlsx" << QStringList{"producer.xlsx"} << "producer.xlsx" << "ru";
+}
+
+// Every text of the files is in the project made of them, under the
+// identifier the import finds it by: importing one again changes nothing.
+void TestCreate::importingTheFilesAgainChangesNothing()
+{
+    QFETCH(QString, from);
+    QFETCH(QStringList, files);
+    QFETCH(QString, again);
+    QFETCH(QString, language);
+    QCOMPARE(Tool(QStringList{"create", "made.zes"} + files + QStringList{"--from", from}, dir->path()).code, 0);
+    const SRun run = Tool({"import", "made.zes", again, "--from", from, "--language", language, "--dry-run"},
+                          dir->path());
+    QVERIFY2(run.out.contains("Новых текстов: 0, изменённых: 0,"), qPrintable(run.out));
+    QVERIFY2(!run.out.contains("\n? ") && !run.out.startsWith("? "), qPrintable(run.out));
+    QVERIFY2(!run.out.contains("по исходному тексту"), qPrintable(run.out));
 }
 
 void TestCreate::ownWorkbooksGiveBackTheProject_data()
