@@ -40,7 +40,7 @@ void TestCreateWindow::preview_data()
         << "po" << QStringList{"game.pot", "de.po", "fr.po"} << QStringList{"game / game: 5"}
         << QStringList{"5 строк в 1 группе; языки: en, de, fr",
                        "Неточных переводов (fuzzy), взятых со статусом «требует проверки»: 1", "Не взято (2):",
-                       TestData("create/fr.po") + ": msgid «%d coin»: множественные формы в проекте не хранятся"};
+                       TestData("create/fr.po") + ": msgid «%d coin»: формы множественного числа (msgid_plural) из PO пока не импортируются"};
     QTest::newRow("files of another format make nothing")
         << "xliff" << QStringList{"de.po"} << QStringList()
         << QStringList{"Проект не создан: " + TestData("create/de.po")

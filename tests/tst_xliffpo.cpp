@@ -109,6 +109,8 @@ private slots:
     void initTestCase();
     void gettextAcceptsTheExport_data();
     void gettextAcceptsTheExport();
+    void pluralsAsGettextPicksThem_data();
+    void pluralsAsGettextPicksThem();
     void lineBreaksGettextRefuses_data();
     void lineBreaksGettextRefuses();
     void translateToolkitReadsTheExport_data();
@@ -182,6 +184,61 @@ void TestXliffPo::gettextAcceptsTheExport()
     QCOMPARE(again.exitCode, 0);
     QString why;
     QVERIFY2(SameBytes(again.out, ReadFileBytes(path), &why), qPrintable(why));
+}
+
+// A plural string's PO of each language passes msgfmt --check and, merged
+// with the template by msgmerge and compiled by msgfmt, gives through the
+// C library's ngettext the form CLDR picks for each number: gettext's
+// formula and our mapping of its forms agree. French has no gettext form
+// for a million ("many"), so gettext takes Other's text there.
+void TestXliffPo::pluralsAsGettextPicksThem_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("ru") << "ru" << QList<int>{1, 3, 11, 25, 101}
+                        << QStringList{"%d монета", "%d монеты", "%d монет", "%d монет", "%d монета"};
+    QTest::newRow("pl") << "pl" << QList<int>{1, 21, 22, 5} << QStringList{"%d moneta", "%d monet", "%d monety", "%d monet"};
+    QTest::newRow("ar") << "ar" << QList<int>{0, 1, 2, 3, 11, 100}
+                        << QStringList{"لا عملات", "عملة واحدة", "عملتان", "%d عملات", "%d عملةً", "%d عملة"};
+    QTest::newRow("en") << "en" << QList<int>{1, 0, 2} << QStringList{"%d coin", "%d coins", "%d coins"};
+    QTest::newRow("ja") << "ja" << QList<int>{1, 2} << QStringList{"%d枚", "%d枚"};
+    QTest::newRow("fr") << "fr" << QList<int>{0, 1, 2, 1000000}
+                        << QStringList{"%d pièce", "%d pièce", "%d pièces", "%d pièces"};
+}
+
+void TestXliffPo::pluralsAsGettextPicksThem()
+{
+    QFETCH(QString, language);
+    QFETCH(QList<int>, numbers);
+    QFETCH(QStringList, texts);
+    if (QStandardPaths::findExecutable("msgfmt").isEmpty() || QStandardPaths::findExecutable("ngettext").isEmpty())
+        QSKIP("gettext's tools are not installed (Debian: gettext, gettext-base)");
+    CDataStorage plurals;
+    SFileError error;
+    QVERIFY2(plurals.OpenProject(TestData("xliffpo/plurals.zes"), &error), qPrintable(error.ToText()));
+    const QString po = dir.filePath(language + "-plurals.po");
+    const QString pot = dir.filePath("plurals.pot");
+    QVERIFY2(Format("po").write(plurals, po, language, &error), qPrintable(error.ToText()));
+    QVERIFY2(Format("pot").write(plurals, pot, QString(), &error), qPrintable(error.ToText()));
+    const SRun check = Run("msgfmt", {"--check", "-o", "/dev/null", po});
+    QVERIFY2(check.exitCode == 0, check.err.constData());
+    QCOMPARE(Run("msgcat", {"--no-wrap", po}).out, ReadFileBytes(po));
+    const QString merged = dir.filePath(language + "-merged.po");
+    QCOMPARE(Run("msgmerge", {"--quiet", "-o", merged, po, pot}).exitCode, 0);
+    QDir(dir.path()).mkpath(language + "/LC_MESSAGES");
+    QCOMPARE(Run("msgfmt", {"-o", dir.filePath(language + "/LC_MESSAGES/game.mo"), merged}).exitCode, 0);
+    for (int i = 0; i < numbers.size(); ++i) {
+        QProcess ngettext;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LANGUAGE", language);
+        environment.insert("LC_ALL", "C.UTF-8");
+        environment.insert("TEXTDOMAINDIR", dir.path());
+        ngettext.setProcessEnvironment(environment);
+        ngettext.start("ngettext", {"-d", "game", "-c", "coins", "%d coin", "%d coins", QString::number(numbers[i])});
+        QVERIFY(ngettext.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(ngettext.readAllStandardOutput()), texts[i]);
+    }
 }
 
 void TestXliffPo::lineBreaksGettextRefuses_data()
@@ -587,7 +644,7 @@ void TestXliffPo::poImport_data()
         << header + "msgid \"Игра\"\nmsgstr \"Game\"\n" << QStringList() << QStringList();
     QTest::newRow("plural forms")
         << header + "msgctxt \"title\"\nmsgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"x\"\nmsgstr[1] \"y\"\n"
-        << QStringList() << QStringList{"msgctxt «title»: множественные формы в проекте не хранятся"};
+        << QStringList() << QStringList{"msgctxt «title»: формы множественного числа (msgid_plural) из PO пока не импортируются"};
     QTest::newRow("escapes, split lines and a leading U+FEFF")
         << header + "msgctxt \"menu start\"\nmsgid \"\"\nmsgstr \"\"\n\"\xEF\xBB\xBFStart\\n\"\n\"\\tgame \\\"x\\\" \\\\\"\n"
         << QStringList{"menu start=\uFEFFStart\n\tgame \"x\" \\"} << QStringList();

@@ -245,3 +245,55 @@ QVector<EPluralCategory> CategoriesOfForms(const CPluralFormula& formula, const 
     }
     return categories;
 }
+
+namespace {
+
+// gettext 0.21's msginit, and the gettext manual for Arabic and Thai.
+const char* const kGettextFormulas[][2] = {
+    {"ja", "nplurals=1; plural=0;"}, {"ko", "nplurals=1; plural=0;"}, {"vi", "nplurals=1; plural=0;"},
+    {"th", "nplurals=1; plural=0;"},
+    {"en", "nplurals=2; plural=(n != 1);"}, {"de", "nplurals=2; plural=(n != 1);"},
+    {"nl", "nplurals=2; plural=(n != 1);"}, {"sv", "nplurals=2; plural=(n != 1);"},
+    {"da", "nplurals=2; plural=(n != 1);"}, {"nb", "nplurals=2; plural=(n != 1);"},
+    {"nn", "nplurals=2; plural=(n != 1);"}, {"no", "nplurals=2; plural=(n != 1);"},
+    {"fi", "nplurals=2; plural=(n != 1);"}, {"et", "nplurals=2; plural=(n != 1);"},
+    {"it", "nplurals=2; plural=(n != 1);"}, {"es", "nplurals=2; plural=(n != 1);"},
+    {"pt", "nplurals=2; plural=(n != 1);"}, {"el", "nplurals=2; plural=(n != 1);"},
+    {"he", "nplurals=2; plural=(n != 1);"}, {"hu", "nplurals=2; plural=(n != 1);"},
+    {"bg", "nplurals=2; plural=(n != 1);"}, {"tr", "nplurals=2; plural=(n != 1);"},
+    {"pt_BR", "nplurals=2; plural=(n > 1);"}, {"fr", "nplurals=2; plural=(n > 1);"},
+    {"ru", "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);"},
+    {"uk", "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);"},
+    {"be", "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);"},
+    {"sr", "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);"},
+    {"hr", "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);"},
+    {"pl", "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);"},
+    {"cs", "nplurals=3; plural=(n==1) ? 0 : (n>=2 && n<=4) ? 1 : 2;"},
+    {"sk", "nplurals=3; plural=(n==1) ? 0 : (n>=2 && n<=4) ? 1 : 2;"},
+    {"lt", "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && (n%100<10 || n%100>=20) ? 1 : 2);"},
+    {"lv", "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n != 0 ? 1 : 2);"},
+    {"ro", "nplurals=3; plural=n==1 ? 0 : (n==0 || (n%100 > 0 && n%100 < 20)) ? 1 : 2;"},
+    {"sl", "nplurals=4; plural=(n%100==1 ? 0 : n%100==2 ? 1 : n%100==3 || n%100==4 ? 2 : 3);"},
+    {"ga", "nplurals=3; plural=n==1 ? 0 : n==2 ? 1 : 2;"},
+    {"ar", "nplurals=6; plural=n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5;"},
+};
+
+} // namespace
+
+QString GettextPluralForms(const QString& language)
+{
+    QString code = language;
+    code.replace(QLatin1Char('-'), QLatin1Char('_'));
+    for (const QString& tried : {code, code.section(QLatin1Char('_'), 0, 0)})
+        for (const auto& entry : kGettextFormulas)
+            if (tried == QLatin1String(entry[0]))
+                return QLatin1String(entry[1]);
+    const QVector<EPluralCategory> categories = PluralCategoriesOf(language);
+    if (categories == QVector<EPluralCategory>{EPluralCategory::Other})
+        return QStringLiteral("nplurals=1; plural=0;");
+    if (categories == QVector<EPluralCategory>{EPluralCategory::One, EPluralCategory::Other}
+        && PluralCategoryOf(language, 1) == EPluralCategory::One
+        && PluralCategoryIsOneNumber(language, EPluralCategory::One))
+        return QStringLiteral("nplurals=2; plural=(n != 1);");
+    return QString();
+}

@@ -36,3 +36,9 @@ private:
 // the one most whole numbers up to 10 000 that take the form take. For
 // Russian "one, few, many": CLDR's Other is fractions, which gettext has not.
 QVector<EPluralCategory> CategoriesOfForms(const CPluralFormula& formula, const QString& language);
+
+// The Plural-Forms value gettext's msginit writes for `language` ("pt_BR",
+// "pt-BR" and "ru_RU" are looked up as gettext does, region first); for a
+// language it does not list, the one or two forms of English or Japanese
+// when CLDR's rules are those; else empty.
+QString GettextPluralForms(const QString& language);

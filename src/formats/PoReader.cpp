@@ -135,7 +135,7 @@ public:
                             : QStringLiteral("msgctxt «%1»").arg(Shown(context));
         };
         if (po_message_msgid_plural(message)) {
-            Skip(where(), QStringLiteral("множественные формы в проекте не хранятся"));
+            Skip(where(), QStringLiteral("формы множественного числа (msgid_plural) из PO пока не импортируются"));
             return true;
         }
         StartEntry(context, msgid, shared);

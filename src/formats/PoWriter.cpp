@@ -5,9 +5,11 @@
 #include "PoFile.h"
 
 #include "CDataStorage.h"
+#include "FileError.h"
 #include "GroupWalk.h"
 #include "LanguageCode.h"
 #include "OutputFile.h"
+#include "PluralFormula.h"
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -74,13 +76,54 @@ QString Reference(const SGroup* group)
     return path.trimmed().isEmpty() ? QString() : QStringLiteral("#: ") + path + QLatin1Char('\n');
 }
 
-QString Header(const CDataStorage& store, const QString& language)
+// `pluralForms`: the Plural-Forms value, only in a catalog with plural entries.
+QString Header(const CDataStorage& store, const QString& language, const QString& pluralForms)
 {
-    const QString fields = QStringLiteral("Project-Id-Version: %1\nLanguage: %2\nMIME-Version: 1.0\n"
-                                          "Content-Type: text/plain; charset=UTF-8\n"
-                                          "Content-Transfer-Encoding: 8bit\n")
-                               .arg(QFileInfo(store.filePath).fileName(), language);
+    QString fields = QStringLiteral("Project-Id-Version: %1\nLanguage: %2\nMIME-Version: 1.0\n"
+                                    "Content-Type: text/plain; charset=UTF-8\n"
+                                    "Content-Transfer-Encoding: 8bit\n")
+                         .arg(QFileInfo(store.filePath).fileName(), language);
+    if (!pluralForms.isEmpty())
+        fields += QStringLiteral("Plural-Forms: ") + pluralForms + QLatin1Char('\n');
     return Field("msgid", QString()) + Field("msgstr", fields);
+}
+
+// How a plural string's forms become msgstr[N]: the category each form of
+// the target's gettext formula stands for; empty for the template, whose
+// two msgstr[] are empty.
+struct SPluralLayout
+{
+    QString header; // the Plural-Forms value; empty: no string is plural
+    QVector<EPluralCategory> forms;
+};
+
+bool HasPluralString(const CDataStorage& store)
+{
+    for (const SElement* element : store.allElements)
+        if (IsPlural(element) && !element->key.isEmpty())
+            return true;
+    return false;
+}
+
+// False, with the reason, for a target language gettext has no formula for.
+bool LayOutPlurals(const CDataStorage& store, const QString& target, const QString& path, SPluralLayout* layout,
+                   SFileError* error)
+{
+    if (!HasPluralString(store))
+        return true;
+    if (target.isEmpty()) {
+        layout->header = QStringLiteral("nplurals=INTEGER; plural=EXPRESSION;"); // as xgettext writes a template
+        return true;
+    }
+    layout->header = GettextPluralForms(target);
+    CPluralFormula formula;
+    if (layout->header.isEmpty() || !formula.Parse(layout->header, nullptr))
+        return Fail(error, path,
+                    QStringLiteral("в проекте есть строки с формами множественного числа, а формула Plural-Forms "
+                                   "gettext для языка «%1» этой программе неизвестна, так что PO с ними не записать")
+                        .arg(target));
+    layout->forms = CategoriesOfForms(formula, target);
+    return true;
 }
 
 // msgfmt refuses a whole catalog when one translated entry's msgid and msgstr
@@ -105,11 +148,42 @@ QString LineBreakComment(const QString& source, const QString& target)
         .arg(reasons.join(QStringLiteral("; ")));
 }
 
-QString Entry(const SGroup* group, const SElement* element, const QString& source, const QString& target)
+// msgid_plural and msgstr[N] of a plural entry, and why msgfmt would refuse it.
+QString PluralFields(const SElement* element, const QString& sourceText, const QString& target,
+                     const SPluralLayout& layout, QString* why)
+{
+    QString out = Field("msgid_plural", sourceText);
+    const int count = target.isEmpty() ? 2 : layout.forms.size();
+    // gettext would show an empty form as it stands: an entry lacking one is
+    // written untranslated, and the game falls back to the source.
+    bool complete = !target.isEmpty();
+    for (int i = 0; i < count && complete; ++i)
+        complete = !FormOf(element, target, layout.forms[i]).isEmpty();
+    for (int i = 0; i < count; ++i) {
+        const QString form = complete ? FormOf(element, target, layout.forms[i]) : QString();
+        if (why->isEmpty())
+            *why = LineBreakComment(sourceText, form);
+        out += Field(QStringLiteral("msgstr[%1]").arg(i).toLatin1().constData(), form);
+    }
+    return out;
+}
+
+QString Entry(const SGroup* group, const SElement* element, const QString& source, const QString& target,
+              const SPluralLayout& layout)
 {
     const QString sourceText = element->texts.value(source);
     const QString targetText = target.isEmpty() ? QString() : element->texts.value(target);
-    const QString why = LineBreakComment(sourceText, targetText);
+    // A plural entry's msgid is the reference's form for one, as in English.
+    const bool plural = IsPlural(element);
+    QString singular = plural ? FormOf(element, source, EPluralCategory::One) : QString();
+    if (singular.isEmpty())
+        singular = sourceText;
+    QString pluralFields;
+    QString why;
+    if (plural)
+        pluralFields = PluralFields(element, sourceText, target, layout, &why);
+    else
+        why = LineBreakComment(sourceText, targetText);
     QString out = QStringLiteral("\n") + why;
     if (!element->comment.isEmpty())
         for (const QString& line : element->comment.split(QLatin1Char('\n')))
@@ -126,6 +200,8 @@ QString Entry(const SGroup* group, const SElement* element, const QString& sourc
             out += QStringLiteral("#| ") + line + QLatin1Char('\n');
     if (const std::optional<QString> context = EntryContext(element->key, sourceText))
         out += Field("msgctxt", *context);
+    if (plural)
+        return out + Field("msgid", singular) + pluralFields;
     out += Field("msgid", sourceText);
     out += Field("msgstr", targetText);
     return out;
@@ -137,17 +213,20 @@ bool WriteEntries(CDataStorage& store, const QString& path, const QString& langu
 {
     if (!CheckLanguageCodes(store.languages, error))
         return false;
+    SPluralLayout layout;
+    if (!LayOutPlurals(store, target, path, &layout, error))
+        return false;
     COutputFile file;
     if (!file.Open(path, error))
         return false;
     const QString source = store.languages.value(0);
-    QByteArray pending = Header(store, language).toUtf8();
+    QByteArray pending = Header(store, language, layout.header).toUtf8();
     bool written = true;
     WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
         for (const SElement* element : group->elements) {
             if (!written || element->key.isEmpty())
                 continue;
-            pending += Entry(group, element, source, target).toUtf8();
+            pending += Entry(group, element, source, target, layout).toUtf8();
             if (pending.size() >= (1 << 20)) {
                 written = file.Device()->write(pending) == pending.size();
                 pending.clear();
