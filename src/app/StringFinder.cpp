@@ -1,9 +1,8 @@
 #include "StringFinder.h"
 
-#include "ProjectEditor.h"
-
 #include "CDataStorage.h"
 #include "FindBar.h"
+#include "ProjectEditor.h"
 #include "StringQuery.h"
 #include "StringTableModel.h"
 

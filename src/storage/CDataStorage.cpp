@@ -112,26 +112,6 @@ int CDataStorage::CountStringsWithoutKey() const
     return count;
 }
 
-void CDataStorage::GiveEmptyTexts(const QVector<SElement*>& elements)
-{
-    QStringList codes = languages;
-    std::sort(codes.begin(), codes.end());
-    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    // The texts and the codes are both in order: one walk through both per
-    // string, where a lookup per language would compare three times as often.
-    for (SElement* element : elements) {
-        auto text = element->texts.begin();
-        for (const QString& code : qAsConst(codes)) {
-            int order = -1;
-            while (text != element->texts.end() && (order = text.key().compare(code)) < 0)
-                ++text;
-            if (text == element->texts.end() || order > 0)
-                text = element->texts.insert(text, code, QString());
-            ++text;
-        }
-    }
-}
-
 void CDataStorage::LoadProject(const QString& path, SFileError* error, FindingList* findings)
 {
     if (OpenProject(path, error, findings))

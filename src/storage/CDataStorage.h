@@ -139,9 +139,6 @@ public:
     bool KeyExists(const QString& key) const;
     // Strings without identifier: a project file cannot hold them, so a save drops them.
     int CountStringsWithoutKey() const;
-    // Gives each of `elements` an empty text in every language it lacks, as
-    // showing strings in the table always has (the empty texts are saved).
-    void GiveEmptyTexts(const QVector<SElement*>& elements);
 
     // The project as written to a project file, for callers that keep it in
     // memory (the normaliser, the tests).
