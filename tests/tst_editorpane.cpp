@@ -7,6 +7,8 @@
 
 #include "CDataStorage.h"
 #include "EditorPane.h"
+#include "ItemData.h"
+#include "StringTableModel.h"
 #include "MainWindow.h"
 #include "ProjectEditor.h"
 #include "MenuWindow.h"
@@ -16,6 +18,7 @@
 #include "WindowFixture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -73,6 +76,7 @@ private slots:
     void paneHasOneUndo();
     void invisiblesAreMarked_data();
     void invisiblesAreMarked();
+    void measuresTextsAgainstTheirLimit();
 };
 
 void TestEditorPane::lineBreakReachesStoreAndFile_data()
@@ -277,6 +281,36 @@ void TestEditorPane::invisiblesAreMarked()
     QCOMPARE(marked.text, shown);
     QCOMPARE(marked.marks, marks);
 }
+
+
+// The measure under each text follows the typing and the limit's undo.
+void TestEditorPane::measuresTextsAgainstTheirLimit()
+{
+    SWindow w;
+    CEditorPane* pane = w.Pane();
+    const QModelIndex row = w.window->stringsTable->model()->index(0, 0);
+    SElement* element = ElementOf(row.data(Qt::UserRole));
+    SGroup* group = GroupOf(row.data(CStringTableModel::GroupRole));
+    QVERIFY(pane->FitLabel(1)->isHidden());
+    SLengthLimit limit;
+    limit.characters = 6;
+    w.window->editor->SetLengthLimits({{group, element}}, limit);
+    QVERIFY(!pane->FitLabel(0)->isHidden());
+    QCOMPARE(pane->FitLabel(0)->text(), QStringLiteral("6 / 6"));
+    pane->TextField(1)->setFocus();
+    pane->TextField(1)->selectAll();
+    QTest::keyClicks(pane->TextField(1), "Weiter");
+    QCOMPARE(pane->FitLabel(1)->text(), QStringLiteral("6 / 6"));
+    QVERIFY(pane->FitLabel(1)->styleSheet().isEmpty());
+    QTest::keyClicks(pane->TextField(1), "!");
+    QCOMPARE(pane->FitLabel(1)->text(), QStringLiteral("7 / 6"));
+    QVERIFY(pane->FitLabel(1)->styleSheet().contains(QStringLiteral("color")));
+    QTest::keyClick(pane->TextField(1), Qt::Key_Return);
+    w.window->editor->Undo();
+    w.window->editor->Undo();
+    QVERIFY(pane->FitLabel(1)->isHidden());
+}
+
 
 QTEST_MAIN(TestEditorPane)
 #include "tst_editorpane.moc"

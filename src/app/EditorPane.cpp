@@ -1,9 +1,16 @@
 #include "EditorPane.h"
 
+#include "CDataStorage.h"
+#include "ItemData.h"
+#include "LengthCheck.h"
+#include "ProjectEditor.h"
+#include "StringTableModel.h"
 #include "TextEdit.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -51,11 +58,21 @@ CEditorPane::CEditorPane(QTableView* table, QWidget* parent)
     SetLanguages({});
 }
 
+CEditorPane::~CEditorPane() = default;
+
+void CEditorPane::FollowLimits(CProjectEditor* editor)
+{
+    limitsEditor = editor;
+    connect(editor, &CProjectEditor::limitsChanged, this, &CEditorPane::ShowFits);
+    ShowFits();
+}
+
 void CEditorPane::SetLanguages(const QStringList& languages)
 {
     while (form->rowCount() > 0)
         form->removeRow(0);
     texts.clear();
+    fits.clear();
     CTextEdit* reference = languages.isEmpty()
                                ? nullptr
                                : AddTextField(languages.first() + QStringLiteral(" (образец)"), firstTextColumn);
@@ -71,6 +88,18 @@ void CEditorPane::SetLanguages(const QStringList& languages)
     comment = AddTextField(QStringLiteral("Комментарий"), commentColumn);
     for (int i = 1; i < languages.size(); ++i)
         texts.append(AddTextField(languages[i], firstTextColumn + i));
+    // Each text's measure on the row under it.
+    fits.resize(texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        auto* fit = new QLabel;
+        fit->hide();
+        int row = 0;
+        QFormLayout::ItemRole role;
+        form->getWidgetPosition(texts[i], &row, &role);
+        form->insertRow(row + 1, QString(), fit);
+        fits[i] = fit;
+        connect(texts[i], &CTextEdit::textChanged, this, [this, i] { ShowFit(i); });
+    }
     Show();
 }
 
@@ -159,6 +188,36 @@ void CEditorPane::Show()
     fill(comment);
     for (CTextEdit* field : qAsConst(texts))
         fill(field);
+    ShowFits();
+}
+
+void CEditorPane::ShowFits()
+{
+    for (int i = 0; i < texts.size(); ++i)
+        ShowFit(i);
+}
+
+void CEditorPane::ShowFit(int language)
+{
+    QLabel* fit = fits.value(language);
+    if (!fit)
+        return;
+    const SLengthLimit* limit =
+        limitsEditor && shown.isValid()
+            ? LengthLimitOf(GroupOf(Cell(0).data(CStringTableModel::GroupRole)), ElementOf(Cell(0).data(Qt::UserRole)))
+            : nullptr;
+    fit->setVisible(limit);
+    if (!limit)
+        return;
+    const QString& project = limitsEditor->Store().filePath;
+    const QString folder = project.isEmpty() ? QString() : QFileInfo(project).absolutePath();
+    if (!lengths || folder != lengthsFolder) {
+        lengths = std::make_unique<CLengthCheck>(folder);
+        lengthsFolder = folder;
+    }
+    const SLengthVerdict verdict = lengths->Measure(*limit, texts[language]->Text());
+    fit->setText(LengthVerdictText(*limit, verdict));
+    fit->setStyleSheet(verdict.fits ? QString() : QStringLiteral("color: #c00000;"));
 }
 
 void CEditorPane::Commit()

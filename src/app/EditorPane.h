@@ -5,7 +5,12 @@
 #include <QVector>
 #include <QWidget>
 
+#include <memory>
+
+class CLengthCheck;
+class CProjectEditor;
 class CTextEdit;
+class QLabel;
 class QFormLayout;
 class QKeyEvent;
 class QLineEdit;
@@ -26,6 +31,12 @@ class CEditorPane : public QWidget
 public:
     // Call after the table has its (final) model.
     explicit CEditorPane(QTableView* table, QWidget* parent = nullptr);
+    ~CEditorPane() override;
+
+    // Shows under each text how it stands against the string's length limit
+    // ("42 / 40", "312 px / 300 px, 2 строки из 2"), red past it, while the
+    // user types; the fonts are named relative to the editor's project file.
+    void FollowLimits(CProjectEditor* editor);
 
     // One field per language, in the order of the table's columns.
     void SetLanguages(const QStringList& languages);
@@ -38,6 +49,8 @@ public:
     CTextEdit* CommentField() const { return comment; }
     // Position i of the language list: 0 the read-only reference.
     CTextEdit* TextField(int language) const { return texts.value(language); }
+    // The measure under text field i; hidden when the string has no limit.
+    QLabel* FitLabel(int language) const { return fits.value(language); }
 
 signals:
     void undoWanted();
@@ -54,12 +67,18 @@ private:
     // The undo and redo keys in a field; true when the key was used.
     bool UndoKey(QObject* field, const QKeyEvent* key);
     QModelIndex Cell(int column) const;
+    void ShowFit(int language);
+    void ShowFits();
 
     QTableView* table;
     QFormLayout* form = nullptr;
     QLineEdit* key = nullptr;
     CTextEdit* comment = nullptr;
     QVector<CTextEdit*> texts;
+    QVector<QLabel*> fits; // under texts[i]
+    CProjectEditor* limitsEditor = nullptr;
+    std::unique_ptr<CLengthCheck> lengths;
+    QString lengthsFolder; // the folder `lengths` names fonts from
     QPersistentModelIndex shown;   // column 0 of the string shown
     bool committing = false;
 };

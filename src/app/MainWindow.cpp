@@ -62,6 +62,7 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     new CColumnSort(stringsTable, stringsModel);
     stringsTable->setItemDelegate(new CTextDelegate(stringsTable));
     editorPane = new CEditorPane(stringsTable);
+    editorPane->FollowLimits(editor);
     stringsTable->setDragEnabled(true);
     stringsTable->setDragDropMode(QAbstractItemView::DragOnly);
     stringsTable->setDefaultDropAction(Qt::CopyAction);
