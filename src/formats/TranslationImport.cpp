@@ -295,9 +295,17 @@ struct SRenderedKey
 // per identifier.
 bool MayReadAsValue(const QString& key)
 {
-    static const QString valueCharacters = QStringLiteral("0123456789 +-.,/:%$()eE\u20AC\u20BD\u00A0");
-    if (std::all_of(key.cbegin(), key.cend(), [](QChar c) { return valueCharacters.contains(c); }))
+    const auto valueCharacter = [](QChar c) {
+        const ushort u = c.unicode();
+        return (u >= '0' && u <= '9') || u == ' ' || u == '+' || u == '-' || u == '.' || u == ',' || u == '/'
+            || u == ':' || u == '%' || u == '$' || u == '(' || u == ')' || u == 'e' || u == 'E' || u == 0x20AC
+            || u == 0x20BD || u == 0x00A0;
+    };
+    if (std::all_of(key.cbegin(), key.cend(), valueCharacter))
         return true;
+    // "true", "false", "истина", "ложь", maybe padded: nothing longer.
+    if (key.size() > 12)
+        return false;
     const QString lower = key.trimmed().toLower();
     return lower == QLatin1String("true") || lower == QLatin1String("false") || lower == QStringLiteral("истина")
         || lower == QStringLiteral("ложь");
