@@ -98,7 +98,7 @@ public:
 
     void Act()
     {
-        switch (random.bounded(12)) {
+        switch (random.bounded(14)) {
         case 0:
         case 9: EditCell(); break;
         case 1: history.AddString(AnyGroup()); break;
@@ -110,6 +110,8 @@ public:
         case 7: Import(); break;
         case 8: history.Undo(); break;
         case 10: ShowAndSave(); break;
+        case 11: MakePluralOrSingle(); break;
+        case 12: EditForm(); break;
         default: MoveStrings(); break;
         }
     }
@@ -155,6 +157,26 @@ private:
         default:
             history.EditCell(group, element, EStringField::Text, AnyCode(), RandomText(random));
         }
+    }
+    void MakePluralOrSingle()
+    {
+        const auto [group, element] = AnyString();
+        if (element)
+            history.SetPlural(group, element, random.bounded(3) != 0, random.bounded(2) ? QStringLiteral("%d") : QString());
+    }
+    // A form of a plural string (Other is its text).
+    void EditForm()
+    {
+        QVector<std::pair<SGroup*, SElement*>> plural;
+        for (SGroup* group : Groups())
+            for (SElement* element : qAsConst(group->elements))
+                if (IsPlural(element))
+                    plural.append({group, element});
+        if (plural.isEmpty())
+            return;
+        const auto [group, element] = plural[random.bounded(plural.size())];
+        history.EditForm(group, element, AnyCode(), kPluralCategories[random.bounded(6)],
+                         random.bounded(5) ? RandomText(random) : QString());
     }
     // One string, or a selection of several from any groups.
     void DeleteString()

@@ -4,6 +4,7 @@
 #include "GroupCommands.h"
 #include "GroupWalk.h"
 #include "ImportPreview.h"
+#include "PluralCommands.h"
 #include "ProjectCommands.h"
 #include "RefusedCharacter.h"
 #include "StringCommands.h"
@@ -58,6 +59,21 @@ void CProjectEditor::EditCell(SGroup* group, SElement* element, EStringField fie
                               const QString& value)
 {
     Push(new CCellEditCommand(*this, group, element, field, language, value));
+}
+
+void CProjectEditor::SetPlural(SGroup* group, SElement* element, bool plural, const QString& numberPlaceholder)
+{
+    if (IsPlural(element) != plural || (plural && NumberPlaceholderOf(element) != numberPlaceholder))
+        Push(new CPluralCommand(*this, group, element, plural, numberPlaceholder));
+}
+
+void CProjectEditor::EditForm(SGroup* group, SElement* element, const QString& language, EPluralCategory category,
+                              const QString& value)
+{
+    if (category == EPluralCategory::Other)
+        EditCell(group, element, EStringField::Text, language, value);
+    else if (IsPlural(element) && FormOf(element, language, category) != value)
+        Push(new CFormEditCommand(*this, group, element, language, category, value));
 }
 
 SElement* CProjectEditor::AddString(SGroup* group)
@@ -335,6 +351,30 @@ std::optional<QString> CProjectEditor::PutCell(const SEditCell& cell, std::optio
         break;
     }
     emit cellChanged(cell);
+    return previous;
+}
+
+QSharedDataPointer<SStringExtra> CProjectEditor::PutPlural(SGroup* group, SElement* element, bool plural,
+                                                            const QString& numberPlaceholder)
+{
+    QSharedDataPointer<SStringExtra> before = store.SetPlural(element, plural, numberPlaceholder);
+    emit formsChanged(group, element);
+    return before;
+}
+
+void CProjectEditor::PutExtra(SGroup* group, SElement* element, QSharedDataPointer<SStringExtra> extra)
+{
+    store.RestoreExtra(element, std::move(extra));
+    emit formsChanged(group, element);
+}
+
+std::optional<QString> CProjectEditor::PutForm(const SEditCell& cell, EPluralCategory category,
+                                               std::optional<QString> value)
+{
+    if (category == EPluralCategory::Other)
+        return PutCell(cell, std::move(value));
+    std::optional<QString> previous = store.SetForm(cell.element, cell.language, category, std::move(value));
+    emit formsChanged(cell.group, cell.element);
     return previous;
 }
 

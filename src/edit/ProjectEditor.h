@@ -2,6 +2,7 @@
 
 #include "EditCommand.h"
 #include "Places.h"
+#include "PluralCategory.h"
 #include "SElement.h"
 
 #include <QHash>
@@ -50,6 +51,12 @@ public:
     void EditCell(SGroup* group, SElement* element, EStringField field, const QString& language,
                   const QString& value);
     SElement* AddString(SGroup* group);
+    // Makes a string plural, with the placeholder that carries its number, or
+    // single (its forms beside Other go, and come back with an undo).
+    void SetPlural(SGroup* group, SElement* element, bool plural, const QString& numberPlaceholder);
+    // One form of a plural string (Other: its text of that language).
+    void EditForm(SGroup* group, SElement* element, const QString& language, EPluralCategory category,
+                  const QString& value);
     void DeleteStrings(SStringList strings);
     void MoveStrings(SStringList strings, SGroup* target);
     SGroup* NewGroup(SGroup* parent, const QString& name);
@@ -105,6 +112,10 @@ public:
     // The primitives the commands change the store with; nothing else calls them.
     std::optional<QString> PutCell(const SEditCell& cell, std::optional<QString> value);
     QString PutGroupName(SGroup* group, QString name);
+    QSharedDataPointer<SStringExtra> PutPlural(SGroup* group, SElement* element, bool plural,
+                                               const QString& numberPlaceholder);
+    void PutExtra(SGroup* group, SElement* element, QSharedDataPointer<SStringExtra> extra);
+    std::optional<QString> PutForm(const SEditCell& cell, EPluralCategory category, std::optional<QString> value);
     void PutString(SGroup* group, SElement* element, const SElementPlace& place);
     SElementPlace TakeString(SGroup* group, SElement* element);
     SDetachedStrings TakeStrings(const SStringList& strings);
@@ -131,6 +142,9 @@ public:
 signals:
     void cellAboutToChange(const SEditCell& cell);
     void cellChanged(const SEditCell& cell);
+    // A string became plural or single, or one of its forms beside Other
+    // changed (Other is its text: cellChanged).
+    void formsChanged(SGroup* group, SElement* element);
     // Strings of the list leave their groups (a delete, a move's sources)
     // and come into them (an add, an undone delete, a move's target); the
     // records stay alive in the history.
