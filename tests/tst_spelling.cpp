@@ -3,6 +3,7 @@
 // what `l10n-tool check --spelling` reports.
 
 #include "CDataStorage.h"
+#include "CheckReport.h"
 #include "ProjectWords.h"
 #include "SpellDictionary.h"
 #include "SpellingCheck.h"
@@ -54,6 +55,8 @@ private slots:
     void projectWordsFile();
     void addProjectWord();
     void toolJson();
+    void noteAsJson_data();
+    void noteAsJson();
 };
 
 void TestSpelling::words_data()
@@ -234,6 +237,40 @@ void TestSpelling::toolJson()
     QCOMPARE(got, (QStringList{QStringLiteral("ja "), QStringLiteral("ru Превед"), QStringLiteral("en Helo")}));
     QVERIFY(suggested.value(QStringLiteral("Превед")).contains(QStringLiteral("Пред")));
     QVERIFY(suggested.value(QStringLiteral("Helo")).contains(QStringLiteral("Help")));
+}
+
+void TestSpelling::noteAsJson_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("suggestions");
+    QTest::newRow("plain") << QStringLiteral("menu_start") << QStringList{QStringLiteral("Start"), QStringLiteral("Stat")};
+    QTest::newRow("quote and backslash") << QStringLiteral("say \"hi\" \\ bye") << QStringList();
+    QTest::newRow("line break and tab") << QStringLiteral("a\nb\tc") << QStringList{QStringLiteral("x\u0001")};
+    QTest::newRow("beyond ASCII") << QStringLiteral("меню_✨_😀") << QStringList{QStringLiteral("Привет")};
+}
+
+// Written by hand for speed, byte for byte what QJsonDocument writes.
+void TestSpelling::noteAsJson()
+{
+    QFETCH(QString, key);
+    QFETCH(QStringList, suggestions);
+    SGroup root;
+    root.name = QStringLiteral("Игра \"1\"");
+    SElement element;
+    element.key = key;
+    SProblem problem{ESeverity::Note, EProblemKind::Spelling, &root, &element, QStringLiteral("en"),
+                     SpellingMessage(QStringLiteral("Strat")), 0, 0, QStringLiteral("Strat"), suggestions};
+    const QJsonObject expected{
+        {QStringLiteral("severity"), QStringLiteral("note")},
+        {QStringLiteral("kind"), QStringLiteral("spelling")},
+        {QStringLiteral("message"), problem.message},
+        {QStringLiteral("group"), root.name},
+        {QStringLiteral("key"), key},
+        {QStringLiteral("language"), QStringLiteral("en")},
+        {QStringLiteral("word"), QStringLiteral("Strat")},
+        {QStringLiteral("suggestions"), QJsonArray::fromStringList(suggestions)},
+    };
+    QCOMPARE(CProblemReport().Json(problem), QJsonDocument(expected).toJson(QJsonDocument::Compact));
 }
 
 QTEST_GUILESS_MAIN(TestSpelling)

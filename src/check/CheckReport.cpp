@@ -3,6 +3,8 @@
 #include "GroupPath.h"
 #include "SElement.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,8 +59,87 @@ QString CProblemReport::Line(const SProblem& problem)
         + problem.message;
 }
 
+namespace {
+
+// Whether QJsonDocument writes `text` as it is, but for '"' and '\\'.
+bool IsPlainJson(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.isSurrogate() || c.unicode() >= 0xFFFE)
+            return false;
+    return true;
+}
+
+void AppendJsonValue(QByteArray* out, const QString& value)
+{
+    *out += '"';
+    for (const char c : value.toUtf8()) {
+        if (c == '"' || c == '\\')
+            *out += '\\';
+        *out += c;
+    }
+    *out += '"';
+}
+
+void AppendJsonString(QByteArray* out, const char* key, const QString& value)
+{
+    *out += '"';
+    *out += key;
+    *out += "\":";
+    AppendJsonValue(out, value);
+}
+
+} // namespace
+
+// A spelling note, the bulk of a report that spells, is written directly in
+// the bytes QJsonDocument writes (its keys in order): a tenth of the time.
+QByteArray CProblemReport::SpellingJson(const SProblem& problem)
+{
+    const QString* group = problem.group ? &PathOf(problem.group) : nullptr;
+    const bool plain = (!group || IsPlainJson(*group)) && (!problem.element || IsPlainJson(problem.element->key))
+        && IsPlainJson(problem.language) && IsPlainJson(problem.message) && IsPlainJson(problem.word)
+        && std::all_of(problem.suggestions.begin(), problem.suggestions.end(), IsPlainJson);
+    if (!plain)
+        return QByteArray();
+    QByteArray out = "{";
+    if (group) {
+        AppendJsonString(&out, "group", *group);
+        out += ',';
+    }
+    if (problem.element) {
+        AppendJsonString(&out, "key", problem.element->key);
+        out += ',';
+    }
+    out += "\"kind\":\"spelling\",";
+    if (!problem.language.isEmpty()) {
+        AppendJsonString(&out, "language", problem.language);
+        out += ',';
+    }
+    AppendJsonString(&out, "message", problem.message);
+    out += ",\"severity\":\"";
+    out += SeverityId(problem.severity).toLatin1();
+    out += '"';
+    if (!problem.word.isEmpty()) {
+        out += ",\"suggestions\":[";
+        for (int i = 0; i < problem.suggestions.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            AppendJsonValue(&out, problem.suggestions[i]);
+        }
+        out += "],";
+        AppendJsonString(&out, "word", problem.word);
+    }
+    out += '}';
+    return out;
+}
+
 QByteArray CProblemReport::Json(const SProblem& problem)
 {
+    if (problem.kind == EProblemKind::Spelling && problem.line == 0) {
+        QByteArray fast = SpellingJson(problem);
+        if (!fast.isEmpty())
+            return fast;
+    }
     QJsonObject object{
         {QStringLiteral("severity"), SeverityId(problem.severity)},
         {QStringLiteral("kind"), ProblemKindId(problem.kind)},

@@ -35,6 +35,7 @@ public:
 
 private:
     const QString& PathOf(const SGroup* group);
+    QByteArray SpellingJson(const SProblem& problem);
 
     const SGroup* lastGroup = nullptr;
     QString lastPath;

@@ -85,9 +85,11 @@ void CheckLanguage(const std::vector<SPlace>& places, const QStringList& project
         language->CheckString(int(i), places[i].element);
 }
 
-// Hunspell's suggestions for each distinct (language, word), on every core:
-// a block loads its own dictionaries, since one Hunspell is not for two threads.
-std::map<std::pair<int, QString>, QStringList> Suggestions(const Languages& runs, const std::vector<SHit>& hits)
+// Hunspell's suggestions for each distinct (language, word), each language
+// on a thread of its own with the dictionary its walk loaded: Hunspell's
+// instances load one at a time (CSpellDictionary), and a load costs as much
+// as a few suggestions.
+std::map<std::pair<int, QString>, QStringList> Suggestions(const Languages& languages, const std::vector<SHit>& hits)
 {
     std::vector<std::pair<int, QString>> wanted;
     for (const SHit& hit : hits)
@@ -95,17 +97,10 @@ std::map<std::pair<int, QString>, QStringList> Suggestions(const Languages& runs
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     std::vector<QStringList> found(wanted.size());
-
-    RunInBlocks(wanted.size(), 4, AvailableCores(), [&](size_t, size_t begin, size_t end) {
-        std::map<int, std::unique_ptr<CSpellDictionary>> dictionaries;
-        for (size_t i = begin; i < end; ++i) {
-            auto& dictionary = dictionaries[wanted[i].first];
-            if (!dictionary) {
-                const SLanguageSpeller& run = *runs[size_t(wanted[i].first)];
-                dictionary = std::make_unique<CSpellDictionary>(run.code, run.files);
-            }
-            found[i] = dictionary->Suggest(wanted[i].second);
-        }
+    RunInBlocks(languages.size(), 1, AvailableCores(), [&](size_t, size_t begin, size_t end) {
+        for (size_t i = 0; i < wanted.size(); ++i)
+            if (size_t(wanted[i].first) >= begin && size_t(wanted[i].first) < end)
+                found[i] = languages[size_t(wanted[i].first)]->dictionary->Suggest(wanted[i].second);
     });
     std::map<std::pair<int, QString>, QStringList> suggestions;
     for (size_t i = 0; i < wanted.size(); ++i)
