@@ -203,7 +203,7 @@ void TestCreate::importBySourceText_data()
                        "+ made / game: Menu|Open [fr] (по исходному тексту, в файле «4»): «Ouvrir»",
                        "+ made / game: Dialog|Open [fr] (по исходному тексту, в файле «4»): «Ouvrir»",
                        "? 7[0]: нет в проекте",
-                       "Переводов, найденных по исходному тексту (идентификатора файла нет в проекте): 3, строк: 4",
+                       "Переводов, найденных по исходному тексту (идентификатора файла нет в проекте): 4, строк: 5",
                        "«Open» (в файле «4») есть у 2 строк: Menu|Open, Dialog|Open — все получают один перевод"};
     QTest::newRow("a community's catalog: unknown contexts, a msgid no string holds")
         << "c.po=" + header + "msgctxt \"title\"\nmsgid \"New game\"\nmsgstr \"Nouveau\"\n\n"

@@ -260,8 +260,10 @@ private slots:
 namespace {
 
 // A file of a format that gives source texts, line by line: "KEY|text" or
-// "KEY|text|source" or "KEY|text|source|source language"; the first line
-// "?" makes it a file that names no language, otherwise its language is en.
+// "KEY|text|source" or "KEY|text|source|source language", then the state the
+// file gives the text: "review", "review:previous source", "approved"; the
+// first line "?" makes it a file that names no language, otherwise its
+// language is en. A file with a state anywhere tells every text's state.
 QStringList scriptedLines;
 
 bool ReadScripted(const QString&, CImportSink& sink, SFileError*)
@@ -275,10 +277,20 @@ bool ReadScripted(const QString&, CImportSink& sink, SFileError*)
         sink.StartString(fields[0].toStdString());
         const QByteArray text = fields[1].toUtf8();
         sink.SetText(slot, text.constData(), size_t(text.size()));
-        if (fields.size() > 2) {
+        if (fields.size() > 2 && !fields[2].isEmpty()) {
             const QByteArray source = fields[2].toUtf8();
             sink.SetSource(fields.value(3), source.constData(), size_t(source.size()));
         }
+        const QString state = fields.value(4);
+        if (state == QLatin1String("approved"))
+            sink.SetState(slot, ETextState::Approved);
+        else if (state.startsWith(QLatin1String("review")))
+            sink.SetState(slot, ETextState::NeedsReview,
+                          state.contains(QLatin1Char(':')) ? state.section(QLatin1Char(':'), 1).toUtf8().constData()
+                                                           : nullptr,
+                          size_t(state.section(QLatin1Char(':'), 1).toUtf8().size()));
+        if (!state.isEmpty())
+            sink.TellsStates(slot);
     }
     return true;
 }
@@ -304,63 +316,92 @@ void FillSourceProject(CDataStorage& store)
 
 } // namespace
 
+// What an import takes as finished, what it brings in as needing review (with
+// the source the text was made from) and what it leaves out, each named.
 void TestImport::leavesOutWhatIsNotCertain_data()
 {
     QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<QString>("imported"); // what the merge takes
-    QTest::addColumn<QString>("leftOut");  // a piece of each report, in order
+    QTest::addColumn<QString>("imported"); // A and B after the merge, in en
+    QTest::addColumn<QStringList>("reported"); // a piece of each report, left out first, then for review
     QTest::addColumn<int>("olderSource");
+    QTest::addColumn<int>("needsReview");
     QTest::newRow("translated from the project's own source")
-        << QStringList{QStringLiteral("A|Open|Открыть")} << QStringLiteral("A=Open") << QString() << 0;
+        << QStringList{QStringLiteral("A|Open|Открыть")} << QStringLiteral("A=Open\nB=Close") << QStringList() << 0 << 0;
     QTest::newRow("translated from an older source")
-        << QStringList{QStringLiteral("A|Opened|Открыт"), QStringLiteral("B|Shut|Закрыть")} << QStringLiteral("B=Shut")
-        << QStringLiteral("«A»: переведено с другого исходного текста [ru]: в файле «Открыт», в проекте «Открыть»")
-        << 1;
+        << QStringList{QStringLiteral("A|Opened|Открыт"), QStringLiteral("B|Shut|Закрыть")}
+        << QStringLiteral("A=Opened [needs_review from Открыт]\nB=Shut")
+        << QStringList{QStringLiteral("«A»: переведено с другого исходного текста [ru]: в файле «Открыт», в проекте "
+                                      "«Открыть»; импортировано как требующее проверки")}
+        << 1 << 1;
     QTest::newRow("the source in a named language of the project")
         << QStringList{QStringLiteral("A|Öffnen|Открыть|ru"), QStringLiteral("B|Schließen|Closed|en")}
-        << QStringLiteral("A=Öffnen") << QStringLiteral("«B»: переведено с другого исходного текста [en]") << 1;
+        << QStringLiteral("A=Öffnen\nB=Schließen [needs_review from Closed]")
+        << QStringList{QStringLiteral("«B»: переведено с другого исходного текста [en]")} << 1 << 1;
     QTest::newRow("nothing to compare with: a language or a text the project lacks")
         << QStringList{QStringLiteral("A|Öffnen|Open|en"), QStringLiteral("B|Schließen|Shut|de")}
-        << QStringLiteral("A=Öffnen\nB=Schließen") << QString() << 0;
+        << QStringLiteral("A=Öffnen\nB=Schließen") << QStringList() << 0 << 0;
+    QTest::newRow("marked unfinished by the file")
+        << QStringList{QStringLiteral("A|Open||ru|review"), QStringLiteral("B|Close|Закрыть|ru|review:Закрыт")}
+        << QStringLiteral("A=Open [needs_review]\nB=Close [needs_review from Закрыт]")
+        << QStringList{QStringLiteral("«A»: в файле перевод помечен как незаконченный; импортировано как требующее проверки"),
+                       QStringLiteral("«B»: в файле перевод помечен как незаконченный")}
+        << 0 << 2;
+    // B's text is already the project's: its state alone changes.
+    QTest::newRow("approved by the file")
+        << QStringList{QStringLiteral("B|Close|Закрыть|ru|approved")} << QStringLiteral("A=\nB=Close [approved]")
+        << QStringList() << 0 << 0;
+    QTest::newRow("marked unfinished and translated from an older source")
+        << QStringList{QStringLiteral("A|Opened|Открыт|ru|review:Открытие")}
+        << QStringLiteral("A=Opened [needs_review from Открытие]\nB=Close")
+        << QStringList{QStringLiteral("«A»: переведено с другого исходного текста")} << 1 << 1;
     QTest::newRow("one identifier, two texts")
-        << QStringList{QStringLiteral("A|Open"), QStringLiteral("B|Close"), QStringLiteral("A|Opened")}
-        << QStringLiteral("B=Close") << QStringLiteral("«A»: идентификатор встречается в файле 2 раз(а) с разными текстами")
-        << 0;
+        << QStringList{QStringLiteral("A|Open"), QStringLiteral("B|Shut"), QStringLiteral("A|Opened")}
+        << QStringLiteral("A=\nB=Shut") << QStringList{QStringLiteral("«A»: идентификатор встречается в файле 2 раз(а) с разными текстами")}
+        << 0 << 0;
     QTest::newRow("one identifier, the same text twice")
-        << QStringList{QStringLiteral("A|Open"), QStringLiteral("A|Open|Открыть")} << QStringLiteral("A=Open") << QString()
-        << 0;
+        << QStringList{QStringLiteral("A|Open"), QStringLiteral("A|Open|Открыть")} << QStringLiteral("A=Open\nB=Close")
+        << QStringList() << 0 << 0;
 }
 
 void TestImport::leavesOutWhatIsNotCertain()
 {
     QFETCH(QStringList, lines);
     QFETCH(QString, imported);
-    QFETCH(QString, leftOut);
+    QFETCH(QStringList, reported);
     QFETCH(int, olderSource);
+    QFETCH(int, needsReview);
     scriptedLines = lines;
     CDataStorage store;
     FillSourceProject(store);
     CTranslationReader reader;
     QVERIFY(reader.Load(QStringLiteral("scripted.txt"), ScriptedFormat(), nullptr));
     const QString en = QStringLiteral("en");
-    QCOMPARE(Dump(reader.Certain(store, en)), imported);
     QStringList reasons;
-    for (const SFileError& report : reader.LeftOut(store, en))
+    for (const SFileError& report : reader.LeftOut(store, en) + reader.ForReview(store, en))
         reasons << report.reason;
-    QVERIFY2(leftOut.isEmpty() ? reasons.isEmpty() : reasons.size() == 1 && reasons[0].startsWith(leftOut),
-             qPrintable(reasons.join(QLatin1Char('\n'))));
-    QCOMPARE(reader.Summarize(store, en).olderSource, olderSource);
+    QCOMPARE(reasons.size(), reported.size());
+    for (int i = 0; i < reasons.size(); ++i)
+        QVERIFY2(reasons[i].startsWith(reported[i]), qPrintable(reasons[i]));
+    const SImportSummary summary = reader.Summarize(store, en);
+    QCOMPARE(summary.olderSource, olderSource);
+    QCOMPARE(summary.needsReview, needsReview);
     const SImportPreview preview = PreviewImport(reader, store, en);
     QCOMPARE(preview.olderSource, olderSource);
+    QCOMPARE(preview.needsReview, needsReview);
     int changed = 0;
     QVERIFY(reader.Merge(store, en, &changed, nullptr));
     QCOMPARE(changed, preview.rows.size());
-    for (const QString& entry : imported.split(QLatin1Char('\n'))) {
-        const QString key = entry.section(QLatin1Char('='), 0, 0);
-        for (const SElement* element : store.allElements)
-            if (element->key == key)
-                QCOMPARE(element->texts.value(en), entry.section(QLatin1Char('='), 1));
+    QCOMPARE(changed, summary.changed);
+    QStringList texts;
+    for (const SElement* element : store.allElements) {
+        QString text = element->key + QLatin1Char('=') + element->texts.value(en);
+        if (const STextExtra* extra = TextExtraOf(element, en))
+            text += QStringLiteral(" [%1%2]").arg(QLatin1String(TextStateKey(extra->state)),
+                                                  extra->oldSource ? QStringLiteral(" from ") + *extra->oldSource
+                                                                   : QString());
+        texts << text;
     }
+    QCOMPARE(texts.join(QLatin1Char('\n')), imported);
 }
 
 void TestImport::fileWithoutLanguageTakesTheChosenOne()
@@ -1091,6 +1132,17 @@ void TestImport::libreOfficeResave()
             if (wanted.isEmpty() || wanted == QLatin1String("Hallo"))
                 wanted = now;
         }
+    }
+    // The reference (en) comes back changed under the texts that stay: they need review.
+    const QString en = store.languages.first();
+    for (int i = 0; i < store.allElements.size(); ++i) {
+        const SElement* now = store.allElements[i];
+        SElement* wanted = expected.allElements[i];
+        if (now->texts.value(en) == wanted->texts.value(en))
+            continue;
+        for (const QString& code : store.languages)
+            if (code != en && !wanted->texts.value(code).isEmpty() && wanted->texts.value(code) == now->texts.value(code))
+                expected.SetTextExtra(wanted, code, STextExtra{ETextState::NeedsReview, now->texts.value(en)});
     }
     CTranslationReader reader;
     QVERIFY2(reader.Load(resaved, Format("excel"), &error), qPrintable(error.ToText()));

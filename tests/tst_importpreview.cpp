@@ -241,30 +241,34 @@ void TestImportPreview::dryRunWritesNothing()
     QVERIFY(!QFile::exists(dir.filePath("out.zes")));
 }
 
-// A fuzzy PO entry is left out by the import; the dry run says so, as the
-// import itself and the dialog do.
+// A fuzzy PO entry comes in as needing review; the dry run says so, as the
+// import itself does.
 void TestImportPreview::dryRunNamesTheTextsItLeavesOut()
 {
     const QString project = dir.filePath("fuzzy.zes");
     QVERIFY(QFile::copy(TestData("dialogs/project.zes"), project));
     const QString path = dir.filePath("in.po");
-    WriteFileBytes(path, "msgid \"\"\nmsgstr \"Language: en\\nContent-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                         "msgctxt \"start\"\nmsgid \"Start\"\nmsgstr \"Begin\"\n\n"
-                         "#, fuzzy\nmsgctxt \"options\"\nmsgid \"Options\"\nmsgstr \"Settings?\"\n");
-    const QString left = "msgctxt «options»: перевод помечен как неточный (fuzzy)";
+    WriteFileBytes(path, "msgid \"\"\nmsgstr \"Language: ru\\nContent-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                         "msgctxt \"start\"\nmsgid \"Start\"\nmsgstr \"Пуск\"\n\n"
+                         "#, fuzzy\nmsgctxt \"options\"\nmsgid \"Options\"\nmsgstr \"Параметры?\"\n");
+    const QString review = "«options»: в файле перевод помечен как незаконченный; импортировано как требующее проверки";
     QProcess tool;
-    tool.start(L10N_TOOL, {"import", project, path, "--from", "po", "--language", "en", "--dry-run"});
+    tool.start(L10N_TOOL, {"import", project, path, "--from", "po", "--language", "ru", "--dry-run"});
     QVERIFY(tool.waitForFinished());
     QCOMPARE(tool.exitCode(), 0);
     const QString out = QString::fromUtf8(tool.readAllStandardOutput());
-    QVERIFY2(out.contains("Текстов файла, которые не будут импортированы: 1\n"), qPrintable(out));
-    QCOMPARE(QString::fromUtf8(tool.readAllStandardError()), "Внимание: " + path + ": " + left + "\n");
-    tool.start(L10N_TOOL, {"import", project, path, "--from", "po", "--language", "en", "--dry-run", "--format", "json"});
+    QVERIFY2(out.contains("[ru]: «Настройки» → «Параметры?» (требует проверки)\n"), qPrintable(out));
+    QVERIFY2(out.contains("Текстов, которые будут импортированы как требующие проверки: 1 (переводов другого "
+                          "исходного текста: 0)\n"), qPrintable(out));
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardError()), "Внимание: " + path + ": " + review + "\n");
+    tool.start(L10N_TOOL, {"import", project, path, "--from", "po", "--language", "ru", "--dry-run", "--format", "json"});
     QVERIFY(tool.waitForFinished());
     QCOMPARE(tool.exitCode(), 0);
     const QJsonObject json = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
-    QCOMPARE(json.value("changed").toInt(), 1);
-    QCOMPARE(json.value("skipped").toArray(), QJsonArray{left});
+    QCOMPARE(json.value("changed").toInt(), 2);
+    QCOMPARE(json.value("needsReview").toInt(), 1);
+    QCOMPARE(json.value("skipped").toArray(), QJsonArray());
+    QCOMPARE(json.value("forReview").toArray(), QJsonArray{review});
 }
 
 QTEST_MAIN(TestImportPreview)

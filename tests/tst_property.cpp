@@ -98,16 +98,18 @@ QString Describe(const CDataStorage& store, bool withTexts = true)
 
 // Identifier to text of one language, for the strings that have a non-empty one
 // and are not `leftOut`.
+// Each non-empty text of `code`, " (review)" after those `review` picks.
 QString TextsOf(const CDataStorage& store, const QString& code,
-                const std::function<bool(const SElement*)>& leftOut = nullptr)
+                const std::function<bool(const SElement*)>& review = nullptr)
 {
     QString text;
     WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
         for (const SElement* element : group->elements) {
             const auto found = element->texts.constFind(code);
-            if (!element->key.isEmpty() && found != element->texts.cend() && !found.value().isEmpty()
-                && !(leftOut && leftOut(element)))
-                text += QStringLiteral("[%1]=[%2]\n").arg(element->key, found.value());
+            if (!element->key.isEmpty() && found != element->texts.cend() && !found.value().isEmpty())
+                text += QStringLiteral("[%1]=[%2]%3\n")
+                            .arg(element->key, found.value(),
+                                 review && review(element) ? QStringLiteral(" (review)") : QString());
         }
     });
     return QString::fromLatin1(text.toUtf8().toPercentEncoding(" []=\n"));
@@ -195,14 +197,18 @@ class TestProperty : public QObject
                 fuzzy += held;
                 return held;
             };
+            // What the PO file had to mark fuzzy comes back as needing review.
             const QString want = TextsOf(expected, code, exportedFuzzy);
-            QCOMPARE(reader.SkippedTexts(code).size(), fuzzy);
+            QVERIFY(reader.SkippedTexts(code).isEmpty());
+            QCOMPARE(reader.ForReview(loaded, code).size(), fuzzy);
             CDataStorage blank;
             QVERIFY(blank.OpenProject(savedProject, &error));
             ClearTexts(blank);
             int changed = 0;
             QVERIFY(reader.Merge(blank, code, &changed, &error));
-            const QString got = TextsOf(blank, code);
+            const QString got = TextsOf(blank, code, [&](const SElement* element) {
+                return TextStateOf(element, code) == ETextState::NeedsReview;
+            });
             QVERIFY2(got == want, qPrintable(QStringLiteral("%1, language %2: %3")
                                                  .arg(format.label, code, FirstDifference(got, want))));
         }

@@ -218,9 +218,10 @@ void TestTool::commands_data()
         {"которых нет в проекте: 2\n", "Ничего не импортировано: ни один текст языка «ru» из файла не подошёл"}, {});
     row("import: no text of the language", {"import", "@data/project.zes", "@data/unknown-game.xml", "--from",
         "game", "--language", "de", "--output", "@tmp/x.zes"}, 1, {"Ничего не импортировано"}, {});
-    row("import: every text left out", {"import", "@data/project.zes", "@data/fuzzy-ru.po", "--from", "po",
-        "--language", "ru", "--output", "@tmp/x.zes"}, 1,
-        {"оставленных без импорта: 3\n", "Ничего не импортировано"}, {"msgctxt «pause»: перевод помечен как неточный"});
+    row("import: every text marked unfinished comes in for review", {"import", "@data/project.zes",
+        "@data/fuzzy-ru.po", "--from", "po", "--language", "ru", "--output", "@tmp/x.zes"}, 0,
+        {"Импортировано как требующие проверки: 3 (переводов другого исходного текста: 0)\n", "Проект сохранён: "},
+        {"«pause»: в файле перевод помечен как незаконченный; импортировано как требующее проверки"});
     row("import: every text already in the project is success", {"import", "@data/project.zes",
         "@data/unknown-game.xml", "--from", "game", "--language", "en", "--output", "@tmp/x.zes"}, 0,
         {"Новых и изменённых текстов: 0\n", "в нём уже есть: ничего не изменилось", "Проект сохранён: "}, {});

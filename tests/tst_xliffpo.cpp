@@ -45,13 +45,34 @@ SRun Run(const QString& program, const QStringList& arguments, const QByteArray&
     return run;
 }
 
-// "key=text" lines of one language's non-empty texts, in project order.
-QStringList TextsOf(const CDataStorage& store, const QString& code)
+// "key=text" lines of one language's non-empty texts, in project order;
+// with `states`, " (требует проверки)" after a text in a state other than "переведено".
+QStringList TextsOf(const CDataStorage& store, const QString& code, bool states = false)
 {
     QStringList lines;
-    for (const SElement* element : store.allElements)
-        if (!element->texts.value(code).isEmpty())
-            lines << element->key + "=" + element->texts.value(code);
+    for (const SElement* element : store.allElements) {
+        if (element->texts.value(code).isEmpty())
+            continue;
+        lines << element->key + "=" + element->texts.value(code);
+        const ETextState state = TextStateOf(element, code);
+        if (states && state != ETextState::Translated)
+            lines.last() += " (" + TextStateName(state) + ")";
+    }
+    return lines;
+}
+
+// "key=text" of what an import of `code` into `store` takes from the file,
+// by identifier, " (требует проверки)" after a text that comes in so.
+QStringList Taken(const CTranslationReader& reader, const CDataStorage& store, const QString& code)
+{
+    STranslationStates states;
+    QStringList lines;
+    for (const auto& [key, text] : reader.Certain(store, code, nullptr, nullptr, &states)) {
+        lines << QString::fromStdString(key) + "=" + text;
+        const auto marked = states.marked.find(key);
+        if (marked != states.marked.end())
+            lines.last() += " (" + TextStateName(marked->second.state) + ")";
+    }
     return lines;
 }
 
@@ -79,7 +100,7 @@ QStringList Imported(const QString& path, const SFileFormat& format, const QStri
     SFileError merged;
     if (!reader.Merge(blank, code, &changed, &merged))
         *failure = merged.ToText();
-    return TextsOf(blank, code);
+    return TextsOf(blank, code, true);
 }
 
 // "key=text" of what the file gives for `code`, by identifier, and what it left out.
@@ -262,7 +283,7 @@ void TestXliffPo::lineBreaksGettextRefuses_data()
 }
 
 // An entry msgfmt would refuse for its line breaks is written fuzzy with the
-// reason, which msgfmt accepts and our import leaves out; msgfmt refusing the
+// reason, which msgfmt accepts and our import takes as needing review; msgfmt refusing the
 // same entry unmarked shows that the mark is needed exactly there.
 void TestXliffPo::lineBreaksGettextRefuses()
 {
@@ -291,11 +312,13 @@ void TestXliffPo::lineBreaksGettextRefuses()
 
     CTranslationReader reader;
     QVERIFY2(reader.Load(path, Format("po"), &error), qPrintable(error.ToText()));
-    QCOMPARE(reader.Assemble("en").count("title"), size_t(!fuzzy && !target.isEmpty()));
-    const QVector<SFileError> skipped = reader.SkippedTexts("en");
-    QCOMPARE(skipped.size(), int(fuzzy));
+    QCOMPARE(reader.Assemble("en").count("title"), size_t(!target.isEmpty()));
+    QVERIFY(reader.SkippedTexts("en").isEmpty());
+    const QVector<SFileError> review = reader.ForReview(store, "en");
+    QCOMPARE(review.size(), int(fuzzy));
     if (fuzzy)
-        QCOMPARE(skipped[0].reason, QString("msgctxt «title»: перевод помечен как неточный (fuzzy)"));
+        QCOMPARE(review[0].reason,
+                 QString("«title»: в файле перевод помечен как незаконченный; импортировано как требующее проверки"));
 }
 
 void TestXliffPo::translateToolkitReadsTheExport_data()
@@ -374,9 +397,9 @@ void TestXliffPo::poEditedByGettextImportsBack()
 
     const SRun fuzzy = Run("msgattrib", {"--set-fuzzy", "-o", dir.filePath("fuzzy.po"), dir.filePath("merged.po")});
     QCOMPARE(fuzzy.exitCode, 0);
-    QCOMPARE(Imported(dir.filePath("fuzzy.po"), Format("po"), "en", &skipped, &failure), QStringList());
-    QCOMPARE(skipped.size(), expected.size());
-    QVERIFY(skipped.first().contains("fuzzy"));
+    expected.replaceInStrings(QRegularExpression("$"), " (требует проверки)");
+    QCOMPARE(Imported(dir.filePath("fuzzy.po"), Format("po"), "en", &skipped, &failure), expected);
+    QCOMPARE(skipped, QStringList());
 }
 
 // Every identifier has an id of its own, and an id of the export gives its
@@ -460,8 +483,12 @@ void TestXliffPo::xliffImport_data()
     QTest::newRow("a target still to be translated")
         << v12 + "<trans-unit id=\"title\"><source>s</source><target state=\"needs-translation\">s</target></trans-unit>"
                + end12
-        << "en" << QStringList()
-        << QStringList{"trans-unit «title»: перевод помечен как незаконченный (state=\"needs-translation\")"};
+        << "en" << QStringList{"title=s (требует проверки)"} << QStringList();
+    QTest::newRow("an approved target")
+        << v12 + "<trans-unit id=\"title\" approved=\"yes\"><source>s</source><target state=\"signed-off\">Go</target>"
+                 "</trans-unit><trans-unit id=\"1st\"><source>s</source><target state=\"final\">F</target></trans-unit>"
+               + end12
+        << "en" << QStringList{"title=Go (утверждено)", "1st=F"} << QStringList();
     QTest::newRow("an empty target is an empty text")
         << v12 + unit("id=\"title\"", "") + end12 << "en" << QStringList() << QStringList();
     QTest::newRow("2.0: segments, ignorable space and original data")
@@ -510,9 +537,9 @@ void TestXliffPo::xliffOfTools_data()
         "«title»: идентификатор встречается в файле 2 раз(а) с разными текстами; ни один из них не импортирован";
     QTest::newRow("Translate Toolkit's po2xliff: 1.1 without target-language")
         << "po2xliff.xlf" << "en" << "в файле нет атрибута target-language"
-        << QStringList{"4=Start\ngame", "5=  spaced  ", "6=He said \"<&>\" 😀", "7=Only English", "8=",
-                       "9=C:\\path\\n"}
-        << QStringList{"trans-unit «3»: перевод помечен как незаконченный (state=\"needs-translation\")"};
+        << QStringList{"3=Game (требует проверки)", "4=Start\ngame", "5=  spaced  ", "6=He said \"<&>\" 😀",
+                       "7=Only English", "8=", "9=C:\\path\\n"}
+        << QStringList();
     QTest::newRow("1.2 package: two files of one language")
         << "two-files.xlf" << "en" << "" << QStringList{"1st=First", "menu start=Start\ngame"}
         << QStringList{ambiguousTitle};
@@ -521,24 +548,22 @@ void TestXliffPo::xliffOfTools_data()
     QTest::newRow("2.0: ids of two files")
         << "two-files-2.0.xlf" << "en" << "" << QStringList{"1st=First", "quote=He said \"<&>\" 😀"}
         << QStringList{ambiguousTitle};
-    auto draft = [](const char* state) {
-        return QString("trans-unit «%1»: перевод помечен как незаконченный (state=\"%1\")").arg(state);
-    };
-    QTest::newRow("1.2 states: only finished translations")
-        << "states.xlf" << "en" << "" << QStringList{"final=Final", "no-state=Plain", "signed-off=Signed-off", "translated=Translated"}
-        << QStringList{draft("new"),
-                       draft("needs-translation"),
-                       draft("needs-adaptation"),
-                       draft("needs-l10n"),
-                       draft("needs-review-translation"),
-                       draft("needs-review-adaptation"),
-                       draft("needs-review-l10n"),
-                       "trans-unit «translate-no»: помечено как не подлежащее переводу (translate=\"no\")",
+    const QString review = " (требует проверки)";
+    // Drafts come in as needing review; an approved unit signed off or final as approved.
+    QTest::newRow("1.2 states: drafts for review, approved ones approved")
+        << "states.xlf" << "en" << ""
+        << QStringList{"final=Final (утверждено)", "needs-adaptation=Needs-adaptation" + review,
+                       "needs-l10n=Needs-l10n" + review, "needs-review-adaptation=Needs-review-adaptation" + review,
+                       "needs-review-l10n=Needs-review-l10n" + review,
+                       "needs-review-translation=Needs-review-translation" + review,
+                       "needs-translation=Needs-translation" + review, "new=New" + review, "no-state=Plain",
+                       "signed-off=Signed-off (утверждено)", "translated=Translated"}
+        << QStringList{                       "trans-unit «translate-no»: помечено как не подлежащее переводу (translate=\"no\")",
                        "trans-unit «in-a-group»: помечено как не подлежащее переводу (translate=\"no\")"};
     QTest::newRow("2.0 segments: whole units only, in their order")
-        << "segments-2.0.xlf" << "en" << "" << QStringList{"back\\slash=C:\\path\\n", "menu start=Start\ngame"}
+        << "segments-2.0.xlf" << "en" << ""
+        << QStringList{"back\\slash=C:\\path\\n", "menu start=Start\ngame", "title=Game" + review}
         << QStringList{"unit «quote»: переведены не все сегменты: 2 из 3",
-                       "unit «title»: перевод помечен как незаконченный (state=\"initial\")",
                        "unit «untranslated»: помечено как не подлежащее переводу (translate=\"no\")"};
 }
 
@@ -554,10 +579,7 @@ void TestXliffPo::xliffOfTools()
     QVERIFY2(reader.Load(TestData("xliffpo/xliff/" + fixture), Format("xliff"), &error), qPrintable(error.ToText()));
     QCOMPARE(reader.UnnamedLanguage(), unnamed);
     QVERIFY(reader.Gives(code));
-    QStringList got;
-    for (const auto& [key, text] : reader.Assemble(code))
-        got << QString::fromStdString(key) + "=" + text;
-    QCOMPARE(got, texts);
+    QCOMPARE(Taken(reader, CDataStorage(), code), texts);
     QStringList gotSkipped;
     for (const SFileError& text : reader.SkippedTexts(code))
         gotSkipped << text.reason;
@@ -565,12 +587,12 @@ void TestXliffPo::xliffOfTools()
 }
 
 // A <source> says what the translator translated: a translation of another
-// text than the project's source now is not imported.
+// text than the project's source now comes in as needing review.
 void TestXliffPo::xliffOfAnOlderSource_data()
 {
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<QStringList>("texts");
-    QTest::addColumn<QStringList>("leftOut");
+    QTest::addColumn<QStringList>("review");
     const QByteArray v12 = "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">"
                            "<file original=\"x\" source-language=\"ru\" target-language=\"en\" datatype=\"plaintext\"><body>";
     const QByteArray end12 = "</body></file></xliff>";
@@ -582,16 +604,16 @@ void TestXliffPo::xliffOfAnOlderSource_data()
         << v12 + unit("title", "Игра", "Play") + end12 << QStringList{"title=Play"} << QStringList();
     QTest::newRow("an older source")
         << v12 + unit("title", "Старая игра", "Old game") + unit("1st", "\ttab\t", "First") + end12
-        << QStringList{"1st=First"}
+        << QStringList{"1st=First", "title=Old game (требует проверки)"}
         << QStringList{"«title»: переведено с другого исходного текста [ru]: в файле «Старая игра», в проекте «Игра»; "
-                       "не импортировано"};
+                       "импортировано как требующее проверки"};
     QTest::newRow("inline codes in the source read as in the target")
         << v12 + unit("quote", "Он сказал «<ph id=\"1\">&lt;&amp;></ph>» <mrk mtype=\"x\">😀</mrk>", "Q") + end12
         << QStringList{"quote=Q"} << QStringList();
     QTest::newRow("a source that differs in one astral character")
-        << v12 + unit("quote", "Он сказал «&lt;&amp;>» 😁", "Q") + end12 << QStringList()
+        << v12 + unit("quote", "Он сказал «&lt;&amp;>» 😁", "Q") + end12 << QStringList{"quote=Q (требует проверки)"}
         << QStringList{"«quote»: переведено с другого исходного текста [ru]: в файле «Он сказал «<&>» 😁», "
-                       "в проекте «Он сказал «<&>» 😀»; не импортировано"};
+                       "в проекте «Он сказал «<&>» 😀»; импортировано как требующее проверки"};
     const QByteArray v20 = "<xliff version=\"2.0\" xmlns=\"urn:oasis:names:tc:xliff:document:2.0\" srcLang=\"ru\" "
                            "trgLang=\"en\"><file id=\"f\">";
     QTest::newRow("2.0: the segments and ignorables joined")
@@ -599,29 +621,27 @@ void TestXliffPo::xliffOfAnOlderSource_data()
                  "<ignorable><source>\n</source></ignorable><segment><source>игру</source><target>it</target></segment>"
                  "</unit><unit id=\"title\"><segment><source>Игра</source><target>A</target></segment>"
                  "<segment><source>!</source><target>!</target></segment></unit></file></xliff>"
-        << QStringList{"menu start=Start\nit"}
+        << QStringList{"menu start=Start\nit", "title=A! (требует проверки)"}
         << QStringList{"«title»: переведено с другого исходного текста [ru]: в файле «Игра!», в проекте «Игра»; "
-                       "не импортировано"};
+                       "импортировано как требующее проверки"};
 }
 
 void TestXliffPo::xliffOfAnOlderSource()
 {
     QFETCH(QByteArray, xml);
     QFETCH(QStringList, texts);
-    QFETCH(QStringList, leftOut);
+    QFETCH(QStringList, review);
     const QString path = dir.filePath("older.xlf");
     WriteFileBytes(path, xml);
     CTranslationReader reader;
     SFileError error;
     QVERIFY2(reader.Load(path, Format("xliff"), &error), qPrintable(error.ToText()));
-    QStringList got;
-    for (const auto& [key, text] : reader.Certain(project, "en"))
-        got << QString::fromStdString(key) + "=" + text;
-    QCOMPARE(got, texts);
-    QStringList gotLeftOut;
-    for (const SFileError& text : reader.LeftOut(project, "en"))
-        gotLeftOut << text.reason;
-    QCOMPARE(gotLeftOut, leftOut);
+    QCOMPARE(Taken(reader, project, "en"), texts);
+    QVERIFY(reader.LeftOut(project, "en").isEmpty());
+    QStringList gotReview;
+    for (const SFileError& text : reader.ForReview(project, "en"))
+        gotReview << text.reason;
+    QCOMPARE(gotReview, review);
 }
 
 void TestXliffPo::poImport_data()
@@ -635,10 +655,10 @@ void TestXliffPo::poImport_data()
         << QStringList();
     QTest::newRow("an empty msgstr is not translated yet")
         << header + "msgctxt \"title\"\nmsgid \"Игра\"\nmsgstr \"\"\n" << QStringList() << QStringList();
-    QTest::newRow("fuzzy is left out and reported, obsolete ignored")
+    QTest::newRow("fuzzy comes in for review, obsolete ignored")
         << header + "#, fuzzy\nmsgctxt \"title\"\nmsgid \"a\"\nmsgstr \"Guess\"\n\n#~ msgctxt \"1st\"\n#~ msgid \"a\"\n"
                     "#~ msgstr \"Old\"\n"
-        << QStringList() << QStringList{"msgctxt «title»: перевод помечен как неточный (fuzzy)"};
+        << QStringList{"title=Guess (требует проверки)"} << QStringList();
     // The project has none of these gettext identifiers.
     QTest::newRow("an entry without msgctxt is named by its msgid")
         << header + "msgid \"Игра\"\nmsgstr \"Game\"\n" << QStringList() << QStringList();
@@ -755,7 +775,7 @@ void TestXliffPo::poOfAnOlderSource_data()
 {
     QTest::addColumn<QByteArray>("po");
     QTest::addColumn<QStringList>("texts");
-    QTest::addColumn<QStringList>("leftOut");
+    QTest::addColumn<QStringList>("review");
     const QByteArray header = "msgid \"\"\nmsgstr \"Language: en\\nContent-Type: text/plain; charset=UTF-8\\n\"\n\n";
     QTest::newRow("the project's source")
         << header + "msgctxt \"title\"\nmsgid \"Игра\"\nmsgstr \"Play\"\n" << QStringList{"title=Play"}
@@ -763,13 +783,14 @@ void TestXliffPo::poOfAnOlderSource_data()
     QTest::newRow("an older source")
         << header + "msgctxt \"title\"\nmsgid \"Старая игра\"\nmsgstr \"Old game\"\n\n"
                     "msgctxt \"1st\"\nmsgid \"\\ttab\\t\"\nmsgstr \"First\"\n"
-        << QStringList{"1st=First"}
+        << QStringList{"1st=First", "title=Old game (требует проверки)"}
         << QStringList{"«title»: переведено с другого исходного текста [ru]: в файле «Старая игра», в проекте «Игра»; "
-                       "не импортировано"};
+                       "импортировано как требующее проверки"};
     QTest::newRow("a source that differs in a line break")
-        << header + "msgctxt \"menu start\"\nmsgid \"Начать игру\"\nmsgstr \"Start\"\n" << QStringList()
+        << header + "msgctxt \"menu start\"\nmsgid \"Начать игру\"\nmsgstr \"Start\"\n"
+        << QStringList{"menu start=Start (требует проверки)"}
         << QStringList{"«menu start»: переведено с другого исходного текста [ru]: в файле «Начать игру», "
-                       "в проекте «Начать\nигру»; не импортировано"};
+                       "в проекте «Начать\nигру»; импортировано как требующее проверки"};
     QTest::newRow("a source in another charset, decoded first")
         << QByteArray("msgid \"\"\nmsgstr \"Language: en\\nContent-Type: text/plain; charset=KOI8-R\\n\"\n\n"
                       "msgctxt \"title\"\nmsgid \"\xE9\xC7\xD2\xC1\"\nmsgstr \"Play\"\n")
@@ -780,20 +801,18 @@ void TestXliffPo::poOfAnOlderSource()
 {
     QFETCH(QByteArray, po);
     QFETCH(QStringList, texts);
-    QFETCH(QStringList, leftOut);
+    QFETCH(QStringList, review);
     const QString path = dir.filePath("older.po");
     WriteFileBytes(path, po);
     CTranslationReader reader;
     SFileError error;
     QVERIFY2(reader.Load(path, Format("po"), &error), qPrintable(error.ToText()));
-    QStringList got;
-    for (const auto& [key, text] : reader.Certain(project, "en"))
-        got << QString::fromStdString(key) + "=" + text;
-    QCOMPARE(got, texts);
-    QStringList gotLeftOut;
-    for (const SFileError& text : reader.LeftOut(project, "en"))
-        gotLeftOut << text.reason;
-    QCOMPARE(gotLeftOut, leftOut);
+    QCOMPARE(Taken(reader, project, "en"), texts);
+    QVERIFY(reader.LeftOut(project, "en").isEmpty());
+    QStringList gotReview;
+    for (const SFileError& text : reader.ForReview(project, "en"))
+        gotReview << text.reason;
+    QCOMPARE(gotReview, review);
 }
 
 void TestXliffPo::catalogsOfGettextTools_data()

@@ -33,6 +33,7 @@ QString ProblemKindId(EProblemKind kind)
         "conflict-marker", "placeholders", "markup", "white-space", "line-breaks", "escapes",
         "double-space", "untranslated", "missing-text", "length-limit", "missing-form", "extra-form", "same-plurals",
         "spelling",
+        "needs-review",
     };
     return QString::fromLatin1(ids[int(kind)]);
 }

@@ -33,6 +33,7 @@ enum class EProblemKind : quint8 {
     ExtraForm,         // a form of a category the language does not have
     SamePlurals,       // every form alike where the language has several
     Spelling,          // a word no dictionary knows, or a language without a dictionary
+    NeedsReview,       // a translation marked for review (its source changed, or the file marked it unfinished)
 };
 
 // One problem. `group` is null for the language list and what the reader

@@ -340,6 +340,19 @@ void CProjectCheck::CheckMissingText(int rank)
         AddProblem(rank, ESeverity::Note, EProblemKind::MissingText, codes[rank], QStringLiteral("нет текста"));
 }
 
+// A translation that needs review is no error, but someone must look at it:
+// the change of its source is named where it is known.
+void CProjectCheck::CheckState(int rank, const QString& code)
+{
+    const STextExtra* extra = TextExtraOf(element, code);
+    if (!extra || extra->state != ETextState::NeedsReview)
+        return;
+    AddProblem(rank, ESeverity::Note, EProblemKind::NeedsReview, code,
+               extra->oldSource ? QStringLiteral("требует проверки: исходный текст изменился, перевод сделан с «%1»")
+                                      .arg(*extra->oldSource)
+                                : QStringLiteral("требует проверки"));
+}
+
 // `rank` -1: a code not in the language list, whose text is written to the
 // project file all the same but compared with nothing.
 void CProjectCheck::CheckOneText(const QString& code, const QString& text, int rank)
@@ -372,6 +385,8 @@ void CProjectCheck::CheckOneText(const QString& code, const QString& text, int r
             CompareWithReference(referenceShape, shape, reference, &textFindings);
     }
     AddTextFindings(rank, code);
+    if (listed && !isReference)
+        CheckState(rank, code);
     if (limit)
         CheckLength(code, text, rank);
 }

@@ -71,6 +71,7 @@ private:
     void CheckIdentity();
     void CheckTexts();
     void CheckMissingText(int rank);
+    void CheckState(int rank, const QString& code);
     int RankOf(const QString& code) const;
     void CheckOneText(const QString& code, const QString& text, int rank);
     void CheckLength(const QString& code, const QString& text, int rank);

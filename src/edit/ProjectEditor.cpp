@@ -162,8 +162,11 @@ void CProjectEditor::ImportMerged(const QString& language, std::vector<STextChan
     if (previous.empty())
         return;
     // Back to what the project held, quietly: no view saw the merge's texts.
-    for (STextChange& change : previous)
+    for (STextChange& change : previous) {
         change.text = store.SetText(change.element, language, std::move(change.text));
+        if (change.carriesExtra)
+            change.element->extra.swap(change.extra);
+    }
     std::vector<CTextsCommand::SLanguageTexts> changes;
     changes.emplace_back(language, std::move(previous));
     Push(new CTextsCommand(*this, QStringLiteral("импорт перевода ") + QuotedName(language), std::move(changes)));
@@ -473,11 +476,17 @@ void CProjectEditor::SwapTexts(const QString& language, std::vector<STextChange>
     size_t done = 0;
     try {
         // Copied, not moved: a text that fails to go in stays in the list.
-        for (; done < changes.size(); ++done)
+        for (; done < changes.size(); ++done) {
             changes[done].text = store.SetText(changes[done].element, language, changes[done].text);
+            if (changes[done].carriesExtra)
+                changes[done].element->extra.swap(changes[done].extra);
+        }
     } catch (const std::bad_alloc&) {
-        while (done-- > 0)
+        while (done-- > 0) {
             changes[done].text = store.SetText(changes[done].element, language, std::move(changes[done].text));
+            if (changes[done].carriesExtra)
+                changes[done].element->extra.swap(changes[done].extra);
+        }
         throw;
     }
     emit textsChanged();

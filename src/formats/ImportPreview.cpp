@@ -37,7 +37,8 @@ void Decide(SImportPreview& preview, const CTranslationReader& reader, const CDa
             const QString& code)
 {
     std::vector<SOlderSource> older;
-    const TranslationMap translation = reader.Certain(store, code, &older, &preview.bySource);
+    STranslationStates states;
+    const TranslationMap translation = reader.Certain(store, code, &older, &preview.bySource, &states);
     preview.olderSource = int(older.size());
     QHash<QString, QString> fileKeyOf; // a string found by its source: the file's identifier
     for (const SSourceMatch& match : preview.bySource)
@@ -46,9 +47,9 @@ void Decide(SImportPreview& preview, const CTranslationReader& reader, const CDa
     const QHash<const SElement*, SPlace> places = PlacesOf(store);
     std::unordered_set<const std::string*> known;
     QVector<int> order;
-    ForEachImportedText(store.rootGroup, code, translation, reader.DamageRule(),
+    ForEachImportedText(store, code, translation, reader.DamageRule(), &states,
                         [&](SElement* element, TranslationMap::const_iterator found, const QString& imported,
-                            EImportOutcome outcome) {
+                            EImportOutcome outcome, const STextExtra* state) {
                             known.insert(&found->first);
                             if (outcome == EImportOutcome::Unchanged)
                                 ++preview.unchanged;
@@ -62,8 +63,11 @@ void Decide(SImportPreview& preview, const CTranslationReader& reader, const CDa
                             const bool had = current != element->texts.cend();
                             const QString text = had ? *current : QString();
                             (text.isEmpty() ? preview.newTexts : preview.changedTexts) += 1;
+                            if (state && state->state == ETextState::NeedsReview)
+                                ++preview.needsReview;
                             preview.rows.append(SPreviewRow{places.value(element).group, element, had, text, imported,
-                                                            fileKeyOf.value(element->key)});
+                                                            fileKeyOf.value(element->key),
+                                                            state ? std::optional<STextExtra>(*state) : std::nullopt});
                             order.append(places.value(element).order);
                         });
     // The merge visits strings in memory order; the user reads them in the file's order.
@@ -85,6 +89,7 @@ void Decide(SImportPreview& preview, const CTranslationReader& reader, const CDa
 SImportPreview PreviewImport(const CTranslationReader& reader, const CDataStorage& store, const QString& code)
 {
     SImportPreview preview;
+    preview.reference = store.languages.value(0);
     preview.language = code.trimmed();
     try {
         Decide(preview, reader, store, preview.language);
@@ -103,33 +108,34 @@ int ApplyPreviewRows(const SImportPreview& preview, const QVector<bool>& chosen,
     // fails the way making it did, so that no caller reports it as done.
     if (preview.outOfMemory)
         throw std::bad_alloc();
+    const bool reference = preview.language == preview.reference;
     int applied = 0;
     int done = 0;
     // Taken before the first change: noting one after it allocates nothing.
     std::vector<STextChange> noted;
-    if (previous)
-        noted.reserve(size_t(preview.rows.size()));
+    noted.reserve(size_t(preview.rows.size()));
     try {
         for (; done < preview.rows.size(); ++done) {
             if (!chosen.isEmpty() && !chosen.value(done))
                 continue;
             const SPreviewRow& row = preview.rows[done];
+            noted.push_back(STextChange{row.element, row.hadText ? std::optional<QString>(row.current) : std::nullopt,
+                                        row.element->extra, true});
             row.element->texts.insert(preview.language, row.imported);
-            if (previous)
-                noted.push_back(STextChange{row.element, row.hadText ? std::optional<QString>(row.current)
-                                                                     : std::nullopt});
+            if (row.state)
+                SetTextExtraOf(row.element, preview.language, *row.state);
+            if (reference)
+                MarkTranslationsForReview(row.element, preview.reference, row.current);
             ++applied;
         }
     } catch (const std::bad_alloc&) {
         // Undoing allocates nothing: the entries exist, or are removed.
-        while (done-- > 0) {
-            if (!chosen.isEmpty() && !chosen.value(done))
-                continue;
-            const SPreviewRow& row = preview.rows[done];
-            if (row.hadText)
-                *row.element->texts.find(preview.language) = row.current;
+        for (STextChange& change : noted) {
+            if (change.text)
+                *change.element->texts.find(preview.language) = *change.text;
             else
-                row.element->texts.remove(preview.language);
+                change.element->texts.remove(preview.language);
+            change.element->extra.swap(change.extra);
         }
         throw;
     }

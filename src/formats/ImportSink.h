@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LengthLimit.h"
+#include "TextState.h"
 
 #include <QString>
 
@@ -36,9 +37,24 @@ public:
     // exports write as the source). A translation of another source than the
     // project's text of that string is not imported.
     virtual void SetSource(const QString& language, const char* text, size_t size) = 0;
+    // What the file says of the text just given for the current string in a
+    // slot beyond the text itself: NeedsReview for a translation it marks
+    // unfinished (a PO entry marked fuzzy, an XLIFF draft), which comes in as
+    // needing review, with the source it was made from when the file names
+    // it (PO's "#| msgid"; UTF-8, null when it names none); Approved for an
+    // approved one. A text without a state is a finished translation.
+    virtual void SetState(int /*slot*/, ETextState /*state*/, const char* /*previousSource*/ = nullptr,
+                          size_t /*size*/ = 0)
+    {
+    }
+    // The file tells the state of every text it gives in a slot (PO, XLIFF,
+    // a workbook with a state column for that language): a text without
+    // SetState is then the translator's finished word, and a text the project
+    // holds already takes the state the file gives it. Without, such a text
+    // keeps its state.
+    virtual void TellsStates(int /*slot*/) {}
     // The file gives a text of the current string in a slot that cannot be
-    // imported as it stands (markup without its original text, a translation
-    // marked unfinished): it is left out, and `where` (naming the string) and
+    // imported as it stands (markup without its original text): it is left out, and `where` (naming the string) and
     // `reason` are reported with the import's summary.
     virtual void SkipText(int slot, const QString& where, const QString& reason) = 0;
     // What the reader chose that the user should know, reported with the
@@ -65,9 +81,4 @@ public:
     // msgid together in a project made from a catalog (PoFile.h). An import
     // takes it for a string the project lacks under the first identifier.
     virtual void SetCatalogKey(std::string_view /*key*/) {}
-    // The text of the current string in a slot that the file marks as not
-    // finished (a fuzzy PO entry), given right after SkipText left it out; a
-    // project made from the file keeps it as needing review, with the source
-    // it was made from when the file says (a PO entry's "#| msgid").
-    virtual void SetDraft(int /*slot*/, const char* /*text*/, size_t /*size*/, const char* /*previousSource*/) {}
 };

@@ -123,7 +123,8 @@ public:
         const char* msgid = po_message_msgid(message);
         const char* msgstr = po_message_msgstr(message);
         const char* comments = po_message_extracted_comments(message);
-        if (!Valid(msgid) || (context && !Valid(context)) || !Valid(msgstr))
+        const char* previous = po_message_prev_msgid(message);
+        if (!Valid(msgid) || (context && !Valid(context)) || !Valid(msgstr) || (previous && !Valid(previous)))
             return false;
         if (!context && !*msgid)
             return true; // the header
@@ -150,12 +151,13 @@ public:
         // An empty msgstr is gettext's "not translated yet", not an empty text.
         if (!*msgstr || slot < 0)
             return true;
+        const std::string_view text = Utf8(msgstr);
+        out.SetText(slot, text.data(), text.size());
+        // A fuzzy entry is a draft (msgmerge's guess, a text to check): it
+        // comes in as needing review, with the msgid it was made from.
         if (po_message_is_fuzzy(message)) {
-            Skip(where(), QStringLiteral("перевод помечен как неточный (fuzzy)"));
-            GiveDraft(msgstr, po_message_prev_msgid(message));
-        } else {
-            const std::string_view text = Utf8(msgstr);
-            out.SetText(slot, text.data(), text.size());
+            const std::string_view was = previous ? Utf8(previous) : std::string_view();
+            out.SetState(slot, ETextState::NeedsReview, previous ? was.data() : nullptr, was.size());
         }
         return true;
     }
@@ -177,16 +179,6 @@ private:
             out.StartString(GettextKey(key, source, context != nullptr));
         }
         out.SetSource(QString(), source.data(), source.size());
-    }
-
-    void GiveDraft(const char* msgstr, const char* previous)
-    {
-        std::string older;
-        const bool known = previous && Valid(previous);
-        if (known)
-            older = Utf8(previous);
-        const std::string_view text = Utf8(msgstr);
-        out.SetDraft(slot, text.data(), text.size(), known ? older.c_str() : nullptr);
     }
 
     bool Valid(const char* bytes)
@@ -240,6 +232,8 @@ bool ReadEntries(po_file_t file, const QString& path, CImportSink& out, SFileErr
         return Fail(error, path, QStringLiteral("кодировка «%1» не поддерживается").arg(charset.Name()));
     CPoEntries entries(out, charset);
     entries.slot = AddPoLanguage(out, header ? header : "", path);
+    // An entry without the fuzzy flag is the translator's finished word.
+    out.TellsStates(entries.slot);
     entries.FindSharedContexts(file);
     bool decoded = true;
     ForEachMessage(file, [&](po_message_t message) { return decoded = entries.Read(message); });

@@ -198,28 +198,6 @@ bool IsWorkbook(const SFileFormat& format)
         || format.id == QLatin1String("csv");
 }
 
-// A translation the file marks unfinished is the translator's word all the
-// same: the project keeps it as needing review ("требует проверки"), with the
-// source it was made from, where no finished one came.
-void KeepDrafts(const std::vector<SDraftText>& drafts, const QString& code, CDataStorage& store, SMadeProject& made)
-{
-    if (drafts.empty())
-        return;
-    QHash<QString, SElement*> elementOfKey;
-    for (SElement* element : store.allElements)
-        elementOfKey.insert(element->key, element);
-    for (const SDraftText& draft : drafts) {
-        SElement* element = elementOfKey.value(draft.key);
-        uint character = 0;
-        if (!element || !element->texts.value(code).isEmpty() || draft.text.isEmpty()
-            || FindUnwritableCharacter(draft.text, &character))
-            continue;
-        store.SetText(element, code, draft.text);
-        store.SetTextExtra(element, code, STextExtra(ETextState::NeedsReview, draft.previousSource));
-        ++made.needReview;
-    }
-}
-
 // Imports every language `reader` offers into the project, in order.
 bool ImportLanguages(const CTranslationReader& reader, const QString& path, CDataStorage& store,
                      SMadeProject& made, SFileError* error)
@@ -240,10 +218,12 @@ bool ImportLanguages(const CTranslationReader& reader, const QString& path, CDat
     for (const QString& code : codes) {
         if (!store.languages.contains(code))
             store.languages.append(code);
-        made.leftOut += reader.LeftOut(store, code, true);
+        made.leftOut += reader.LeftOut(store, code);
+        const QVector<SFileError> forReview = reader.ForReview(store, code);
+        made.forReview += forReview;
+        made.needReview += forReview.size();
         if (!reader.Merge(store, code, nullptr, error))
             return false;
-        KeepDrafts(reader.Drafts(store, code), code, store, made);
     }
     return true;
 }

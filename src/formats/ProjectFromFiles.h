@@ -30,11 +30,14 @@ struct SMadeProject
     int strings = 0;
     QStringList languages;
     // Every text or string of the files the project does not take, with the
-    // file and the reason (the import's own reasons: fuzzy, a draft, an older
-    // source, rows with different texts...), in file order.
+    // file and the reason (the import's own reasons: markup without its
+    // original, rows with different texts...), in file order.
     QVector<SFileError> leftOut;
+    // Each translation taken as needing review (fuzzy, a draft, an older
+    // source), with the file and the reason.
+    QVector<SFileError> forReview;
     QVector<SFileError> notices; // refused language codes, which sheet was read
-    int needReview = 0; // unfinished translations (fuzzy) kept as needing review
+    int needReview = 0; // translations kept as needing review (fuzzy, drafts, older sources)
 };
 
 // Builds a new project in `store` (which must be empty) from the files, each

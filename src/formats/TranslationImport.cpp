@@ -76,11 +76,21 @@ struct SReadContent : CImportSink
         const char* text = nullptr;
         quint32 size = 0;
     };
+    // Slots are counted in 24 bits, so that a text with its state stays 16 bytes.
+    static constexpr int kMaxSlots = 1 << 24;
     struct SText
     {
         const char* text;
         quint32 size;
-        quint32 slot;
+        quint32 slot : 24;
+        quint32 state : 8; // ETextState; Translated unless the file says otherwise
+    };
+    // The source a text was made from, where the file names it beside the state.
+    struct SPrevious
+    {
+        size_t row;
+        int slot;
+        SSpan source;
     };
 
     QString path;
@@ -93,17 +103,8 @@ struct SReadContent : CImportSink
         int slot;
         QString where;
         QString reason;
-        bool draft = false; // its text is kept as a draft (SetDraft)
     };
     QVector<SSkipped> skipped;
-    struct SDraft
-    {
-        size_t row;
-        int slot;
-        QString text;
-        std::optional<QString> previousSource;
-    };
-    std::vector<SDraft> drafts; // few: a catalog's fuzzy entries
     CTextArena keyBytes; // apart from the texts, so that sorting the identifiers stays in cache
     CTextArena textBytes;
     std::vector<SSpan> keys;         // one per accepted row or `s`
@@ -125,6 +126,8 @@ struct SReadContent : CImportSink
     std::vector<SSpan> catalogKeys;
     // Receives what the file says of its strings beyond their texts.
     CImportSink* structure = nullptr;
+    std::vector<SPrevious> previousSources; // few: only texts marked for review name one
+    std::vector<char> tellsStates;          // by slot
     QString keyColumn;
 
     QString KeyColumn() const override { return keyColumn; }
@@ -144,7 +147,7 @@ struct SReadContent : CImportSink
         }
         // A code named by two columns imports the first of them: every text
         // of that code then comes from one column, never a mix of both.
-        if (slotOfCode.contains(code))
+        if (slotOfCode.contains(code) || offered.size() >= kMaxSlots)
             return -1;
         offered.append(code);
         slotOfCode.insert(code, offered.size() - 1);
@@ -154,7 +157,7 @@ struct SReadContent : CImportSink
 
     int AddUnnamedLanguage(const QString& missing) override
     {
-        if (unnamedSlot < 0) {
+        if (unnamedSlot < 0 && offered.size() < kMaxSlots) {
             unnamedSlot = offered.size();
             unnamedMissing = missing;
             offered.append(QString());
@@ -206,7 +209,27 @@ struct SReadContent : CImportSink
         if (lastRowOfSlot[size_t(slot)] == keys.size() || size > size_t(std::numeric_limits<int>::max()))
             return;
         lastRowOfSlot[size_t(slot)] = keys.size();
-        texts.push_back(SText{textBytes.Add(text, size), quint32(size), quint32(slot)});
+        texts.push_back(SText{textBytes.Add(text, size), quint32(size), quint32(slot),
+                              quint32(ETextState::Translated)});
+    }
+
+    // Of the text just given in that slot, within the current row.
+    void SetState(int slot, ETextState state, const char* previousSource, size_t size) override
+    {
+        if (keys.empty() || texts.empty() || texts.back().slot != quint32(slot) || texts.size() <= firstText.back())
+            return;
+        texts.back().state = quint32(state);
+        if (previousSource && size <= size_t(std::numeric_limits<int>::max()))
+            previousSources.push_back(
+                SPrevious{keys.size() - 1, slot, SSpan{textBytes.Add(previousSource, size), quint32(size)}});
+    }
+
+    void TellsStates(int slot) override
+    {
+        if (slot >= 0 && size_t(slot) < lastRowOfSlot.size()) {
+            tellsStates.resize(lastRowOfSlot.size());
+            tellsStates[size_t(slot)] = true;
+        }
     }
 
     void SetSource(const QString& language, const char* text, size_t size) override
@@ -224,16 +247,6 @@ struct SReadContent : CImportSink
         sourceLanguageOfRow.back() = quint32(index);
         if (structure)
             structure->SetSource(language, text, size);
-    }
-
-    void SetDraft(int slot, const char* text, size_t size, const char* previousSource) override
-    {
-        if (keys.empty() || skipped.isEmpty())
-            return;
-        skipped.back().draft = true;
-        drafts.push_back(SDraft{keys.size() - 1, slot, TextFromUtf8(text, size),
-                                previousSource ? std::optional<QString>(QString::fromUtf8(previousSource))
-                                               : std::nullopt});
     }
 
     void SkipText(int slot, const QString& where, const QString& reason) override
@@ -274,7 +287,8 @@ struct SReadContent : CImportSink
         sourceLanguageOfRow.clear();
         sourceLanguages.clear();
         catalogKeys.clear();
-        drafts.clear();
+        previousSources.clear();
+        tellsStates.clear();
     }
 };
 
@@ -450,6 +464,8 @@ struct CTranslationReader::SChosenRows
 {
     std::vector<std::pair<std::string_view, size_t>> rows; // by identifier
     std::vector<QString> texts;                             // by row
+    std::vector<unsigned char> states;                      // by row: ETextState of its text
+    std::unordered_map<size_t, QString> previousOfRow;      // the source a row's text was made from, where named
     QVector<SFileError> ambiguous;
     QVector<SFileError> withNul; // texts left out for their NUL, in file order
     std::vector<SSourceMatch> bySource;
@@ -479,6 +495,7 @@ CTranslationReader::SChosenRows CTranslationReader::ChooseRows(int slot) const
     // blocks of rows on several cores.
     const size_t rowCount = data->keys.size();
     chosen.texts.resize(rowCount);
+    chosen.states.assign(rowCount, (unsigned char)(ETextState::Translated));
     std::vector<char> given(rowCount);
     std::vector<char> nul(rowCount);
     RunInBlocks(rowCount, 16384, 4, [&](size_t, size_t begin, size_t end) {
@@ -492,6 +509,7 @@ CTranslationReader::SChosenRows CTranslationReader::ChooseRows(int slot) const
                         nul[row] = true;
                     else
                         chosen.texts[row] = TextFromUtf8(text.text, text.size);
+                    chosen.states[row] = (unsigned char)text.state;
                     given[row] = !nul[row];
                     break;
                 }
@@ -501,6 +519,9 @@ CTranslationReader::SChosenRows CTranslationReader::ChooseRows(int slot) const
     for (size_t row = 0; row < rowCount; ++row)
         if (nul[row])
             chosen.withNul.append(NulLeftOut(row, slot));
+    for (const SReadContent::SPrevious& previous : data->previousSources)
+        if (previous.slot == slot)
+            chosen.previousOfRow.emplace(previous.row, TextFromUtf8(previous.source.text, previous.source.size));
     const std::vector<size_t> rows = RowsByIdentifier(data->keys);
     chosen.rows.reserve(rows.size());
     for (size_t i = 0; i < rows.size();) {
@@ -792,66 +813,119 @@ std::vector<SOlderSource> CTranslationReader::OlderOf(const CDataStorage& store,
     return older;
 }
 
-std::vector<SDraftText> CTranslationReader::Drafts(const CDataStorage& store, const QString& code) const
-{
-    std::vector<SDraftText> drafts;
-    const int slot = data->SlotOf(code);
-    for (const SReadContent::SDraft& draft : data->drafts) {
-        if (draft.slot != slot)
-            continue;
-        std::string_view key = View(data->keys[draft.row]);
-        if (draft.row < data->catalogKeys.size() && data->catalogKeys[draft.row].text
-            && !store.KeyExists(QString::fromUtf8(key.data(), int(key.size()))))
-            key = View(data->catalogKeys[draft.row]);
-        drafts.push_back(SDraftText{QString::fromUtf8(key.data(), int(key.size())), draft.text,
-                                    draft.previousSource});
-    }
-    return drafts;
-}
-
-QVector<SFileError> CTranslationReader::LeftOut(const CDataStorage& store, const QString& code,
-                                                bool draftsKept) const
+QVector<SFileError> CTranslationReader::LeftOut(const CDataStorage& store, const QString& code) const
 {
     QVector<SFileError> texts;
     const int slot = data->SlotOf(code);
     if (slot < 0)
         return texts;
     for (const SReadContent::SSkipped& skipped : data->skipped)
-        if (skipped.slot == slot && !(draftsKept && skipped.draft))
+        if (skipped.slot == slot)
             texts.append(SFileError{data->path, 0, 0, QStringLiteral("%1: %2").arg(skipped.where, skipped.reason)});
     const SChosenRows chosen = ChooseFor(store, slot);
     texts += chosen.withNul;
     texts += chosen.ambiguous;
-    const std::vector<SOlderSource> olderSources = data->sources.empty() ? std::vector<SOlderSource>()
-                                                                         : OlderOf(store, chosen);
-    for (const SOlderSource& older : olderSources)
-        texts.append(SFileError{data->path, 0, 0,
-                                QStringLiteral("«%1»: переведено с другого исходного текста [%2]: в файле «%3», "
-                                               "в проекте «%4»; не импортировано")
-                                    .arg(older.element->key, older.language, older.fileSource,
-                                         older.projectSource)});
+    Take(store, code, nullptr, nullptr, nullptr, &texts);
     if (data->damageRule == EDamageRule::Csv)
         for (const SRenderedKey& rendered : RenderedKeys(store, Assemble(code)))
             texts.append(RenderedKeyReport(data->path, rendered));
     return texts;
 }
 
-TranslationMap CTranslationReader::Certain(const CDataStorage& store, const QString& code,
-                                          std::vector<SOlderSource>* older,
-                                          std::vector<SSourceMatch>* bySource) const
+QVector<SFileError> CTranslationReader::ForReview(const CDataStorage& store, const QString& code) const
 {
+    QVector<SFileError> texts;
+    std::vector<SOlderSource> older;
+    STranslationStates states;
+    const TranslationMap translation = Certain(store, code, &older, nullptr, &states);
+    QHash<QString, const SOlderSource*> olderOf;
+    for (const SOlderSource& entry : older)
+        olderOf.insert(entry.element->key, &entry);
+    for (const auto& [key, text] : translation) {
+        const auto marked = states.marked.find(key);
+        if (marked == states.marked.end() || marked->second.state != ETextState::NeedsReview)
+            continue;
+        const QString name = QString::fromStdString(key);
+        const SOlderSource* stale = olderOf.value(name);
+        const QString reason = stale
+            ? QStringLiteral("переведено с другого исходного текста [%1]: в файле «%2», в проекте «%3»")
+                  .arg(stale->language, stale->fileSource, stale->projectSource)
+            : QStringLiteral("в файле перевод помечен как незаконченный");
+        texts.append(SFileError{data->path, 0, 0,
+                                QStringLiteral("«%1»: %2; импортировано как требующее проверки").arg(name, reason)});
+    }
+    return texts;
+}
+
+TranslationMap CTranslationReader::Certain(const CDataStorage& store, const QString& code,
+                                          std::vector<SOlderSource>* older, std::vector<SSourceMatch>* bySource,
+                                          STranslationStates* states) const
+{
+    return Take(store, code, older, bySource, states, nullptr);
+}
+
+TranslationMap CTranslationReader::Take(const CDataStorage& store, const QString& code,
+                                       std::vector<SOlderSource>* older, std::vector<SSourceMatch>* bySource,
+                                       STranslationStates* taken, QVector<SFileError>* unfinishedReference) const
+{
+    STranslationStates own;
+    STranslationStates* states = taken ? taken : &own;
     TranslationMap translation;
-    SChosenRows chosen = ChooseFor(store, data->SlotOf(code));
+    const int slot = data->SlotOf(code);
+    SChosenRows chosen = ChooseFor(store, slot);
     std::vector<SOlderSource> found;
     if (!data->sources.empty())
         found = OlderOf(store, chosen);
+    states->told = slot >= 0 && size_t(slot) < data->tellsStates.size() && data->tellsStates[size_t(slot)];
+    for (const auto& [key, row] : chosen.rows) {
+        const auto state = ETextState(chosen.states[row]);
+        if (state != ETextState::NeedsReview && state != ETextState::Approved)
+            continue;
+        STextExtra extra{state, std::nullopt};
+        const auto previous = chosen.previousOfRow.find(row);
+        if (previous != chosen.previousOfRow.end())
+            extra.oldSource = previous->second;
+        states->marked.emplace(std::string(key), std::move(extra));
+    }
+    // A translation of another source needs review whatever the file says,
+    // with the source it was made from.
+    for (const SOlderSource& entry : found) {
+        STextExtra& extra = states->marked[entry.element->key.toStdString()];
+        extra.state = ETextState::NeedsReview;
+        if (!extra.oldSource)
+            extra.oldSource = entry.fileSource;
+    }
     for (const auto& [key, row] : chosen.rows)
         translation.emplace_hint(translation.end(), key, chosen.texts[row]); // shared: rows found by source give several strings one text
-    for (const SOlderSource& entry : found)
-        translation.erase(entry.element->key.toStdString());
     if (data->damageRule == EDamageRule::Csv)
-        for (const SRenderedKey& rendered : RenderedKeys(store, translation))
+        for (const SRenderedKey& rendered : RenderedKeys(store, translation)) {
             translation.erase(rendered.fileKey);
+            states->marked.erase(rendered.fileKey);
+        }
+    // A text of the reference language has no state to say it needs review:
+    // it is left out, as the source of every translation must be certain.
+    if (code.trimmed() == store.languages.value(0)) {
+        std::vector<std::string> unfinished;
+        for (const auto& [key, extra] : states->marked)
+            if (extra.state == ETextState::NeedsReview)
+                unfinished.push_back(key);
+        std::sort(unfinished.begin(), unfinished.end());
+        for (const std::string& key : unfinished) {
+            translation.erase(key);
+            states->marked.erase(key);
+            if (unfinishedReference)
+                unfinishedReference->append(SFileError{
+                    data->path, 0, 0,
+                    QStringLiteral("«%1»: в файле перевод помечен как незаконченный или сделан с другого исходного "
+                                   "текста; в исходный язык проекта не импортирован")
+                        .arg(QString::fromStdString(key))});
+        }
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [&](const SOlderSource& entry) {
+                                       return !translation.count(entry.element->key.toStdString());
+                                   }),
+                    found.end());
+    }
     if (older)
         *older = std::move(found);
     if (bySource)
@@ -866,24 +940,28 @@ SImportSummary CTranslationReader::Summarize(const CDataStorage& store, const QS
         return summary;
     try {
         std::vector<SOlderSource> older;
-        const TranslationMap translation = Certain(store, code, &older);
+        STranslationStates states;
+        const TranslationMap translation = Certain(store, code, &older, nullptr, &states);
         summary.olderSource = int(older.size());
         // The map entries some string takes its text from; sorted and counted
         // once, rather than kept in a set entry by entry.
         std::vector<const std::string*> known;
         known.reserve(translation.size());
-        ForEachImportedText(store.rootGroup, code.trimmed(), translation, data->damageRule,
+        ForEachImportedText(store, code.trimmed(), translation, data->damageRule, &states,
                             [&](SElement*, TranslationMap::const_iterator found, const QString&,
-                                EImportOutcome outcome) {
+                                EImportOutcome outcome, const STextExtra* state) {
                                 known.push_back(&found->first);
-                                if (outcome == EImportOutcome::Changed)
+                                if (outcome == EImportOutcome::Changed) {
                                     ++summary.changed;
-                                else if (outcome == EImportOutcome::Unchanged)
+                                    if (state && state->state == ETextState::NeedsReview)
+                                        ++summary.needsReview;
+                                } else if (outcome == EImportOutcome::Unchanged) {
                                     ++summary.unchanged;
-                                else if (outcome == EImportOutcome::DamageKept)
+                                } else if (outcome == EImportOutcome::DamageKept) {
                                     ++summary.damagedKept;
-                                else if (outcome == EImportOutcome::Refused)
+                                } else if (outcome == EImportOutcome::Refused) {
                                     ++summary.refused;
+                                }
                             });
         std::sort(known.begin(), known.end());
         known.erase(std::unique(known.begin(), known.end()), known.end());
@@ -899,8 +977,10 @@ bool CTranslationReader::Merge(CDataStorage& store, const QString& code, int* ch
                                std::vector<STextChange>* previous) const
 {
     try {
-        TranslationMap translation = Certain(store, code);
-        const int count = store.FillTranslateFromExcel(code.trimmed(), translation, data->damageRule, previous);
+        STranslationStates states;
+        TranslationMap translation = Certain(store, code, nullptr, nullptr, &states);
+        const int count =
+            store.FillTranslateFromExcel(code.trimmed(), translation, data->damageRule, previous, &states);
         if (changed)
             *changed = count;
         return true;

@@ -22,7 +22,8 @@ struct SImportSummary
     int unknownKeys = 0; // identifiers of the file with a text in that language that the project lacks
     int damagedKept = 0; // texts a spreadsheet program damaged; the current text stays
     int refused = 0;     // texts holding a character XML cannot carry (such as U+0001); not imported
-    int olderSource = 0; // translations of another source text than the project's; not imported
+    int olderSource = 0; // translations of another source text than the project's; imported as needing review
+    int needsReview = 0; // strings whose text comes in as needing review (stale, fuzzy, draft)
     bool outOfMemory = false; // the counts could not be made; all are 0
 };
 
@@ -44,15 +45,6 @@ struct SSourceMatch
     QString fileKey;  // the file's identifier (a po2xliff id, a msgid)
     QString source;   // the source text it was translated from
     QStringList keys; // the strings that take its text
-};
-
-// A text the file marks unfinished (a fuzzy PO entry): never imported, but
-// kept as needing review in a project made from the file.
-struct SDraftText
-{
-    QString key;
-    QString text;
-    std::optional<QString> previousSource; // what the file says it was translated from
 };
 
 // Reads a translation file of any importable format once and offers its
@@ -100,21 +92,24 @@ public:
     // The strings of the project whose source text differs from the one the
     // file says its translation of `code` was made from.
     std::vector<SOlderSource> OlderSources(const CDataStorage& store, const QString& code) const;
-    // SkippedTexts, then one report per OlderSources entry: every text of
-    // `code` the file gives that an import leaves out, with its reason.
-    // `draftsKept`: without the texts Drafts gives, which the caller keeps.
-    QVector<SFileError> LeftOut(const CDataStorage& store, const QString& code, bool draftsKept = false) const;
-    // The texts of `code` the file marks unfinished (CImportSink::SetDraft),
-    // by the identifier the project has them under.
-    std::vector<SDraftText> Drafts(const CDataStorage& store, const QString& code) const;
-    // Assemble without the translations of older sources: what an import
-    // of `code` into this project takes from the file.
-    // `older`, when given, receives them.
-    // `bySource`, when given, receives the texts given to strings by their
-    // source text (SSourceMatch).
+    // SkippedTexts, the identifiers a spreadsheet rewrote, and for the
+    // project's reference language, whose texts have no state, the texts that
+    // would need review: every text of `code` the file gives that an import
+    // leaves out, with its reason.
+    QVector<SFileError> LeftOut(const CDataStorage& store, const QString& code) const;
+    // One report per text of `code` that an import brings in as needing
+    // review rather than finished, with the reason: the file marks it
+    // unfinished, or it is a translation of another source (OlderSources).
+    QVector<SFileError> ForReview(const CDataStorage& store, const QString& code) const;
+    // Assemble without what an import leaves out: what an import of `code`
+    // into this project takes from the file. `older`, when given, receives
+    // the translations of older sources; `bySource` the texts given to
+    // strings by their source text (SSourceMatch); `states` what the file
+    // says of the texts' states, those translations needing review.
     TranslationMap Certain(const CDataStorage& store, const QString& code,
                            std::vector<SOlderSource>* older = nullptr,
-                           std::vector<SSourceMatch>* bySource = nullptr) const;
+                           std::vector<SSourceMatch>* bySource = nullptr,
+                           STranslationStates* states = nullptr) const;
     // The texts of `code` that go to strings by their source text.
     std::vector<SSourceMatch> SourceMatches(const CDataStorage& store, const QString& code) const;
     // What Merge would do.
@@ -139,6 +134,11 @@ private:
     SChosenRows ChooseFor(const CDataStorage& store, int slot) const;
     bool MatchSources(const CDataStorage& store, SChosenRows& chosen, const std::vector<size_t>& unknown) const;
     std::vector<SOlderSource> OlderOf(const CDataStorage& store, const SChosenRows& chosen) const;
+    // Certain, with the texts of the reference language it leaves out for
+    // needing review (reasons by identifier).
+    TranslationMap Take(const CDataStorage& store, const QString& code, std::vector<SOlderSource>* older,
+                        std::vector<SSourceMatch>* bySource, STranslationStates* states,
+                        QVector<SFileError>* unfinishedReference) const;
     SData* data;
 };
 

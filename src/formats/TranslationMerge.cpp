@@ -151,13 +151,16 @@ std::vector<SElement*> ElementsByAddress(SGroup* root)
     return elements;
 }
 
+const STextExtra kFinished;
+
 // Decides, for blocks of strings on several cores, what each string whose
 // identifier the map holds would receive, and calls decided(block, element,
-// found, imported, outcome) on the block's own thread. A string is handled by
-// one block only, so `decided` may change that string.
+// found, imported, outcome, state) on the block's own thread. A string is
+// handled by one block only, so `decided` may change that string.
 template <typename Decided>
 void DecideInBlocks(const std::vector<SElement*>& elements, const QString& language,
-                    const TranslationMap& translation, EDamageRule rule, Decided&& decided)
+                    const TranslationMap& translation, EDamageRule rule, const STranslationStates* states,
+                    bool reference, Decided&& decided)
 {
     const CKeyIndex index(translation);
     RunInBlocks(elements.size(), 8192, 4, [&](size_t block, size_t begin, size_t end) {
@@ -172,7 +175,17 @@ void DecideInBlocks(const std::vector<SElement*>& elements, const QString& langu
             const QString imported = UpToNul(found->second);
             const auto current = element->texts.constFind(language);
             const QString* currentText = current == element->texts.cend() ? nullptr : &current.value();
-            decided(block, element, found, imported, DecideImportedText(currentText, imported, rule));
+            EImportOutcome outcome = DecideImportedText(currentText, imported, rule);
+            const STextExtra* state = reference ? nullptr : ImportedState(states, found->first);
+            if (outcome == EImportOutcome::Unchanged && state && currentText && !currentText->isEmpty()) {
+                const STextExtra* held = TextExtraOf(element, language);
+                if (held ? *held != *state : !state->IsPlain())
+                    outcome = EImportOutcome::Changed;
+            }
+            // A new text the file says nothing of is a finished translation.
+            if (outcome == EImportOutcome::Changed && !state && !reference)
+                state = &kFinished;
+            decided(block, element, found, imported, outcome, state);
         }
     });
 }
@@ -195,27 +208,38 @@ std::string_view Utf8Of(const QString& text, std::string& buffer)
     return buffer;
 }
 
-void ForEachImportedText(SGroup* root, const QString& language, const TranslationMap& translation,
-                         EDamageRule rule, const VisitImportedText& visit)
+const STextExtra* ImportedState(const STranslationStates* states, const std::string& key)
 {
-    const std::vector<SElement*> elements = ElementsByAddress(root);
+    if (!states)
+        return nullptr;
+    const auto marked = states->marked.find(key);
+    if (marked != states->marked.end())
+        return &marked->second;
+    return states->told ? &kFinished : nullptr;
+}
+
+void ForEachImportedText(const CDataStorage& store, const QString& language, const TranslationMap& translation,
+                         EDamageRule rule, const STranslationStates* states, const VisitImportedText& visit)
+{
+    const std::vector<SElement*> elements = ElementsByAddress(store.rootGroup);
     struct SDecision
     {
         SElement* element;
         TranslationMap::const_iterator found;
         QString imported;
         EImportOutcome outcome;
+        const STextExtra* state;
     };
     std::vector<std::vector<SDecision>> decisions(BlockCount(elements.size(), 8192, 4));
-    DecideInBlocks(elements, language, translation, rule,
+    DecideInBlocks(elements, language, translation, rule, states, language == store.languages.value(0),
                    [&](size_t block, SElement* element, TranslationMap::const_iterator found,
-                       const QString& imported, EImportOutcome outcome) {
-                       decisions[block].push_back(SDecision{element, found, imported, outcome});
+                       const QString& imported, EImportOutcome outcome, const STextExtra* state) {
+                       decisions[block].push_back(SDecision{element, found, imported, outcome, state});
                    });
     // The visits follow in order on this thread.
     for (const std::vector<SDecision>& block : decisions)
         for (const SDecision& decision : block)
-            visit(decision.element, decision.found, decision.imported, decision.outcome);
+            visit(decision.element, decision.found, decision.imported, decision.outcome, decision.state);
 }
 
 bool IsSpreadsheetDamage(const QString& current, const QString& imported, EDamageRule rule)
@@ -247,39 +271,48 @@ EImportOutcome DecideImportedText(const QString* current, const QString& importe
 }
 
 int CDataStorage::FillTranslateFromExcel(const QString& language, TranslationMap& translation, EDamageRule rule,
-                                         std::vector<STextChange>* previous)
+                                         std::vector<STextChange>* previous, const STranslationStates* states)
 {
     // A code the project file cannot carry would make the next save unreadable.
     if (!IsValidLanguageCode(language))
         return 0;
     // Each string changes on the thread that decided it, while its texts are
-    // in that core's cache. A change is noted (with the text it replaces)
-    // before it is made, and should memory run out anywhere, every change
-    // made is undone: the project changes whole or not at all. Undoing
-    // allocates nothing: the entries exist, or are removed.
+    // in that core's cache. A change is noted (with the text and extra data
+    // it replaces) before it is made, and should memory run out anywhere,
+    // every change made is undone: the project changes whole or not at all.
+    // Undoing allocates nothing: the entries exist, or are removed.
     const std::vector<SElement*> elements = ElementsByAddress(rootGroup);
     std::vector<std::vector<STextChange>> changes(BlockCount(elements.size(), 8192, 4));
     auto undoAll = [&] {
         for (std::vector<STextChange>& made : changes)
-            for (STextChange& change : made)
+            for (STextChange& change : made) {
                 SetText(change.element, language, std::move(change.text));
+                change.element->extra.swap(change.extra);
+            }
     };
+    const bool reference = language == languages.value(0);
     size_t count = 0;
     try {
-        DecideInBlocks(elements, language, translation, rule,
+        DecideInBlocks(elements, language, translation, rule, states, reference,
                        [&](size_t block, SElement* element, TranslationMap::const_iterator,
-                           const QString& imported, EImportOutcome outcome) {
+                           const QString& imported, EImportOutcome outcome, const STextExtra* state) {
                            if (outcome != EImportOutcome::Changed)
                                return;
                            std::vector<STextChange>& made = changes[block];
                            const auto current = element->texts.find(language);
                            const bool had = current != element->texts.end();
                            made.push_back(STextChange{element, had ? std::optional<QString>(*current)
-                                                                   : std::nullopt});
+                                                                   : std::nullopt,
+                                                      element->extra, true});
+                           const QString before = had ? *current : QString();
                            if (had)
                                *current = imported;
                            else
                                element->texts.insert(language, imported);
+                           if (state)
+                               SetTextExtraOf(element, language, *state);
+                           if (reference)
+                               ReferenceTextChanged(element, before);
                        });
         for (const std::vector<STextChange>& made : changes)
             count += made.size();

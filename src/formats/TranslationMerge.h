@@ -32,13 +32,22 @@ bool IsSpreadsheetDamage(const QString& current, const QString& imported, EDamag
 enum class EImportOutcome { Unchanged, Changed, DamageKept, Refused };
 EImportOutcome DecideImportedText(const QString* current, const QString& imported, EDamageRule rule);
 
+// `state`: what the text's extra data becomes (a finished translation: an
+// extra that IsPlain), or null when the import leaves it as it is.
 using VisitImportedText = std::function<void(SElement* element, TranslationMap::const_iterator found,
-                                             const QString& imported, EImportOutcome outcome)>;
+                                             const QString& imported, EImportOutcome outcome,
+                                             const STextExtra* state)>;
 
-// Calls `visit` for every string of the tree under `root` whose identifier
-// the map holds, with the text it would receive in `language`.
-void ForEachImportedText(SGroup* root, const QString& language, const TranslationMap& translation,
-                         EDamageRule rule, const VisitImportedText& visit);
+// Calls `visit` for every string of the project whose identifier the map
+// holds, with the text it would receive in `language` and, by `states`
+// (null: none), its state. A text the string holds already is Changed when
+// the file gives it another state; the reference language has none.
+void ForEachImportedText(const CDataStorage& store, const QString& language, const TranslationMap& translation,
+                         EDamageRule rule, const STranslationStates* states, const VisitImportedText& visit);
+
+// The state `states` gives the imported text of `key`, or null when it says
+// nothing of it.
+const STextExtra* ImportedState(const STranslationStates* states, const std::string& key);
 
 // `text` in UTF-8, in `buffer`: identifiers are nearly always ASCII, and
 // then no allocation is made for each string.

@@ -202,9 +202,11 @@ bool IsDraft(const char* state)
         || std::strcmp(state, "initial") == 0;
 }
 
-QString DraftReason(const char* state)
+// 1.2's word of a reviewer: an approved unit whose target is signed off or final.
+bool IsApproved(pugi::xml_node unit, const char* state)
 {
-    return QStringLiteral("перевод помечен как незаконченный (state=\"%1\")").arg(QString::fromUtf8(state));
+    return std::strcmp(unit.attribute("approved").value(), "yes") == 0
+        && (std::strcmp(state, "signed-off") == 0 || std::strcmp(state, "final") == 0);
 }
 
 const QString& NotToTranslate()
@@ -289,13 +291,17 @@ private:
         const char* code = file.attribute("target-language").value();
         const QString trimmed = QString::fromUtf8(code).trimmed();
         // A package for one translator may leave its language to the one who imports it.
-        if (trimmed.isEmpty())
-            return out.AddUnnamedLanguage(QStringLiteral("в файле нет атрибута target-language"));
+        if (trimmed.isEmpty()) {
+            const int slot = out.AddUnnamedLanguage(QStringLiteral("в файле нет атрибута target-language"));
+            out.TellsStates(slot);
+            return slot;
+        }
         const auto known = slots.constFind(trimmed);
         if (known != slots.constEnd())
             return *known;
         const int slot = out.AddCode(code, QStringLiteral("элемент file №%1, target-language").arg(position));
         slots.insert(trimmed, slot);
+        out.TellsStates(slot);
         return slot;
     }
 
@@ -316,21 +322,21 @@ private:
         const char* state = target.attribute("state").value();
         if (!translatable)
             out.SkipText(slot, Where("trans-unit", key.c_str()), NotToTranslate());
-        else if (IsDraft(state))
-            out.SkipText(slot, Where("trans-unit", key.c_str()), DraftReason(state));
-        else
-            ReadTarget(unit, target, key.c_str(), slot);
+        else if (ReadTarget(unit, target, key.c_str(), slot) && (IsDraft(state) || IsApproved(unit, state)))
+            out.SetState(slot, IsDraft(state) ? ETextState::NeedsReview : ETextState::Approved);
     }
 
-    void ReadTarget(pugi::xml_node unit, pugi::xml_node target, const char* key, int slot)
+    bool ReadTarget(pugi::xml_node unit, pugi::xml_node target, const char* key, int slot)
     {
         std::string buffer;
         std::string_view text;
         QString why;
-        if (ReadText(unit, target, false, buffer, &text, &why))
+        if (ReadText(unit, target, false, buffer, &text, &why)) {
             out.SetText(slot, text.data(), text.size());
-        else
-            out.SkipText(slot, Where("trans-unit", key), why);
+            return true;
+        }
+        out.SkipText(slot, Where("trans-unit", key), why);
+        return false;
     }
 
     CImportSink& out;
@@ -350,6 +356,7 @@ public:
         const char* code = root.attribute("trgLang").value();
         slot = *code ? out.AddCode(code, QStringLiteral("атрибут trgLang"))
                      : out.AddUnnamedLanguage(QStringLiteral("в файле нет атрибута trgLang"));
+        out.TellsStates(slot);
         if (slot < 0)
             return;
         sourceLanguage = QString::fromUtf8(root.attribute("srcLang").value()).trimmed();
@@ -396,13 +403,11 @@ private:
             out.SkipText(slot, where, NotToTranslate());
         else if (translated < segments)
             out.SkipText(slot, where, QStringLiteral("переведены не все сегменты: %1 из %2").arg(translated).arg(segments));
-        else if (draft)
-            out.SkipText(slot, where, DraftReason(draft));
-        else
-            ReadTargets(unit, parts, where);
+        else if (ReadTargets(unit, parts, where) && draft)
+            out.SetState(slot, ETextState::NeedsReview);
     }
 
-    void ReadTargets(pugi::xml_node unit, const std::vector<pugi::xml_node>& parts, const QString& where)
+    bool ReadTargets(pugi::xml_node unit, const std::vector<pugi::xml_node>& parts, const QString& where)
     {
         std::vector<pugi::xml_node> placed(parts.size());
         for (size_t i = 0; i < parts.size(); ++i) {
@@ -410,7 +415,7 @@ private:
             const unsigned order = target.attribute("order").as_uint(unsigned(i + 1));
             if (target && (order < 1 || order > parts.size() || placed[order - 1])) {
                 out.SkipText(slot, where, QStringLiteral("неверный порядок сегментов (атрибут order)"));
-                return;
+                return false;
             }
             if (target)
                 placed[order - 1] = target;
@@ -424,10 +429,11 @@ private:
         for (pugi::xml_node content : placed) {
             if (content && !CInlineText(unit, true).Append(content, text, &why)) {
                 out.SkipText(slot, where, why);
-                return;
+                return false;
             }
         }
         out.SetText(slot, text.data(), text.size());
+        return true;
     }
 
     // The whole source, as the targets are joined: every segment's and

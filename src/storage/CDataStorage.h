@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CXmlWriter;
@@ -27,13 +28,32 @@ struct SFileError;
 
 // Identifier (UTF-8) to text of one language, as assembled by the import.
 using TranslationMap = std::map<std::string, QString>;
+// What an import file says of the states of one language's texts: by
+// identifier (UTF-8), the texts that need review (with the source they were
+// made from) or are approved. `told`: the file tells every text's state, so
+// a text without an entry is a finished translation; otherwise it says
+// nothing of the others.
+struct STranslationStates
+{
+    std::unordered_map<std::string, STextExtra> marked;
+    bool told = false;
+};
 
 // A string whose text of one language changed, and the other text: the one
-// it held before (none: no text in that language) until it is put back.
+// it held before (none: no text in that language) until it is put back; with
+// the string's extra data, which the change may have changed too (its state,
+// or, for the reference language, every translation's state).
 struct STextChange
 {
+    STextChange(SElement* element = nullptr, std::optional<QString> text = std::nullopt,
+                QSharedDataPointer<SStringExtra> extra = {}, bool carriesExtra = false)
+        : element(element), text(std::move(text)), extra(std::move(extra)), carriesExtra(carriesExtra)
+    {
+    }
     SElement* element = nullptr;
     std::optional<QString> text;
+    QSharedDataPointer<SStringExtra> extra;
+    bool carriesExtra = false; // `extra` is the string's other extra data, swapped with the text
 };
 
 // The one in-memory project: languages, the group tree and its strings.
@@ -76,9 +96,14 @@ public:
     // strings received a text. Changes every such string or, when memory runs
     // out (std::bad_alloc, passed on), none.
     // `previous`, when given, receives each changed string with the text it
-    // held before (none: it had no text in that language).
+    // held before (none: it had no text in that language). A text comes in
+    // with the state `states` gives it (none: a finished translation); a text
+    // the project holds already changes when its state does. A changed text
+    // of the reference language marks the string's translations for review
+    // (ReferenceTextChanged).
     int FillTranslateFromExcel(const QString& language, TranslationMap& translation, EDamageRule rule,
-                               std::vector<STextChange>* previous = nullptr);
+                               std::vector<STextChange>* previous = nullptr,
+                               const STranslationStates* states = nullptr);
     void DeleteGroup(SGroup* group);
 
     // Strings enter and leave the project, and change identifier, through

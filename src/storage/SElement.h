@@ -6,6 +6,8 @@
 #include <QSharedDataPointer>
 #include <QString>
 
+#include <optional>
+
 // One string of the project: the identifier the game looks it up by, a note for
 // translators and one text per language code; `extra` is null unless the string
 // holds more (see SStringExtra), and copies share it until one of them changes.
@@ -31,3 +33,11 @@ QString NumberPlaceholderOf(const SElement* element);
 // The text of one form of `language`; Other, and any category of a string that
 // is not plural, is the string's text. Empty when there is none.
 QString FormOf(const SElement* element, const QString& language, EPluralCategory category);
+// Sets or removes (none: a plain finished translation) what one text holds
+// beside itself; returns what it held. See CDataStorage::SetTextExtra.
+std::optional<STextExtra> SetTextExtraOf(SElement* element, const QString& language,
+                                         std::optional<STextExtra> extra);
+// The text of `reference` changed from `oldReference`: every other language's
+// non-empty text needs review. See CDataStorage::ReferenceTextChanged.
+QSharedDataPointer<SStringExtra> MarkTranslationsForReview(SElement* element, const QString& reference,
+                                                           const QString& oldReference);

@@ -8,6 +8,18 @@
 std::optional<STextExtra> CDataStorage::SetTextExtra(SElement* element, const QString& language,
                                                      std::optional<STextExtra> extra)
 {
+    return SetTextExtraOf(element, language, std::move(extra));
+}
+
+QSharedDataPointer<SStringExtra> CDataStorage::ReferenceTextChanged(SElement* element,
+                                                                    const QString& oldReference)
+{
+    return MarkTranslationsForReview(element, languages.value(0), oldReference);
+}
+
+std::optional<STextExtra> SetTextExtraOf(SElement* element, const QString& language,
+                                         std::optional<STextExtra> extra)
+{
     std::optional<STextExtra> previous;
     if (const STextExtra* held = TextExtraOf(element, language))
         previous = *held;
@@ -35,14 +47,11 @@ std::optional<STextExtra> CDataStorage::SetTextExtra(SElement* element, const QS
     return previous;
 }
 
-QSharedDataPointer<SStringExtra> CDataStorage::ReferenceTextChanged(SElement* element,
-                                                                    const QString& oldReference)
+QSharedDataPointer<SStringExtra> MarkTranslationsForReview(SElement* element, const QString& reference,
+                                                           const QString& oldReference)
 {
     QSharedDataPointer<SStringExtra> before = element->extra;
-    if (languages.isEmpty())
-        return before;
-    const QString& reference = languages.first();
-    if (element->texts.value(reference) == oldReference)
+    if (reference.isEmpty() || element->texts.value(reference) == oldReference)
         return before;
     for (auto text = element->texts.cbegin(); text != element->texts.cend(); ++text) {
         if (text.key() == reference || text.value().isEmpty())
@@ -52,7 +61,7 @@ QSharedDataPointer<SStringExtra> CDataStorage::ReferenceTextChanged(SElement* el
         review.state = ETextState::NeedsReview;
         review.oldSource = held && held->state == ETextState::NeedsReview && held->oldSource ? held->oldSource
                                                                                              : oldReference;
-        SetTextExtra(element, text.key(), std::move(review));
+        SetTextExtraOf(element, text.key(), std::move(review));
     }
     return before;
 }

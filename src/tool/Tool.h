@@ -67,12 +67,14 @@ int RunImport(const SToolArguments& arguments);
 // "create": a new project from translation files.
 int RunCreate(const SToolArguments& arguments);
 // What an import would change (--dry-run), as text lines or "json", with the
-// texts of the file it would leave out (`skipped`, as the import names them).
+// texts of the file it would leave out (`skipped`, as the import names them)
+// and those it would bring in as needing review (`forReview`).
 struct SImportPreview;
 struct SSourceMatch;
 // How many texts went to strings by their source text, and each source that several strings share.
 void PrintSourceMatches(const std::vector<SSourceMatch>& matches);
-int PrintImportPreview(const SImportPreview& preview, const QVector<SFileError>& skipped, const QString& format);
+int PrintImportPreview(const SImportPreview& preview, const QVector<SFileError>& skipped,
+                       const QVector<SFileError>& forReview, const QString& format);
 int RunLanguages(const SToolArguments& arguments);
 int RunCheck(const SToolArguments& arguments);
 int RunStats(const SToolArguments& arguments);

@@ -20,11 +20,13 @@ void PrintMade(const SMadeProject& made, const QString& output)
                  .arg(made.strings)
                  .arg(made.languages.join(QStringLiteral(", "))));
     if (made.needReview > 0)
-        PrintOut(QStringLiteral("Неточных переводов (fuzzy), взятых со статусом «требует проверки»: %1")
+        PrintOut(QStringLiteral("Переводов, взятых со статусом «требует проверки»: %1")
                      .arg(made.needReview));
     if (!made.leftOut.isEmpty())
         PrintOut(QStringLiteral("Текстов файлов, оставленных без импорта: %1").arg(made.leftOut.size()));
     for (const SFileError& text : made.leftOut)
+        PrintError(QStringLiteral("Внимание: %1").arg(text.ToText()));
+    for (const SFileError& text : made.forReview)
         PrintError(QStringLiteral("Внимание: %1").arg(text.ToText()));
     PrintOut(QStringLiteral("Проект создан: %1").arg(output));
 }

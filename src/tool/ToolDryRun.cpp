@@ -24,7 +24,16 @@ QString Quoted(const QString& text)
     return QStringLiteral("«") + out + QStringLiteral("»");
 }
 
-void PrintLines(const SImportPreview& preview, const QVector<SFileError>& skipped)
+// " (требует проверки)" after a row whose text comes in with a state other than "переведено".
+QString StateNote(const SPreviewRow& row)
+{
+    if (!row.state || row.state->state == ETextState::Translated)
+        return QString();
+    return QStringLiteral(" (%1)").arg(TextStateName(row.state->state));
+}
+
+void PrintLines(const SImportPreview& preview, const QVector<SFileError>& skipped,
+                const QVector<SFileError>& forReview)
 {
     for (const SPreviewRow& row : preview.rows) {
         // A gettext identifier may hold a line break, which would split the line.
@@ -34,9 +43,11 @@ void PrintLines(const SImportPreview& preview, const QVector<SFileError>& skippe
         if (!row.bySource.isEmpty())
             place += QStringLiteral(" (по исходному тексту, в файле «%1»)").arg(row.bySource);
         if (row.current.isEmpty())
-            PrintOut(QStringLiteral("+ %1: %2").arg(place, Quoted(row.imported)));
+            PrintOut(QStringLiteral("+ %1: %2%3").arg(place, Quoted(row.imported), StateNote(row)));
+        else if (row.current == row.imported)
+            PrintOut(QStringLiteral("~ %1: %2%3").arg(place, Quoted(row.current), StateNote(row)));
         else
-            PrintOut(QStringLiteral("~ %1: %2 → %3").arg(place, Quoted(row.current), Quoted(row.imported)));
+            PrintOut(QStringLiteral("~ %1: %2 → %3%4").arg(place, Quoted(row.current), Quoted(row.imported), StateNote(row)));
     }
     for (const QString& key : preview.unknownKeys)
         PrintOut(QStringLiteral("? %1: нет в проекте").arg(key));
@@ -49,18 +60,23 @@ void PrintLines(const SImportPreview& preview, const QVector<SFileError>& skippe
                  .arg(preview.damagedKept));
     if (preview.refused > 0)
         PrintOut(QStringLiteral("Текстов с символами, которые нельзя записать в файл проекта: %1").arg(preview.refused));
-    if (preview.olderSource > 0)
-        PrintOut(QStringLiteral("Переводов другого исходного текста, которые не будут импортированы: %1")
+    if (preview.needsReview > 0)
+        PrintOut(QStringLiteral("Текстов, которые будут импортированы как требующие проверки: %1 (переводов "
+                                "другого исходного текста: %2)")
+                     .arg(preview.needsReview)
                      .arg(preview.olderSource));
     PrintSourceMatches(preview.bySource);
     if (!skipped.isEmpty())
         PrintOut(QStringLiteral("Текстов файла, которые не будут импортированы: %1").arg(skipped.size()));
     for (const SFileError& text : skipped)
         PrintError(QStringLiteral("Внимание: %1").arg(text.ToText()));
+    for (const SFileError& text : forReview)
+        PrintError(QStringLiteral("Внимание: %1").arg(text.ToText()));
     PrintOut(QStringLiteral("Пробный запуск: ничего не записано."));
 }
 
-void PrintJson(const SImportPreview& preview, const QVector<SFileError>& skipped)
+void PrintJson(const SImportPreview& preview, const QVector<SFileError>& skipped,
+               const QVector<SFileError>& forReview)
 {
     QJsonArray left;
     for (const SFileError& text : skipped)
@@ -70,6 +86,9 @@ void PrintJson(const SImportPreview& preview, const QVector<SFileError>& skipped
         matches.append(QJsonObject{{QStringLiteral("fileKey"), match.fileKey},
                                    {QStringLiteral("source"), match.source},
                                    {QStringLiteral("keys"), QJsonArray::fromStringList(match.keys)}});
+    QJsonArray review;
+    for (const SFileError& text : forReview)
+        review.append(text.reason);
     QJsonArray changes;
     for (const SPreviewRow& row : preview.rows) {
         QJsonObject change{{QStringLiteral("group"), GroupPath(row.group)},
@@ -79,6 +98,8 @@ void PrintJson(const SImportPreview& preview, const QVector<SFileError>& skipped
             change.insert(QStringLiteral("current"), row.current);
         if (!row.bySource.isEmpty())
             change.insert(QStringLiteral("bySource"), row.bySource);
+        if (row.state)
+            change.insert(QStringLiteral("state"), QLatin1String(TextStateKey(row.state->state)));
         changes.append(change);
     }
     const QJsonObject root{{QStringLiteral("language"), preview.language},
@@ -88,9 +109,11 @@ void PrintJson(const SImportPreview& preview, const QVector<SFileError>& skipped
                            {QStringLiteral("damagedKept"), preview.damagedKept},
                            {QStringLiteral("refused"), preview.refused},
                            {QStringLiteral("olderSource"), preview.olderSource},
+                           {QStringLiteral("needsReview"), preview.needsReview},
                            {QStringLiteral("unknownKeys"), QJsonArray::fromStringList(preview.unknownKeys)},
                            {QStringLiteral("skipped"), left},
                            {QStringLiteral("bySource"), matches},
+                           {QStringLiteral("forReview"), review},
                            {QStringLiteral("changes"), changes}};
     PrintOut(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact)));
 }
@@ -115,13 +138,14 @@ void PrintSourceMatches(const std::vector<SSourceMatch>& matches)
                          .arg(match.keys.join(QStringLiteral(", "))));
 }
 
-int PrintImportPreview(const SImportPreview& preview, const QVector<SFileError>& skipped, const QString& format)
+int PrintImportPreview(const SImportPreview& preview, const QVector<SFileError>& skipped,
+                       const QVector<SFileError>& forReview, const QString& format)
 {
     if (preview.outOfMemory)
         return FailWith(QStringLiteral("не хватает памяти, чтобы показать, что изменит импорт"));
     if (format == QLatin1String("json"))
-        PrintJson(preview, skipped);
+        PrintJson(preview, skipped, forReview);
     else
-        PrintLines(preview, skipped);
+        PrintLines(preview, skipped, forReview);
     return kExitOk;
 }

@@ -44,8 +44,10 @@ void PrintSummary(const SImportSummary& summary, int received)
     if (summary.refused > 0)
         PrintOut(QStringLiteral("Не импортировано текстов с символами, которые нельзя записать в файл "
                                 "проекта: %1").arg(summary.refused));
-    if (summary.olderSource > 0)
-        PrintOut(QStringLiteral("Не импортировано переводов другого исходного текста: %1").arg(summary.olderSource));
+    if (summary.needsReview > 0)
+        PrintOut(QStringLiteral("Импортировано как требующие проверки: %1 (переводов другого исходного текста: %2)")
+                     .arg(summary.needsReview)
+                     .arg(summary.olderSource));
     PrintOut(QStringLiteral("Строк, получивших новый текст: %1").arg(received));
 }
 
@@ -72,7 +74,7 @@ int PrintDryRun(const CTranslationReader& reader, const CDataStorage& store, con
                 const QString& format)
 {
     const SImportPreview preview = PreviewImport(reader, store, code);
-    const int status = PrintImportPreview(preview, reader.LeftOut(store, code), format);
+    const int status = PrintImportPreview(preview, reader.LeftOut(store, code), reader.ForReview(store, code), format);
     if (status != kExitOk)
         return status;
     return ImportStatus(preview.newTexts + preview.changedTexts + preview.unchanged + preview.damagedKept, code,
@@ -136,6 +138,7 @@ int RunImport(const SToolArguments& arguments)
     const SImportSummary summary = reader.Summarize(store, code);
     const QVector<SFileError> skipped = reader.LeftOut(store, code);
     const std::vector<SSourceMatch> matches = reader.SourceMatches(store, code);
+    const QVector<SFileError> forReview = reader.ForReview(store, code);
     SFileError error;
     int received = 0;
     if (!reader.Merge(store, code, &received, &error))
@@ -151,6 +154,8 @@ int RunImport(const SToolArguments& arguments)
     if (!skipped.isEmpty())
         PrintOut(QStringLiteral("Текстов файла, оставленных без импорта: %1").arg(skipped.size()));
     for (const SFileError& text : skipped)
+        PrintError(QStringLiteral("Внимание: %1").arg(text.ToText()));
+    for (const SFileError& text : forReview)
         PrintError(QStringLiteral("Внимание: %1").arg(text.ToText()));
     if (!store.languages.contains(code))
         PrintOut(QStringLiteral("Язык «%1» не входит в список языков проекта: тексты сохранены и "
