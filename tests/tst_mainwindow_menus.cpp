@@ -51,10 +51,11 @@ void TestMainWindowMenus::groupMenuEntries_data()
     QTest::addColumn<QString>("group");
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("root") << "Игра"
-                          << QStringList{"Новая группа", "Редактировать группу", "-", "Добавить строку"};
+                          << QStringList{"Новая группа", "Редактировать группу", "Ограничение длины…", "-",
+                                         "Добавить строку"};
     QTest::newRow("subgroup") << "Меню"
                               << QStringList{"Новая группа", "Редактировать группу",
-                                             "Удалить группу", "-", "Добавить строку"};
+                                             "Удалить группу", "Ограничение длины…", "-", "Добавить строку"};
 }
 
 void TestMainWindowMenus::groupMenuEntries()
@@ -308,7 +309,8 @@ void TestMainWindowMenus::deleteRows()
         QStringList shown;
         AnswerPopup(QStringLiteral("Удалить строки"), &shown);
         window.ShowTableMenu(CellCenter(table, 0, 2));
-        QCOMPARE(shown, (QStringList{"Копировать", "Вставить", "-", "Удалить строки", "Переместить в группу…"}));
+        QCOMPARE(shown, (QStringList{"Копировать", "Вставить", "-", "Удалить строки", "Переместить в группу…",
+                                    "Ограничение длины…"}));
     } else {
         table->setFocus();
         QTest::keyClick(table, Qt::Key_Delete);

@@ -3,6 +3,7 @@
 #include "CDataStorage.h"
 #include "ItemData.h"
 #include "LengthCheck.h"
+#include "LimitField.h"
 #include "ProjectEditor.h"
 #include "StringTableModel.h"
 #include "TextEdit.h"
@@ -86,6 +87,9 @@ void CEditorPane::SetLanguages(const QStringList& languages)
     connect(key, &QLineEdit::editingFinished, this, &CEditorPane::CommitKey);
     form->addRow(QStringLiteral("ID"), key);
     comment = AddTextField(QStringLiteral("Комментарий"), commentColumn);
+    limitField = limitsEditor ? new CLimitField(*limitsEditor) : nullptr;
+    if (limitField)
+        form->addRow(QStringLiteral("Ограничение"), limitField);
     for (int i = 1; i < languages.size(); ++i)
         texts.append(AddTextField(languages[i], firstTextColumn + i));
     // Each text's measure on the row under it.
@@ -188,6 +192,8 @@ void CEditorPane::Show()
     fill(comment);
     for (CTextEdit* field : qAsConst(texts))
         fill(field);
+    if (limitField)
+        limitField->Show(GroupOf(Cell(0).data(CStringTableModel::GroupRole)), ElementOf(Cell(0).data(Qt::UserRole)));
     ShowFits();
 }
 
@@ -224,6 +230,8 @@ void CEditorPane::Commit()
 {
     CommitKey();
     CommitText(comment);
+    if (limitField)
+        limitField->Commit();
     for (CTextEdit* field : qAsConst(texts))
         CommitText(field);
 }

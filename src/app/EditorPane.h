@@ -8,6 +8,7 @@
 #include <memory>
 
 class CLengthCheck;
+class CLimitField;
 class CProjectEditor;
 class CTextEdit;
 class QLabel;
@@ -51,6 +52,8 @@ public:
     CTextEdit* TextField(int language) const { return texts.value(language); }
     // The measure under text field i; hidden when the string has no limit.
     QLabel* FitLabel(int language) const { return fits.value(language); }
+    // The shown string's own limit; null until the pane follows an editor's limits.
+    CLimitField* LimitField() const { return limitField; }
 
 signals:
     void undoWanted();
@@ -76,6 +79,7 @@ private:
     CTextEdit* comment = nullptr;
     QVector<CTextEdit*> texts;
     QVector<QLabel*> fits; // under texts[i]
+    CLimitField* limitField = nullptr;
     CProjectEditor* limitsEditor = nullptr;
     std::unique_ptr<CLengthCheck> lengths;
     QString lengthsFolder; // the folder `lengths` names fonts from

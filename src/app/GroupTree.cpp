@@ -2,6 +2,7 @@
 
 #include "GroupWalk.h"
 #include "ItemData.h"
+#include "LimitQuestion.h"
 #include "ProjectEditor.h"
 #include "Prompt.h"
 #include "RussianCount.h"
@@ -173,6 +174,7 @@ void CGroupTree::ShowMenu(const QPoint& position)
     QAction* newGroup = menu.addAction(QStringLiteral("Новая группа"));
     QAction* rename = menu.addAction(QStringLiteral("Редактировать группу"));
     QAction* remove = group->parent ? menu.addAction(QStringLiteral("Удалить группу")) : nullptr;
+    QAction* limit = menu.addAction(QStringLiteral("Ограничение длины…"));
     menu.addSeparator();
     QAction* addString = menu.addAction(QStringLiteral("Добавить строку"));
     // The request position is in viewport coordinates; mapping it through the
@@ -188,6 +190,17 @@ void CGroupTree::ShowMenu(const QPoint& position)
         RemoveGroup(group);
     else if (chosen == addString)
         emit addStringWanted();
+    else if (chosen == limit)
+        SetLimit(group);
+}
+
+// The group's limit holds for its strings and subgroups that have none of their own.
+void CGroupTree::SetLimit(SGroup* group)
+{
+    std::optional<SLengthLimit> limit;
+    if (AskLengthLimit(window, QStringLiteral("Для строк группы «%1» без своего ограничения").arg(group->name),
+                       group->limit ? &*group->limit : nullptr, &limit))
+        editor.SetGroupLimit(group, limit);
 }
 
 void CGroupTree::AddGroup(SGroup* group)

@@ -54,6 +54,7 @@ private:
     void AddGroup(SGroup* group);
     void RenameGroup(SGroup* group);
     void RemoveGroup(SGroup* group);
+    void SetLimit(SGroup* group);
 
     QTreeWidget* tree;
     CProjectEditor& editor;

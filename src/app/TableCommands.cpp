@@ -3,6 +3,7 @@
 #include "CDataStorage.h"
 #include "GroupPath.h"
 #include "GroupPicker.h"
+#include "LimitQuestion.h"
 #include "ProjectEditor.h"
 #include "Prompt.h"
 #include "RussianCount.h"
@@ -260,6 +261,7 @@ void CTableCommands::ShowMenu(const QPoint& position)
     QAction* remove = menu.addAction(QStringLiteral("Удалить строки"));
     remove->setShortcut(QKeySequence::Delete);
     QAction* move = menu.addAction(QStringLiteral("Переместить в группу…"));
+    QAction* limit = menu.addAction(QStringLiteral("Ограничение длины…"));
     QAction* chosen = menu.exec(stringsTable->viewport()->mapToGlobal(position));
     if (chosen == copy)
         CopyCells();
@@ -269,4 +271,23 @@ void CTableCommands::ShowMenu(const QPoint& position)
         DeleteSelectedRows(cell.row());
     else if (chosen == move)
         MoveSelectedRowsToChosenGroup();
+    else if (chosen == limit)
+        SetLimitOfSelectedRows();
+}
+
+// One limit for every selected row; the rows' own limit replaces their group's.
+void CTableCommands::SetLimitOfSelectedRows()
+{
+    SStringList strings;
+    for (int number : SelectedRowNumbers(-1)) {
+        const SStringRow row = stringsModel->Row(number);
+        strings.append({row.group, row.element});
+    }
+    if (strings.isEmpty())
+        return;
+    const SElement* first = strings.first().second;
+    std::optional<SLengthLimit> limit;
+    if (AskLengthLimit(window, QStringLiteral("Для строк: %1").arg(strings.size()),
+                       first->extra && first->extra->limit ? &*first->extra->limit : nullptr, &limit))
+        editor.SetLengthLimits(strings, limit);
 }

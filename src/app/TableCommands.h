@@ -46,6 +46,7 @@ private:
     // Deletes the strings of the selected rows (or of `alsoRow` alone) after one question.
     void DeleteSelectedRows(int alsoRow);
     void MoveSelectedRowsToChosenGroup();
+    void SetLimitOfSelectedRows();
     QString PasteRefusal(const QVector<QPair<QModelIndex, QString>>& cells) const;
 
     QWidget* window;
