@@ -8,6 +8,7 @@
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "FileFormats.h"
+#include "ProjectDump.h"
 #include "TestFiles.h"
 #include "TranslationImport.h"
 #include "XliffFile.h"
@@ -120,6 +121,36 @@ QStringList Assembled(const QString& path, const QString& code, QStringList* ski
     return texts;
 }
 
+// ru the reference; en in every state: "new" untranslated, "load" needing
+// review since its source changed, "save" translated, "quit" approved.
+void BuildStates(CDataStorage& store)
+{
+    store.languages = QStringList{"ru", "en"};
+    store.rootGroup = new SGroup;
+    store.rootGroup->name = "Игра";
+    AddString(store, store.rootGroup, "new", QString(), {{"ru", "Новая игра"}});
+    SElement* load = AddString(store, store.rootGroup, "load", QString(), {{"ru", "Загрузить"}, {"en", "Load game"}});
+    store.SetTextExtra(load, "en", STextExtra(ETextState::NeedsReview, QString("Загрузить игру")));
+    AddString(store, store.rootGroup, "save", QString(), {{"ru", "Сохранить"}, {"en", "Save"}});
+    SElement* quit = AddString(store, store.rootGroup, "quit", QString(), {{"ru", "Выход"}, {"en", "Quit"}});
+    store.SetTextExtra(quit, "en", STextExtra(ETextState::Approved));
+}
+
+// Each unit's state as Translate Toolkit reads it: "key: untranslated",
+// "fuzzy" (with " from " the previous source PO names), "translated" or
+// "signed-off" (an XLIFF unit it takes as final).
+const char* const kToolkitStates =
+    "import sys\n"
+    "from translate.storage import factory\n"
+    "store = factory.getobject(sys.argv[1])\n"
+    "for u in store.units:\n"
+    "    if u.isheader(): continue\n"
+    "    key = u.xmlelement.get('resname') if hasattr(u, 'xmlelement') else u.getcontext()\n"
+    "    word = 'fuzzy' if u.isfuzzy() else 'translated' if u.istranslated() else 'untranslated'\n"
+    "    if hasattr(u, 'S_SIGNED_OFF') and u.get_state_n() >= u.S_SIGNED_OFF: word = 'signed-off'\n"
+    "    previous = getattr(u, 'prev_source', '')\n"
+    "    print(key + ': ' + word + (' from ' + previous if previous else ''))\n";
+
 } // namespace
 
 class TestXliffPo : public QObject
@@ -137,6 +168,12 @@ private slots:
     void translateToolkitReadsTheExport_data();
     void translateToolkitReadsTheExport();
     void poEditedByGettextImportsBack();
+    void translateToolkitReadsStates_data();
+    void translateToolkitReadsStates();
+    void xliffStatesThroughXliff2po();
+    void statesComeBack_data();
+    void statesComeBack();
+    void poThroughMsgmergeWithANewTemplate();
     void xliffIds_data();
     void xliffIds();
     void xliffImport_data();
@@ -400,6 +437,117 @@ void TestXliffPo::poEditedByGettextImportsBack()
     expected.replaceInStrings(QRegularExpression("$"), " (требует проверки)");
     QCOMPARE(Imported(dir.filePath("fuzzy.po"), Format("po"), "en", &skipped, &failure), expected);
     QCOMPARE(skipped, QStringList());
+}
+
+void TestXliffPo::translateToolkitReadsStates_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("states");
+    QTest::newRow("XLIFF") << "xliff"
+                           << "new: untranslated\nload: fuzzy\nsave: translated\nquit: signed-off\n";
+    QTest::newRow("PO") << "po"
+                        << "new: untranslated\nload: fuzzy from Загрузить игру\nsave: translated\nquit: translated\n";
+}
+
+// Translation platforms built on Translate Toolkit see each text in its
+// state: a translated or approved one is no fuzzy guess.
+void TestXliffPo::translateToolkitReadsStates()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, states);
+    if (Run("/usr/bin/python3", {"-c", "import translate.storage.xliff"}).exitCode != 0)
+        QSKIP("Translate Toolkit is not installed (Debian: translate-toolkit)");
+    CDataStorage store;
+    BuildStates(store);
+    const QString path = dir.filePath("states." + Format(format).extension);
+    SFileError error;
+    QVERIFY2(Format(format).write(store, path, "en", &error), qPrintable(error.ToText()));
+    const SRun read = Run("/usr/bin/python3", {"-c", kToolkitStates, path});
+    QVERIFY2(read.exitCode == 0, read.err.constData());
+    QCOMPARE(QString::fromUtf8(read.out), states);
+}
+
+// Translate Toolkit's converter makes a catalog of our XLIFF that gettext
+// counts as the project does: two translated, one fuzzy, one untranslated.
+void TestXliffPo::xliffStatesThroughXliff2po()
+{
+    if (QStandardPaths::findExecutable("xliff2po").isEmpty() || QStandardPaths::findExecutable("msgfmt").isEmpty())
+        QSKIP("Translate Toolkit or gettext is not installed (Debian: translate-toolkit, gettext)");
+    CDataStorage store;
+    BuildStates(store);
+    const QString xliff = dir.filePath("states-en.xlf");
+    SFileError error;
+    QVERIFY2(Format("xliff").write(store, xliff, "en", &error), qPrintable(error.ToText()));
+    const QString po = dir.filePath("states-en-xliff2po.po");
+    const SRun converted = Run("xliff2po", {xliff, po});
+    QVERIFY2(converted.exitCode == 0, converted.err.constData());
+    const SRun counted = Run("msgfmt", {"--statistics", "-o", "/dev/null", po}, QByteArray());
+    QCOMPARE(counted.exitCode, 0);
+    QVERIFY2(counted.err.contains("2 translated messages, 1 fuzzy translation, 1 untranslated message"),
+             counted.err.constData());
+}
+
+void TestXliffPo::statesComeBack_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("XLIFF") << "xliff";
+    QTest::newRow("PO") << "po";
+}
+
+// A translator's file given back untouched changes nothing: no state, no
+// source a text was made from, no approval (which PO cannot say) is lost.
+void TestXliffPo::statesComeBack()
+{
+    QFETCH(QString, format);
+    CDataStorage store;
+    BuildStates(store);
+    const QString before = DescribeProject(store);
+    const QString path = dir.filePath("back." + Format(format).extension);
+    SFileError error;
+    QVERIFY2(Format(format).write(store, path, "en", &error), qPrintable(error.ToText()));
+    CTranslationReader reader;
+    QVERIFY2(reader.Load(path, Format(format), &error), qPrintable(error.ToText()));
+    QCOMPARE(reader.Summarize(store, "en").changed, 0);
+    int changed = -1;
+    QVERIFY(reader.Merge(store, "en", &changed, &error));
+    QCOMPARE(changed, 0);
+    QCOMPARE(DescribeProject(store), before);
+}
+
+// The game's new version changes a source text: msgmerge --previous marks the
+// translator's entry fuzzy with the old msgid, msgfmt accepts the catalog, and
+// the import takes the entry as needing review, made from that old source.
+void TestXliffPo::poThroughMsgmergeWithANewTemplate()
+{
+    if (QStandardPaths::findExecutable("msgmerge").isEmpty())
+        QSKIP("gettext's tools are not installed (Debian: gettext)");
+    CDataStorage store;
+    BuildStates(store);
+    const QString po = dir.filePath("old-en.po");
+    SFileError error;
+    QVERIFY2(Format("po").write(store, po, "en", &error), qPrintable(error.ToText()));
+    SElement* save = store.allElements[2];
+    store.SetText(save, "ru", "Сохранить игру");
+    const QString pot = dir.filePath("new.pot");
+    QVERIFY2(Format("pot").write(store, pot, QString(), &error), qPrintable(error.ToText()));
+    const QString merged = dir.filePath("merged-en.po");
+    const SRun merge = Run("msgmerge", {"--quiet", "--previous", "-o", merged, po, pot});
+    QVERIFY2(merge.exitCode == 0, merge.err.constData());
+    QVERIFY(ReadFileBytes(merged).contains("#, fuzzy\n#| msgctxt \"save\"\n#| msgid \"Сохранить\"\n"));
+    QCOMPARE(Run("msgfmt", {"--check", "-o", "/dev/null", merged}).exitCode, 0);
+
+    CTranslationReader reader;
+    QVERIFY2(reader.Load(merged, Format("po"), &error), qPrintable(error.ToText()));
+    for (SElement* element : store.allElements)
+        store.SetText(element, "en", std::nullopt);
+    store.SetTextExtra(store.allElements[1], "en", std::nullopt);
+    store.SetTextExtra(store.allElements[3], "en", std::nullopt);
+    QVERIFY(reader.Merge(store, "en", nullptr, &error));
+    QCOMPARE(DescribeProject(store).count("needs_review"), 2);
+    QVERIFY2(DescribeProject(store).contains("[en needs_review from \"Сохранить\"]"), qPrintable(DescribeProject(store)));
+    QVERIFY(DescribeProject(store).contains("[en needs_review from \"Загрузить игру\"]"));
+    QCOMPARE(TextsOf(store, "en", true), (QStringList{"load=Load game (требует проверки)",
+                                                      "save=Save (требует проверки)", "quit=Quit"}));
 }
 
 // Every identifier has an id of its own, and an id of the export gives its

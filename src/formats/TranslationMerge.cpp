@@ -153,6 +153,27 @@ std::vector<SElement*> ElementsByAddress(SGroup* root)
 
 const STextExtra kFinished;
 
+// A file that marks a text for review without naming its source (an XLIFF
+// draft) keeps the source the project knows it was made from; one that
+// gives an approved text back unchanged as merely translated (PO has no
+// word for approved) leaves it approved.
+const STextExtra* KeptState(const STextExtra* held, const STextExtra* state, bool sameText)
+{
+    if (!held || !state)
+        return state;
+    if (state->state == ETextState::NeedsReview && !state->oldSource && held->state == ETextState::NeedsReview)
+        return held;
+    if (sameText && state->state == ETextState::Translated && held->state == ETextState::Approved)
+        return held;
+    return state;
+}
+
+// The state and source only: a plural text's forms are no part of what a file says of it.
+bool SameState(const STextExtra* held, const STextExtra& state)
+{
+    return held ? held->state == state.state && held->oldSource == state.oldSource : state.IsPlain();
+}
+
 // Decides, for blocks of strings on several cores, what each string whose
 // identifier the map holds would receive, and calls decided(block, element,
 // found, imported, outcome, state) on the block's own thread. A string is
@@ -176,12 +197,13 @@ void DecideInBlocks(const std::vector<SElement*>& elements, const QString& langu
             const auto current = element->texts.constFind(language);
             const QString* currentText = current == element->texts.cend() ? nullptr : &current.value();
             EImportOutcome outcome = DecideImportedText(currentText, imported, rule);
-            const STextExtra* state = reference ? nullptr : ImportedState(states, found->first);
-            if (outcome == EImportOutcome::Unchanged && state && currentText && !currentText->isEmpty()) {
-                const STextExtra* held = TextExtraOf(element, language);
-                if (held ? *held != *state : !state->IsPlain())
-                    outcome = EImportOutcome::Changed;
-            }
+            const STextExtra* held = TextExtraOf(element, language);
+            const STextExtra* state =
+                reference ? nullptr
+                          : KeptState(held, ImportedState(states, found->first), outcome == EImportOutcome::Unchanged);
+            if (outcome == EImportOutcome::Unchanged && state && currentText && !currentText->isEmpty()
+                && !SameState(held, *state))
+                outcome = EImportOutcome::Changed;
             // A new text the file says nothing of is a finished translation.
             if (outcome == EImportOutcome::Changed && !state && !reference)
                 state = &kFinished;

@@ -28,6 +28,19 @@ bool IsNameUnit(QChar c, bool first)
     return letter || (!first && ((u >= '0' && u <= '9') || u == '-'));
 }
 
+// XLIFF 1.2's word for the state of a target the project holds.
+QString TargetState(ETextState state)
+{
+    switch (state) {
+    case ETextState::NeedsReview:
+        return QStringLiteral("needs-review-translation");
+    case ETextState::Approved:
+        return QStringLiteral("signed-off");
+    default:
+        return QStringLiteral("translated");
+    }
+}
+
 class CXliffWriter
 {
 public:
@@ -113,6 +126,11 @@ private:
         // CAT tools may otherwise fold runs of spaces, line breaks and the
         // spaces at both ends, which the game shows as they are.
         out.Attribute(QLatin1String("xml:space"), QStringLiteral("preserve"));
+        const ETextState state = TextStateOf(element, target);
+        // Translate Toolkit, Pootle and Weblate read a unit that is not
+        // approved as fuzzy, whatever its target's state says.
+        if (state == ETextState::Translated || state == ETextState::Approved)
+            out.Attribute(QLatin1String("approved"), QStringLiteral("yes"));
         // The limit that holds, its group's too: a CAT tool sees no groups' limits.
         if (const SLengthLimit* limit = LengthLimitOf(group, element); limit && !WriteXliffLimit(out, *limit))
             return RefuseCharacter(error, group, element, QStringLiteral("шрифт ограничения длины"),
@@ -121,7 +139,7 @@ private:
             return false;
         if (!targetText.isEmpty()) {
             out.StartElement(QLatin1String("target"));
-            out.Attribute(QLatin1String("state"), QStringLiteral("translated"));
+            out.Attribute(QLatin1String("state"), TargetState(state));
             if (!out.Text(targetText))
                 return RefuseCharacter(error, group, element, target, out.InvalidCharacter());
             out.EndElement();
