@@ -3,7 +3,7 @@
 # them when running as root, otherwise prints the one line to run.
 set -euo pipefail
 packages=(cmake make g++ pkg-config qtbase5-dev libpugixml-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
-          qttranslations5-l10n libgettextpo-dev libicu-dev libharfbuzz-dev libfreetype-dev libhunspell-dev
+          qttranslations5-l10n libgettextpo-dev libicu-dev libharfbuzz-dev libfreetype-dev libhunspell-dev libsqlite3-dev
           hunspell-ru hunspell-en-us hunspell-en-gb hunspell-de-de hunspell-fr hunspell-es hunspell-pl hunspell-uk "$@")
 missing=()
 for p in "${packages[@]}"; do

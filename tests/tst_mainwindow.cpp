@@ -147,6 +147,7 @@ void TestMainWindow::menusHoldEveryCommand()
                                 "  Экспорт в XLIFF... ",
                                 "  Экспорт в PO... ",
                                 "  Экспорт шаблона POT... ",
+                                "  Экспорт памяти переводов TMX... ",
                                 "  Импорт из Excel... Ctrl+Shift+I",
                                 "  Импорт из игрового формата... Ctrl+Alt+Shift+I",
                                 "  Импорт из XLSX... ",

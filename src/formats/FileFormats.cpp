@@ -6,6 +6,7 @@
 #include "CDataStorage.h"
 #include "CsvFormat.h"
 #include "PoFile.h"
+#include "TmxFile.h"
 #include "TranslationImport.h"
 #include "XliffFile.h"
 #include "XlsxFormat.h"
@@ -179,11 +180,34 @@ SFileFormat Pot()
     return format;
 }
 
+// The finished translations of one language as a translation memory for CAT
+// tools: Translate Toolkit (and Weblate, which reads TMX through it) takes the
+// second variant of a unit for the target whatever its language, so a file
+// holds one pair of languages.
+SFileFormat Tmx()
+{
+    SFileFormat format;
+    format.id = QStringLiteral("tmx");
+    format.label = QStringLiteral("TMX");
+    format.extension = QStringLiteral("tmx");
+    format.filter = QStringLiteral("*.tmx");
+    format.oneLanguage = true;
+    format.write = WriteTmxFile;
+    format.exportMenu = kExchangeMenu;
+    format.exportAction = QStringLiteral("Экспорт памяти переводов TMX...");
+    format.exportCaption = QStringLiteral("Сохранить память переводов TMX 1.4");
+    format.exportDone = QStringLiteral("Память переводов сохранена в формате TMX!");
+    format.exportFailed = QStringLiteral("Не удалось сохранить память переводов TMX");
+    format.exportSummary = QStringLiteral("записать готовые переводы одного языка как память переводов TMX 1.4");
+    format.writtenWhat = QStringLiteral("память переводов TMX 1.4: готовые переводы на язык КОД");
+    return format;
+}
+
 } // namespace
 
 const QVector<SFileFormat>& FileFormats()
 {
-    static const QVector<SFileFormat> formats = {ExcelXml(), GameXml(), Xlsx(), Csv(), Xliff(), Po(), Pot()};
+    static const QVector<SFileFormat> formats = {ExcelXml(), GameXml(), Xlsx(), Csv(), Xliff(), Po(), Pot(), Tmx()};
     return formats;
 }
 
