@@ -173,9 +173,12 @@ void TestCreate::importingTheFilesAgainChangesNothing()
 void TestCreate::ownWorkbooksGiveBackTheProject_data()
 {
     QTest::addColumn<QString>("from");
-    QTest::newRow("Excel XML 2003") << "excel";
-    QTest::newRow(".xlsx") << "xlsx";
-    QTest::newRow("CSV") << "csv";
+    QTest::addColumn<QString>("project"); // of the fixtures; empty: made of the German catalog
+    QTest::newRow("Excel XML 2003") << "excel" << QString();
+    QTest::newRow(".xlsx") << "xlsx" << QString();
+    QTest::newRow("CSV") << "csv" << QString();
+    QTest::newRow("Excel XML 2003: groups in groups, an empty one, one name in two places")
+        << "excel" << "nested.zes";
 }
 
 // A workbook of ours holds the groups (its group rows), comments and every
@@ -184,10 +187,14 @@ void TestCreate::ownWorkbooksGiveBackTheProject_data()
 void TestCreate::ownWorkbooksGiveBackTheProject()
 {
     QFETCH(QString, from);
-    QCOMPARE(Tool({"create", "made.zes", "game.pot", "de.po", "--from", "po"}, dir->path()).code, 0);
-    QCOMPARE(Tool({"export-" + from, "made.zes", "book." + from}, dir->path()).code, 0);
+    QFETCH(QString, project);
+    if (project.isEmpty()) {
+        project = "made.zes";
+        QCOMPARE(Tool({"create", project, "game.pot", "de.po", "--from", "po"}, dir->path()).code, 0);
+    }
+    QCOMPARE(Tool({"export-" + from, project, "book." + from}, dir->path()).code, 0);
     QCOMPARE(Tool({"create", "again.zes", "book." + from, "--from", from}, dir->path()).code, 0);
-    const SRun diff = Tool({"diff", "made.zes", "again.zes"}, dir->path());
+    const SRun diff = Tool({"diff", project, "again.zes"}, dir->path());
     QVERIFY2(diff.code == 0, qPrintable(diff.out));
 }
 

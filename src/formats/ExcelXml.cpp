@@ -7,6 +7,8 @@
 #include "SheetLayout.h"
 #include "XmlWriter.h"
 
+#include <QHash>
+
 #include <mutex>
 
 namespace {
@@ -90,12 +92,31 @@ SGroup* GroupOfRow(SGroup* root, const QVector<SExcelRow>& rows, int row)
     return found;
 }
 
+// The rows list the groups in pre-order, which alone does not say where a
+// group below a child of the root stands: its cell carries a note (a cell
+// comment, which spreadsheet programs keep) with its depth, for the project
+// made of the workbook, and its parent's name, for the translator.
 bool WriteGroupRow(CXmlWriter& out, const SExcelRow& row, int languageCount)
 {
     out.StartElement(QLatin1String("Cell"));
     out.Attribute(QLatin1String("ss:MergeAcross"), QString::number(languageCount + 2));
     out.Attribute(QLatin1String("ss:StyleID"), QStringLiteral("1"));
-    return CellData(out, row.groupName);
+    out.StartElement(QLatin1String("Data"));
+    out.Attribute(QLatin1String("ss:Type"), QStringLiteral("String"));
+    bool ok = out.Text(row.groupName);
+    out.EndElement();
+    if (ok && row.depth > 1) {
+        // As Excel writes a comment, which LibreOffice reads.
+        out.StartElement(QLatin1String("Comment"));
+        out.Attribute(QLatin1String("ss:Author"), QStringLiteral("l10n-editor"));
+        out.StartElement(QLatin1String("ss:Data"));
+        out.Attribute(QLatin1String("xmlns"), QStringLiteral("http://www.w3.org/TR/REC-html40"));
+        ok = out.Text(GroupDepthNote(row.parentName, row.depth));
+        out.EndElement();
+        out.EndElement();
+    }
+    out.EndElement();
+    return ok;
 }
 
 // A cell written empty for a language that the string holds no text for.
@@ -247,10 +268,13 @@ bool CDataStorage::WriteExcelXML(const QString& path, SFileError* error)
 
 void CDataStorage::FillExcelRows(SGroup* group)
 {
-    WalkGroupsPreOrder(group, [this](SGroup* g) {
-        excelRows.append({true, g->name, nullptr});
+    QHash<const SGroup*, int> depthOf;
+    WalkGroupsPreOrder(group, [&](SGroup* g) {
+        const int depth = g == group ? 0 : depthOf.value(g->parent) + 1;
+        depthOf.insert(g, depth);
+        excelRows.append({true, g->name, nullptr, depth, g->parent ? g->parent->name : QString()});
         for (SElement* element : g->elements)
             if (!element->key.isEmpty())
-                excelRows.append({false, QString(), element});
+                excelRows.append({false, QString(), element, 0, QString()});
     });
 }

@@ -6,6 +6,7 @@
 #include "ImportSource.h"
 #include "ImportXml.h"
 #include "NulCharacter.h"
+#include "SheetLayout.h"
 #include "TranslationImport.h"
 
 #include <QString>
@@ -150,7 +151,12 @@ void ReadStringRow(pugi::xml_node row, const CImportSource& source, CImportSink&
             if (column != 0 || !CellText(cell, source, text) || text.empty())
                 return false;
             if (cell.attribute("ss:MergeAcross")) {
-                out.EnterGroup(QString::fromStdString(text));
+                const QString name = QString::fromStdString(text);
+                std::string note;
+                const pugi::xml_node comment = FirstChild(cell, "Comment");
+                if (comment)
+                    AppendTexts(comment, note);
+                out.EnterGroup(name, DepthOfGroupNote(QString::fromStdString(note)));
                 return false;
             }
             out.StartString(text);

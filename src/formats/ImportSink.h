@@ -69,8 +69,9 @@ public:
     // What a file says of its strings beyond their texts, which a project
     // made from files keeps (ProjectFromFiles.h) and an import ignores.
     // The strings that follow belong to a group of that name (an XLIFF
-    // <file>, a workbook's group row).
-    virtual void EnterGroup(const QString& /*name*/) {}
+    // <file>, a workbook's group row), `depth` levels below the project's
+    // root group (1: a child of it) as a workbook of ours says; 0: unknown.
+    virtual void EnterGroup(const QString& /*name*/, int /*depth*/ = 0) {}
     // The note for translators (UTF-8) of the current string.
     virtual void SetComment(const char* /*text*/, size_t /*size*/) {}
     // The room the current string's texts have in the game (XLIFF's maxwidth).

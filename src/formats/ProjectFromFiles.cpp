@@ -15,7 +15,10 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QPair>
+#include <QVector>
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -29,15 +32,19 @@ public:
     CProjectBuilder(CDataStorage& store, SMadeProject& made) : store(store), made(made) {}
 
     // Before each file: where its strings go when it names no group, and
-    // whether its first group row is the project itself (a workbook of ours
-    // starts with the root group's row).
-    void StartFile(const QString& path, const QString& defaultGroup, bool firstGroupIsRoot)
+    // whether it is a workbook, whose first group row is the project itself
+    // (a workbook of ours starts with the root group's row) and whose group
+    // rows are the tree.
+    void StartFile(const QString& path, const QString& defaultGroup, bool workbook)
     {
         Flush();
         this->path = path;
-        rootRowPending = firstGroupIsRoot;
+        this->workbook = workbook;
+        rootRowPending = workbook;
         group = nullptr;
         groupName = defaultGroup;
+        parent = store.rootGroup;
+        chain = {store.rootGroup};
     }
 
     // The language of the sources that name none.
@@ -135,7 +142,11 @@ public:
             store.SetLengthLimit(element, limit);
     }
 
-    void EnterGroup(const QString& name) override
+    // A workbook lists its groups in pre-order, each under the last group
+    // one level up, and gives every group a row, an empty one too; elsewhere
+    // a group is made with its first string, so that a file whose strings
+    // others placed first adds no empty group.
+    void EnterGroup(const QString& name, int depth) override
     {
         Flush();
         if (rootRowPending) {
@@ -145,27 +156,31 @@ public:
             group = store.rootGroup;
             return;
         }
-        // Made with its first string: a file whose strings others placed first adds no empty group.
+        chain.resize(std::clamp(depth, 1, int(chain.size())));
+        parent = chain.back();
         group = nullptr;
         groupName = name;
+        if (workbook)
+            chain.push_back(Group());
     }
 
 private:
     SGroup* Group()
     {
         if (!group)
-            group = GroupNamed(groupName);
+            group = GroupNamed(parent, groupName);
         return group;
     }
 
-    SGroup* GroupNamed(const QString& name)
+    // Files of one project name the same groups: one group for each name in its place.
+    SGroup* GroupNamed(SGroup* in, const QString& name)
     {
-        SGroup*& found = groupOfName[name];
+        SGroup*& found = groupOfName[qMakePair(in, name)];
         if (!found) {
             found = new SGroup;
             found->name = name;
-            found->parent = store.rootGroup;
-            store.rootGroup->children.append(found);
+            found->parent = in;
+            in->children.append(found);
             ++made.groups;
         }
         return found;
@@ -176,10 +191,13 @@ private:
     CDataStorage& store;
     SMadeProject& made;
     QString path;
+    bool workbook = false;
     bool rootRowPending = false;
     SGroup* group = nullptr; // where the file's next new string goes; null: not made yet
-    QString groupName;
-    QHash<QString, SGroup*> groupOfName;
+    QString groupName;       // of that group, and where it goes
+    SGroup* parent = nullptr;
+    QVector<SGroup*> chain; // the groups of a workbook's last group row from the root down
+    QHash<QPair<SGroup*, QString>, SGroup*> groupOfName;
     QHash<QString, SElement*> elementOfKey;
     SElement* element = nullptr; // the current string; null: left out
     bool pending = false;        // a string was started and is not made yet

@@ -64,3 +64,28 @@ QStringList StringCells(const SElement& element, const QStringList& languages)
         cells << element.texts.value(code);
     return cells;
 }
+
+namespace {
+
+QString DepthWords()
+{
+    return QStringLiteral("уровень вложенности ");
+}
+
+} // namespace
+
+QString GroupDepthNote(const QString& parentName, int depth)
+{
+    // The note is HTML to a spreadsheet program, where a line break is a space.
+    QString name = parentName;
+    name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return QStringLiteral("Внутри «%1», %2%3").arg(name, DepthWords(), QString::number(depth));
+}
+
+int DepthOfGroupNote(const QString& note)
+{
+    const int at = note.lastIndexOf(DepthWords());
+    bool number = false;
+    const int depth = at < 0 ? 0 : note.mid(at + DepthWords().size()).trimmed().toInt(&number);
+    return number && depth > 0 ? depth : 0;
+}

@@ -34,3 +34,11 @@ QStringList HeaderCells(const QStringList& languages);
 // The cells of a string row: identifier, comment and a text per language,
 // empty where the string holds none.
 QStringList StringCells(const SElement& element, const QStringList& languages);
+
+// The note on a group row of a group below a child of the root (`depth` 2
+// and more), which the Excel XML workbook carries as the group cell's
+// comment: "Внутри «Меню», уровень вложенности 2". The depth is what gives
+// the tree back; the parent's name is for the translator.
+QString GroupDepthNote(const QString& parentName, int depth);
+// The depth such a note names, or 0 when it names none.
+int DepthOfGroupNote(const QString& note);

@@ -184,10 +184,10 @@ struct SReadContent : CImportSink
             structure->SetCatalogKey(key);
     }
 
-    void EnterGroup(const QString& name) override
+    void EnterGroup(const QString& name, int depth) override
     {
         if (structure)
-            structure->EnterGroup(name);
+            structure->EnterGroup(name, depth);
     }
 
     void SetComment(const char* text, size_t size) override
