@@ -264,6 +264,11 @@ void TestCheck::pluralForms_data()
     QTest::newRow("ru: damage in a form")
         << "ru" << "one=%d монета\x01|few=%d монеты|many=%d монет|other=%d монеты"
         << L({"error refused-character: форма «one» содержит символ U+0001, который нельзя записать в файл проекта"});
+    // Other's text is no form of the other categories: they are missing, not alike.
+    QTest::newRow("ru: other alone")
+        << "ru" << "other=%d монеты"
+        << L({"error missing-form: нет формы «one» (1, 21, 31…)", "error missing-form: нет формы «few» (2–4, 22–24…)",
+              "error missing-form: нет формы «many» (0, 5–20…)"});
     QTest::newRow("ru: not translated at all") << "ru" << "" << L({"note missing-text: нет текста"});
 }
 

@@ -45,8 +45,9 @@ QString NumberPlaceholderOf(const SElement* element)
 
 QString FormOf(const SElement* element, const QString& language, EPluralCategory category)
 {
-    if (category != EPluralCategory::Other && IsPlural(element))
-        if (const STextExtra* extra = TextExtraOf(element, language))
-            return extra->forms.value(category);
-    return element->texts.value(language);
+    if (category == EPluralCategory::Other || !IsPlural(element))
+        return element->texts.value(language);
+    // A language without any form of its own has none, not Other's text.
+    const STextExtra* extra = TextExtraOf(element, language);
+    return extra ? extra->forms.value(category) : QString();
 }
