@@ -4,6 +4,7 @@
 #include "ItemData.h"
 #include "LengthCheck.h"
 #include "LimitField.h"
+#include "PluralForms.h"
 #include "ProjectEditor.h"
 #include "StringTableModel.h"
 #include "TextEdit.h"
@@ -68,8 +69,17 @@ void CEditorPane::FollowLimits(CProjectEditor* editor)
     ShowFits();
 }
 
+void CEditorPane::FollowPlurals(CProjectEditor* editor)
+{
+    plurals = new CPluralForms(editor, this);
+    connect(plurals, &CPluralForms::undoWanted, this, &CEditorPane::undoWanted);
+    connect(plurals, &CPluralForms::redoWanted, this, &CEditorPane::redoWanted);
+    SetLanguages(languageCodes);
+}
+
 void CEditorPane::SetLanguages(const QStringList& languages)
 {
+    languageCodes = languages;
     while (form->rowCount() > 0)
         form->removeRow(0);
     texts.clear();
@@ -104,6 +114,8 @@ void CEditorPane::SetLanguages(const QStringList& languages)
         fits[i] = fit;
         connect(texts[i], &CTextEdit::textChanged, this, [this, i] { ShowFit(i); });
     }
+    if (plurals)
+        plurals->AddRows(form, key, languages, texts, QVector<QWidget*>(fits.cbegin(), fits.cend()));
     Show();
 }
 
@@ -194,6 +206,8 @@ void CEditorPane::Show()
         fill(field);
     if (limitField)
         limitField->Show(GroupOf(Cell(0).data(CStringTableModel::GroupRole)), ElementOf(Cell(0).data(Qt::UserRole)));
+    if (plurals)
+        plurals->Show(GroupOf(Cell(0).data(CStringTableModel::GroupRole)), ElementOf(Cell(0).data(Qt::UserRole)));
     ShowFits();
 }
 
@@ -234,6 +248,8 @@ void CEditorPane::Commit()
         limitField->Commit();
     for (CTextEdit* field : qAsConst(texts))
         CommitText(field);
+    if (plurals)
+        plurals->Commit();
 }
 
 // A refused identifier shows the stored one again; the question the refusal

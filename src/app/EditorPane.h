@@ -9,6 +9,7 @@
 
 class CLengthCheck;
 class CLimitField;
+class CPluralForms;
 class CProjectEditor;
 class CTextEdit;
 class QLabel;
@@ -38,6 +39,11 @@ public:
     // ("42 / 40", "312 px / 300 px, 2 строки из 2"), red past it, while the
     // user types; the fonts are named relative to the editor's project file.
     void FollowLimits(CProjectEditor* editor);
+
+    // Shows the forms of a plural string under each language's field, and
+    // the switch that makes the string plural or single (CPluralForms).
+    void FollowPlurals(CProjectEditor* editor);
+    CPluralForms* Plurals() const { return plurals; }
 
     // One field per language, in the order of the table's columns.
     void SetLanguages(const QStringList& languages);
@@ -83,6 +89,8 @@ private:
     CProjectEditor* limitsEditor = nullptr;
     std::unique_ptr<CLengthCheck> lengths;
     QString lengthsFolder; // the folder `lengths` names fonts from
+    CPluralForms* plurals = nullptr;
+    QStringList languageCodes;
     QPersistentModelIndex shown;   // column 0 of the string shown
     bool committing = false;
 };

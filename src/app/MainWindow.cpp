@@ -63,6 +63,7 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     stringsTable->setItemDelegate(new CTextDelegate(stringsTable));
     editorPane = new CEditorPane(stringsTable);
     editorPane->FollowLimits(editor);
+    editorPane->FollowPlurals(editor);
     stringsTable->setDragEnabled(true);
     stringsTable->setDragDropMode(QAbstractItemView::DragOnly);
     stringsTable->setDefaultDropAction(Qt::CopyAction);

@@ -5,6 +5,7 @@
 #include "CellProblems.h"
 #include "GroupDropTarget.h"
 #include "ItemData.h"
+#include "PluralMark.h"
 #include "RefusedCharacter.h"
 
 #include <QBrush>
@@ -63,6 +64,15 @@ void CStringTableModel::Follow()
     connect(editor, &CProjectEditor::stringsInserted, this, &CStringTableModel::onStringsInserted);
     connect(editor, &CProjectEditor::languagesChanged, this, &CStringTableModel::RebuildColumns);
     connect(editor, &CProjectEditor::textsChanged, this, &CStringTableModel::RefreshAll);
+    connect(editor, &CProjectEditor::formsChanged, this, &CStringTableModel::onFormsChanged);
+}
+
+// The mark and the tooltip of every text cell, and the pane.
+void CStringTableModel::onFormsChanged(SGroup*, SElement* element)
+{
+    const int row = RowOf(element);
+    if (row >= 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 // One cell, or one per column of a language listed twice.
@@ -343,12 +353,18 @@ QVariant CStringTableModel::data(const QModelIndex& index, int role) const
         return CellText(row, index.column());
     case Qt::ToolTipRole: {
         // The whole text where the table shows it folded into one line.
-        const QString text = CellText(row, index.column());
+        QString text = CellText(row, index.column());
         const QVariant problems = ProblemMark(row, index.column(), role);
-        if (OneLine(text) == text)
+        if (FieldOf(index.column()) == Field::Text && IsPlural(row.element))
+            text = PluralFormsTip(row.element, LanguageOf(index.column()));
+        else if (OneLine(text) == text)
             return problems;
         return problems.isValid() ? QVariant(problems.toString() + QStringLiteral("\n\n") + text) : QVariant(text);
     }
+    case Qt::DecorationRole:
+        if (FieldOf(index.column()) == Field::Text && IsPlural(row.element))
+            return PluralMarkIcon();
+        return QVariant();
     case Qt::BackgroundRole:
     {
         const QVariant problem = ProblemMark(row, index.column(), role);

@@ -96,6 +96,7 @@ private:
     // The editor's changes, shown as they happen.
     void Follow();
     void onCellChanged(const SEditCell& cell);
+    void onFormsChanged(SGroup* group, SElement* element);
     void onStringsLeaving(const QVector<QPair<SGroup*, SElement*>>& strings);
     void onStringsInserted(const QVector<QPair<SGroup*, SElement*>>& strings);
 
