@@ -63,6 +63,44 @@ QString TranslateToolkitUnits(const QString& path, const QString& target)
     return QString::fromUtf8(python.readAllStandardOutput());
 }
 
+struct SRun
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+SRun RunProgram(const QString& program, const QStringList& arguments, const QString& folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return SRun{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+}
+
+// "key: text [state, from source]" for each string's text of `language`.
+QStringList TextsOf(const QString& path, const QString& language)
+{
+    CDataStorage store;
+    SFileError error;
+    if (!store.OpenProject(path, &error))
+        return {error.ToText()};
+    QStringList lines;
+    for (const SElement* element : qAsConst(store.allElements)) {
+        QString line = element->key + ": " + element->texts.value(language);
+        if (const STextExtra* extra = TextExtraOf(element, language)) {
+            line += " [" + TextStateName(extra->state);
+            if (extra->oldSource)
+                line += ", из «" + *extra->oldSource + "»";
+            line += "]";
+        }
+        lines << line;
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestMemory : public QObject
@@ -81,6 +119,11 @@ private slots:
     void lookup_data();
     void lookup();
     void memoryFileKeepsItsUnits();
+    void pretranslateRealCatalog();
+    void pretranslate_data();
+    void pretranslate();
+    void pretranslateRefuses_data();
+    void pretranslateRefuses();
 
 private:
     void FillProject(CDataStorage& store);
@@ -278,6 +321,126 @@ void TestMemory::memoryFileKeepsItsUnits()
     WriteFileBytes(dir->filePath("not-a-database"), "text");
     QVERIFY(!memory.Open(dir->filePath("not-a-database"), &error));
     QVERIFY2(error.reason.contains("память переводов"), qPrintable(error.ToText()));
+}
+
+// A project made from a gettext catalog, the memory written by po2tmx from
+// the team's other catalog.
+void TestMemory::pretranslateRealCatalog()
+{
+    const QString folder = dir->path();
+    const QString catalogs = TestData("xliffpo/po");
+    QCOMPARE(RunProgram(L10N_TOOL, {"create", "menu.zes", catalogs + "/menu-team.po", "--from", "po"}, folder).code, 0);
+    const SRun po2tmx = RunProgram("po2tmx", {"-l", "de", catalogs + "/menu-de.po", "menu-de.tmx"}, folder);
+    QVERIFY2(po2tmx.code == 0, qPrintable(po2tmx.err));
+    const SRun run = RunProgram(L10N_TOOL, {"pretranslate", "menu.zes", "--language", "de", "--memory", "menu-de.tmx"},
+                                folder);
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    QCOMPARE(run.out, QString("Заполнено текстов языка «de»: 3\n  из menu-de.tmx: 3\nИз них требуют проверки: 3\n"
+                              "Пустых текстов без совпадения в памяти: 1\n"));
+    QCOMPARE(TextsOf(dir->filePath("menu.zes"), "de"),
+             QStringList({"Menu|File: Datei [требует проверки]", "Menu|Edit: Bearbeiten [требует проверки]",
+                          "Menu|Help: ", "window|Window: Fenster", "Quit: Beenden [требует проверки]"}));
+}
+
+void TestMemory::pretranslate_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("summary");
+    // The project: close (de "Schließen"), back (de "Zurück", to review), and
+    // empty: close_window "Close", level "Level 4 completed", door "Open the blue door", cancel "Cancel".
+    QTest::newRow("from the project, for review")
+        << QStringList{}
+        << QStringList{"close: Schließen", "back: Zurück [требует проверки]", "close_window: Schließen [требует проверки]",
+                       "level: ", "door: ", "cancel: "}
+        << "Заполнено текстов языка «de»: 1\n  из strings.zes: 1\nИз них требуют проверки: 1\n"
+           "Пустых текстов без совпадения в памяти: 3\n";
+    QTest::newRow("asked not to review")
+        << QStringList{"--no-review"}
+        << QStringList{"close: Schließen", "back: Zurück [требует проверки]", "close_window: Schließen",
+                       "level: ", "door: ", "cancel: "}
+        << "Заполнено текстов языка «de»: 1\n  из strings.zes: 1\nИз них требуют проверки: 0\n"
+           "Пустых текстов без совпадения в памяти: 3\n";
+    QTest::newRow("another translation in a file: the project's, for review")
+        << QStringList{"--no-review", "--memory", "other.tmx"}
+        << QStringList{"close: Schließen", "back: Zurück [требует проверки]", "close_window: Schließen [требует проверки]",
+                       "level: ", "door: ", "cancel: Abbrechen"}
+        << "Заполнено текстов языка «de»: 2\n  из other.tmx: 1\n  из strings.zes: 1\nИз них требуют проверки: 1\n"
+           "С другим переводом того же исходного текста в памяти (взят первый): 1\n"
+           "Пустых текстов без совпадения в памяти: 2\n";
+    QTest::newRow("similar sources, always for review with the source")
+        << QStringList{"--memory", "other.tmx", "--min-score", "70", "--no-review"}
+        << QStringList{"close: Schließen", "back: Zurück [требует проверки]", "close_window: Schließen [требует проверки]",
+                       "level: Stufe 3 abgeschlossen [требует проверки, из «Level 3 completed»]",
+                       "door: Öffne die rote Tür [требует проверки, из «Open the red door»]", "cancel: Abbrechen"}
+        << "Заполнено текстов языка «de»: 4\n  из other.tmx: 3\n  из strings.zes: 1\nИз них требуют проверки: 3\n"
+           "Из похожих, а не тех же исходных текстов: 2\n"
+           "С другим переводом того же исходного текста в памяти (взят первый): 1\n"
+           "Пустых текстов без совпадения в памяти: 0\n";
+}
+
+void TestMemory::pretranslate()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, summary);
+    CDataStorage store;
+    store.languages = QStringList{"en", "de"};
+    store.rootGroup = new SGroup;
+    store.rootGroup->name = "Игра";
+    AddString(store, store.rootGroup, "close", QString(), {{"en", "Close"}, {"de", "Schließen"}});
+    SElement* back = AddString(store, store.rootGroup, "back", QString(), {{"en", "Back"}, {"de", "Zurück"}});
+    store.SetTextExtra(back, "de", STextExtra(ETextState::NeedsReview));
+    AddString(store, store.rootGroup, "close_window", QString(), {{"en", "Close"}, {"de", ""}});
+    AddString(store, store.rootGroup, "level", QString(), {{"en", "Level 4 completed"}});
+    AddString(store, store.rootGroup, "door", QString(), {{"en", "Open the blue door"}});
+    AddString(store, store.rootGroup, "cancel", QString(), {{"en", "Cancel"}});
+    SFileError error;
+    QVERIFY2(store.SaveProject(dir->filePath("strings.zes"), &error), qPrintable(error.ToText()));
+    WriteFileBytes(dir->filePath("other.tmx"),
+                   "<tmx version=\"1.4\"><header srclang=\"en\"/><body>\n"
+                   "<tu><tuv xml:lang=\"en\"><seg>Close</seg></tuv><tuv xml:lang=\"de\"><seg>Zumachen</seg></tuv></tu>\n"
+                   "<tu><tuv xml:lang=\"en\"><seg>Cancel</seg></tuv><tuv xml:lang=\"de-DE\"><seg>Abbrechen</seg></tuv></tu>\n"
+                   "<tu><tuv xml:lang=\"en\"><seg>Level 3 completed</seg></tuv><tuv xml:lang=\"de\"><seg>Stufe 3 abgeschlossen</seg></tuv></tu>\n"
+                   "<tu><tuv xml:lang=\"en\"><seg>Open the red door</seg></tuv><tuv xml:lang=\"de\"><seg>Öffne die rote Tür</seg></tuv></tu>\n"
+                   "</body></tmx>\n");
+    const SRun run = RunProgram(L10N_TOOL, QStringList{"pretranslate", "strings.zes", "--language", "de", "--output",
+                                                       "out.zes"} + options, dir->path());
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    QCOMPARE(run.out.split("\n"), summary.split("\n"));
+    QCOMPARE(TextsOf(dir->filePath("out.zes"), "de"), texts);
+}
+
+void TestMemory::pretranslateRefuses_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the reference language") << QStringList{"--language", "en"} << "язык «en» не из переводимых";
+    QTest::newRow("a language the project lacks") << QStringList{"--language", "fr"} << "язык «fr» не из переводимых";
+    QTest::newRow("no score") << QStringList{"--language", "de", "--min-score", "0"} << "--min-score";
+    QTest::newRow("a missing memory") << QStringList{"--language", "de", "--memory", "missing.tmx"} << "missing.tmx";
+    QTest::newRow("a memory that is no TMX") << QStringList{"--language", "de", "--memory", "strings.txt"} << "strings.txt";
+    QTest::newRow("an output over a memory")
+        << QStringList{"--language", "de", "--memory", "strings.txt", "--output", "strings.txt"} << "strings.txt";
+}
+
+void TestMemory::pretranslateRefuses()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, reason);
+    CDataStorage store;
+    store.languages = QStringList{"en", "de"};
+    store.rootGroup = new SGroup;
+    AddString(store, store.rootGroup, "close", QString(), {{"en", "Close"}});
+    SFileError error;
+    QVERIFY(store.SaveProject(dir->filePath("strings.zes"), &error));
+    const QByteArray before = ReadFileBytes(dir->filePath("strings.zes"));
+    WriteFileBytes(dir->filePath("strings.txt"), "Close\tSchließen\n");
+    const SRun run = RunProgram(L10N_TOOL, QStringList{"pretranslate", "strings.zes"} + options, dir->path());
+    QCOMPARE(run.code, 2);
+    QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+    QCOMPARE(ReadFileBytes(dir->filePath("strings.zes")), before);
+    QCOMPARE(ReadFileBytes(dir->filePath("strings.txt")), QByteArray("Close\tSchließen\n"));
 }
 
 QTEST_GUILESS_MAIN(TestMemory)

@@ -28,6 +28,7 @@ struct SToolArguments
     QStringList files;
     QMap<QString, QString> options; // "--from" -> "excel"
     QStringList flags;              // "--strict" -> "strict"
+    QMap<QString, QStringList> lists; // options that may be given again: "--memory" -> every file
 };
 
 // Output is always UTF-8, whatever the locale, so that pipelines can rely on it.
@@ -77,6 +78,7 @@ int PrintImportPreview(const SImportPreview& preview, const QVector<SFileError>&
                        const QVector<SFileError>& forReview, const QString& format);
 int RunLanguages(const SToolArguments& arguments);
 int RunCheck(const SToolArguments& arguments);
+int RunPretranslate(const SToolArguments& arguments);
 int RunStats(const SToolArguments& arguments);
 int RunMerge(const SToolArguments& arguments);
 int RunDiff(const SToolArguments& arguments);

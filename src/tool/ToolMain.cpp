@@ -31,6 +31,7 @@ struct SCommand
     std::function<int(const SToolArguments&)> run;
     QStringList flags = {}; // options without a value
     bool moreFiles = false; // fileCount is the least number of files
+    QStringList lists = {}; // options that may be given more than once
 };
 
 const QString kExitText = QStringLiteral(
@@ -164,6 +165,27 @@ const QVector<SCommand>& Commands()
                            "                  в JSON у него kind spelling, word и suggestions"),
             1, {QStringLiteral("source"), QStringLiteral("format")}, {}, RunCheck,
             {QStringLiteral("strict"), QStringLiteral("spelling")}};
+        all << SCommand{QStringLiteral("pretranslate"),
+            QStringLiteral("ПРОЕКТ.zes --language КОД [--memory ФАЙЛ]... [--min-score 100] [--no-review] "
+                           "[--output НОВЫЙ.zes]"),
+            QStringLiteral("заполнить пустые тексты языка из памяти переводов"),
+            QStringLiteral("Заполняет каждый пустой текст языка КОД строки с исходным текстом переводом\n"
+                           "того же исходного текста из памяти переводов: готовых переводов самого\n"
+                           "проекта и файлов --memory (TMX или другой проект .zes) — и печатает, сколько\n"
+                           "текстов взято из какого файла. Заполненные тексты требуют проверки.\n"
+                           "Проект сохраняется в НОВЫЙ.zes или, без --output, в ПРОЕКТ.zes (если\n"
+                           "ничего не заполнено, ПРОЕКТ.zes не перезаписывается).\n"
+                           "  --memory ФАЙЛ   ещё одна память переводов; можно указать несколько раз;\n"
+                           "                  при разных переводах берётся перевод проекта, затем\n"
+                           "                  файлов в порядке параметров\n"
+                           "  --min-score N   брать и похожие исходные тексты, от N % сходства (по\n"
+                           "                  умолчанию 100 — только тот же текст; текст, который\n"
+                           "                  отличается лишь числами, — не тот же)\n"
+                           "  --no-review     точное совпадение с единственным переводом считать\n"
+                           "                  переведённым, а не требующим проверки"),
+            1, {QStringLiteral("language"), QStringLiteral("min-score"), QStringLiteral("output")},
+            {QStringLiteral("language")}, RunPretranslate, {QStringLiteral("no-review")}, false,
+            {QStringLiteral("memory")}};
         all << SCommand{QStringLiteral("stats"), QStringLiteral("ПРОЕКТ.zes [--format text|json]"),
             QStringLiteral("сколько строк переведено на каждый язык"),
             QStringLiteral("Печатает для каждого языка проекта, сколько строк с идентификатором\n"
@@ -243,6 +265,17 @@ QString ParseArguments(const SCommand& command, const QStringList& arguments, ST
             if (parsed->flags.contains(name))
                 return QStringLiteral("параметр «--%1» указан дважды").arg(name);
             parsed->flags.append(name);
+            continue;
+        }
+        if (argument.startsWith(QLatin1String("--")) && command.lists.contains(name)) {
+            if (equals >= 0)
+                parsed->lists[name].append(argument.mid(equals + 1));
+            else if (i + 1 < arguments.size())
+                parsed->lists[name].append(arguments[++i]);
+            else
+                return QStringLiteral("после «--%1» нужно значение").arg(name);
+            if (parsed->lists[name].last().isEmpty())
+                return QStringLiteral("пустое значение параметра «--%1»").arg(name);
             continue;
         }
         if (!argument.startsWith(QLatin1String("--")) || !command.options.contains(name))
