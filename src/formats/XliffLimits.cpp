@@ -53,18 +53,47 @@ bool WriteXliffLimit(CXmlWriter& out, const SLengthLimit& limit)
 
 std::optional<SLengthLimit> XliffLimit12(pugi::xml_node unit)
 {
+    // One pass over the unit's attributes, the first of each name as pugixml's
+    // attribute() gives it: most units carry no limit, and a lookup per name
+    // cost a fifth of reading a file.
+    pugi::xml_attribute maxWidth, unitName, font, fontSize, width, lines;
+    const auto keep = [](pugi::xml_attribute& slot, pugi::xml_attribute attribute) {
+        if (!slot)
+            slot = attribute;
+    };
+    for (pugi::xml_attribute attribute : unit.attributes()) {
+        const char* name = attribute.name();
+        if (*name != 'm' && *name != 's' && *name != 'l')
+            continue;
+        if (std::strcmp(name, "maxwidth") == 0)
+            keep(maxWidth, attribute);
+        else if (std::strcmp(name, "size-unit") == 0)
+            keep(unitName, attribute);
+        else if (std::strncmp(name, "l10n:", 5) != 0)
+            continue;
+        else if (std::strcmp(name + 5, "font") == 0)
+            keep(font, attribute);
+        else if (std::strcmp(name + 5, "font-size") == 0)
+            keep(fontSize, attribute);
+        else if (std::strcmp(name + 5, "width") == 0)
+            keep(width, attribute);
+        else if (std::strcmp(name + 5, "lines") == 0)
+            keep(lines, attribute);
+    }
+    if (!maxWidth && !font && !fontSize && !width && !lines)
+        return std::nullopt;
     SLengthLimit limit;
-    const int maxWidth = Number(unit.attribute("maxwidth"));
+    const int maxWidthValue = Number(maxWidth);
     // XLIFF 1.2 counts in pixels unless size-unit says otherwise.
-    const char* unitName = unit.attribute("size-unit").value();
-    if (std::strcmp(unitName, "char") == 0)
-        limit.characters = maxWidth;
-    limit.font = QString::fromUtf8(unit.attribute("l10n:font").value());
-    limit.size = Number(unit.attribute("l10n:font-size"));
-    limit.width = Number(unit.attribute("l10n:width"));
-    limit.lines = Number(unit.attribute("l10n:lines"));
-    if (!limit.width && (!*unitName || std::strcmp(unitName, "pixel") == 0))
-        limit.width = maxWidth;
+    const char* unitValue = unitName.value();
+    if (std::strcmp(unitValue, "char") == 0)
+        limit.characters = maxWidthValue;
+    limit.font = QString::fromUtf8(font.value());
+    limit.size = Number(fontSize);
+    limit.width = Number(width);
+    limit.lines = Number(lines);
+    if (!limit.width && (!*unitValue || std::strcmp(unitValue, "pixel") == 0))
+        limit.width = maxWidthValue;
     // A width alone names no font to measure it in.
     if (limit.font.isEmpty() || !limit.size || !limit.width || !limit.lines)
         limit.font.clear(), limit.size = limit.width = limit.lines = 0;

@@ -246,8 +246,18 @@ void GiveSource(pugi::xml_node unit, pugi::xml_node source, const QString& langu
 // The notes of a unit (1.2: its <note>s; 2.0: those of its <notes>), one a line.
 void GiveNotes(pugi::xml_node notes, CImportSink& out)
 {
+    const pugi::xml_node first = notes.child("note");
+    if (!first)
+        return;
+    // Nearly every unit has one note at most: given where the document holds it.
+    if (!first.next_sibling("note")) {
+        const char* text = first.text().get();
+        if (*text)
+            out.SetComment(text, std::strlen(text));
+        return;
+    }
     std::string text;
-    for (pugi::xml_node note : notes.children("note")) {
+    for (pugi::xml_node note = first; note; note = note.next_sibling("note")) {
         if (!text.empty())
             text += '\n';
         text += note.text().get();
