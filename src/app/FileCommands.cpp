@@ -104,6 +104,18 @@ void CFileCommands::Open()
     // takes about as long as reading one, so it is not waited for.
     FreeInBackground(std::move(opened));
     ShowOpenFindings(window, path, findings);
+    emit projectOpened(path);
+}
+
+void CFileCommands::AdoptUnsaved(std::unique_ptr<CDataStorage> project)
+{
+    CDataStorage::GetInstance()->Swap(*project); // `project` now holds the replaced one
+    projectStamp = FileStampOf(CDataStorage::GetInstance()->filePath);
+    emit replaced();
+    editor.ProjectReplaced();
+    editor.MarkUnsaved();
+    emit nameChanged();
+    FreeInBackground(std::move(project));
 }
 
 void CFileCommands::Save()

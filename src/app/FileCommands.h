@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class CDataStorage;
 class CProjectEditor;
 class QWidget;
 struct SFileError;
@@ -37,12 +39,17 @@ public:
     // Whether the window may close: nothing unsaved, or the user's word.
     bool MayClose();
     void ShowReadFailure(const QString& path, const SFileError& error);
+    // Replaces the project by `project`, which belongs to its file (or to
+    // none) but differs from it: unsaved until saved (a restored copy).
+    void AdoptUnsaved(std::unique_ptr<CDataStorage> project);
 
 signals:
     // The store holds another project: the widgets are to be filled again.
     void replaced();
     // The project's file name or its saved state may have changed.
     void nameChanged();
+    // Open read the project at `path` and it is shown.
+    void projectOpened(const QString& path);
 
 private:
     void ShowFailure(const QString& what, const QString& path, const SFileError& error);

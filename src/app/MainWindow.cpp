@@ -95,6 +95,7 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
             [this](const QString& message) { statusBar()->showMessage(message, 5000); });
     connect(files, &CFileCommands::replaced, this, &MainWindow::InitWidgets);
     connect(files, &CFileCommands::nameChanged, this, &MainWindow::ShowProjectName);
+    StartAutosave();
     files->SetProjectStamp(FileStampOf(startPath));
     {
         CProgressDialog progress(nullptr, QStringLiteral("Открытие"), startPath,
@@ -134,6 +135,10 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     if (!loadError.reason.isEmpty() || (missing && reportMissing))
         files->ShowReadFailure(startPath, loadError);
     ShowOpenFindings(this, startPath, findings);
+    // The start project's copy first; a new project's copy waits while that one is refused.
+    const QString shownPath = CDataStorage::GetInstance()->filePath;
+    if (shownPath.isEmpty() || !OfferRecovery(shownPath))
+        OfferRecovery(QString());
 }
 
 MainWindow::~MainWindow()

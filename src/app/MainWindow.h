@@ -19,6 +19,8 @@ class QModelIndex;
 class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
+class CAutosave;
+class CEndSignals;
 class CEditorPane;
 class CFileCommands;
 class CGroupTree;
@@ -53,6 +55,9 @@ public:
     explicit MainWindow(const QString& projectPath, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // SIGTERM and SIGHUP write the copy of unsaved changes, then end the process.
+    void WriteCopyOn(CEndSignals* endSignals);
+
     QTreeWidget* groupsTree = nullptr;
     QTableView* stringsTable = nullptr;
     CStringTableModel* stringsModel = nullptr;
@@ -63,6 +68,7 @@ public:
     CFindBar* findBar = nullptr;
     CEditorPane* editorPane = nullptr;
     CTranslationStatus* translationStatus = nullptr;
+    CAutosave* autosave = nullptr;
     QMap<int, QString> languageByColumn;
     SGroup* currentGroup = nullptr;
     bool modified = false;
@@ -135,6 +141,10 @@ private:
     void JumpToUntranslated(bool forward);
     void ShowCell(SGroup* group, SElement* element, int column);
     void onDuplicateKeyRefused();
+    // Offers what an earlier run left unsaved of the project at `path`
+    // (empty: of a project in no file); true when it was restored.
+    bool OfferRecovery(const QString& path);
+    void StartAutosave();
 
     QSplitter* bodySplitter = nullptr;
     CRowSizer* rowSizer = nullptr;

@@ -4,6 +4,7 @@
 
 #include "MainWindow.h"
 
+#include "Autosave.h"
 #include "CDataStorage.h"
 #include "ProjectEditor.h"
 #include "ExcelImportWindow.h"
@@ -86,10 +87,13 @@ void MainWindow::ExportExcel()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     CommitCellEdit();
-    if (files->MayClose())
+    if (files->MayClose()) {
+        // Saved, or the user let the changes go: their copy has no use.
+        autosave->Discard();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void MainWindow::ShowLanguagesWindow()

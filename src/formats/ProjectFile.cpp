@@ -259,6 +259,12 @@ bool CDataStorage::SaveProject(const QString& path, SFileError* error)
     return true;
 }
 
+bool CDataStorage::SaveCopy(const QString& path, SFileError* error)
+{
+    return WriteXmlFile(
+        path, [this](CXmlWriter& out, SFileError* e) { return WriteProject(out, e); }, error);
+}
+
 bool CDataStorage::SerializeProject(QByteArray* out, SFileError* error)
 {
     return WriteXmlToBuffer(

@@ -13,7 +13,7 @@ namespace {
 
 QString Quoted(const QString& value)
 {
-    return QStringLiteral("«%1»").arg(OneLine(value));
+    return QStringLiteral("«%1»").arg(ListingLine(value));
 }
 
 QString Quoted(const std::optional<QString>& value)
@@ -87,11 +87,11 @@ private:
         QHash<QString, int> newCount;
         for (const QString& code : after.languages)
             if (++newCount[code] > oldCount.value(code))
-                lines << QStringLiteral("+ язык: ") + OneLine(code);
+                lines << QStringLiteral("+ язык: ") + ListingLine(code);
         QHash<QString, int> seen;
         for (const QString& code : before.languages)
             if (++seen[code] > newCount.value(code))
-                lines << QStringLiteral("- язык: ") + OneLine(code);
+                lines << QStringLiteral("- язык: ") + ListingLine(code);
         QStringList kept;
         for (const QString& code : after.languages)
             if (oldCount.contains(code))
@@ -112,7 +112,7 @@ private:
             const auto& group = now.Groups()[g];
             const int was = match[g];
             if (was < 0) {
-                lines << QStringLiteral("+ группа: ") + OneLine(now.PathOf(g));
+                lines << QStringLiteral("+ группа: ") + ListingLine(now.PathOf(g));
                 continue;
             }
             const auto& oldGroup = old.Groups()[was];
@@ -127,7 +127,7 @@ private:
         }
         for (int g = 0; g < old.Groups().size(); ++g)
             if (matchedBy[g] < 0)
-                lines << QStringLiteral("- группа: ") + OneLine(old.PathOf(g));
+                lines << QStringLiteral("- группа: ") + ListingLine(old.PathOf(g));
         lines += reordered;
     }
 
@@ -167,10 +167,10 @@ private:
         QVector<char> kept(old.Strings().size(), 0);
         for (int s = 0; s < now.Strings().size(); ++s) {
             const auto& entry = now.Strings()[s];
-            const QString key = OneLine(entry.element->key);
+            const QString key = ListingLine(entry.element->key);
             const int was = OldString(s);
             if (was < 0) {
-                lines << QStringLiteral("+ %1: %2").arg(OneLine(now.PathOf(entry.group)), key);
+                lines << QStringLiteral("+ %1: %2").arg(ListingLine(now.PathOf(entry.group)), key);
                 continue;
             }
             kept[was] = 1;
@@ -182,7 +182,7 @@ private:
         }
         for (int s = 0; s < old.Strings().size(); ++s)
             if (!kept[s])
-                lines << QStringLiteral("- ") + OneLine(old.Strings()[s].element->key);
+                lines << QStringLiteral("- ") + ListingLine(old.Strings()[s].element->key);
     }
 
     void Fields(const QString& key, const SElement& was, const SElement& is)
@@ -213,7 +213,7 @@ private:
                 to = *b++;
             }
             if (from != to)
-                lines << QStringLiteral("~ %1 [%2]: %3 → %4").arg(key, OneLine(code), Quoted(from), Quoted(to));
+                lines << QStringLiteral("~ %1 [%2]: %3 → %4").arg(key, ListingLine(code), Quoted(from), Quoted(to));
         }
     }
 
@@ -237,7 +237,7 @@ private:
             const STextExtra plain;
             const STextExtra& a = from ? *from : plain;
             const STextExtra& b = to ? *to : plain;
-            const QString field = QStringLiteral("~ %1 [%2, ").arg(key, OneLine(code));
+            const QString field = QStringLiteral("~ %1 [%2, ").arg(key, ListingLine(code));
             if (a.state != b.state)
                 lines << field + StateField()
                         + QStringLiteral("]: %1 → %2").arg(TextStateName(a.state), TextStateName(b.state));

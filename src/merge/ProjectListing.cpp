@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-QString OneLine(const QString& value)
+QString ListingLine(const QString& value)
 {
     const auto special = [](QChar c) { return c == u'\\' || c == u'\n' || c == u'\r' || c == u'\t'; };
     if (std::none_of(value.cbegin(), value.cend(), special))
@@ -58,15 +58,15 @@ namespace {
 void ListExtra(const QString& key, const SStringExtra& extra, const std::function<void(const QString&)>& line)
 {
     if (extra.plural)
-        line(key + QStringLiteral(" [") + PluralField() + QStringLiteral("]: ") + OneLine(extra.numberPlaceholder));
+        line(key + QStringLiteral(" [") + PluralField() + QStringLiteral("]: ") + ListingLine(extra.numberPlaceholder));
     for (auto text = extra.languages.cbegin(); text != extra.languages.cend(); ++text) {
-        const QString field = key + QStringLiteral(" [") + OneLine(text.key()) + QStringLiteral(", ");
+        const QString field = key + QStringLiteral(" [") + ListingLine(text.key()) + QStringLiteral(", ");
         if (text->state != ETextState::Translated)
             line(field + StateField() + QStringLiteral("]: ") + TextStateName(text->state));
         if (text->oldSource)
-            line(field + OldSourceField() + QStringLiteral("]: ") + OneLine(*text->oldSource));
+            line(field + OldSourceField() + QStringLiteral("]: ") + ListingLine(*text->oldSource));
         for (auto form = text->forms.cbegin(); form != text->forms.cend(); ++form)
-            line(field + FormField(form.key()) + QStringLiteral("]: ") + OneLine(*form));
+            line(field + FormField(form.key()) + QStringLiteral("]: ") + ListingLine(*form));
     }
 }
 
@@ -77,25 +77,25 @@ void ListProject(const CDataStorage& project, const std::function<void(const QSt
     const CProjectIndex index(project);
     QStringList codes;
     for (const QString& code : project.languages)
-        codes << OneLine(code);
+        codes << ListingLine(code);
     line(QStringLiteral("языки: ") + codes.join(QStringLiteral(", ")));
     for (int g = 0; g < index.Groups().size(); ++g)
-        line(QStringLiteral("группа: ") + OneLine(index.PathOf(g)));
+        line(QStringLiteral("группа: ") + ListingLine(index.PathOf(g)));
     // A group's strings are consecutive: its path is built once for all of them.
     int pathOf = -1;
     QString path;
     for (const auto& string : index.Strings()) {
         const SElement* element = string.element;
-        const QString key = OneLine(element->key);
+        const QString key = ListingLine(element->key);
         if (string.group != pathOf) {
             pathOf = string.group;
-            path = OneLine(index.PathOf(pathOf));
+            path = ListingLine(index.PathOf(pathOf));
         }
         line(QStringLiteral("строка: %1: %2").arg(path, key));
         if (!element->comment.isEmpty())
-            line(key + QStringLiteral(" [комментарий]: ") + OneLine(element->comment));
+            line(key + QStringLiteral(" [комментарий]: ") + ListingLine(element->comment));
         for (auto text = element->texts.cbegin(); text != element->texts.cend(); ++text)
-            line(key + QStringLiteral(" [") + OneLine(text.key()) + QStringLiteral("]: ") + OneLine(*text));
+            line(key + QStringLiteral(" [") + ListingLine(text.key()) + QStringLiteral("]: ") + ListingLine(*text));
         if (const SStringExtra* extra = element->extra.constData())
             ListExtra(key, *extra, line);
     }

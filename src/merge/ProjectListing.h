@@ -11,7 +11,7 @@ class CDataStorage;
 
 // A value on one line of a listing: backslash, line feed, carriage return and
 // tab written as \\ \n \r \t, so that every line of a listing is one field.
-QString OneLine(const QString& value);
+QString ListingLine(const QString& value);
 
 // The project as lines of text for `git diff` (textconv): the languages, each
 // group's path in tree order, then each string's group and every field of it

@@ -88,6 +88,9 @@ public:
     // Reads `path` into a fresh project and replaces this one only on success.
     bool OpenProject(const QString& path, SFileError* error = nullptr, FindingList* findings = nullptr);
     bool SaveProject(const QString& path, SFileError* error = nullptr);
+    // Writes the project to `path` as SaveProject does, but the project stays
+    // the file's it belongs to (a recovery copy).
+    bool SaveCopy(const QString& path, SFileError* error = nullptr);
     bool WriteGameXML(const QString& path, SFileError* error = nullptr);
     bool WriteExcelXML(const QString& path, SFileError* error = nullptr);
     void FillExcelRows(SGroup* group);
