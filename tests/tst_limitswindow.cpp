@@ -7,11 +7,14 @@
 
 #include "CDataStorage.h"
 #include "EditorPane.h"
+#include "CellLimitBadge.h"
 #include "ItemData.h"
 #include "LimitField.h"
 #include "LimitText.h"
 #include "MainWindow.h"
 #include "MenuWindow.h"
+#include "ProblemListModel.h"
+#include "ProblemsDock.h"
 #include "ProjectEditor.h"
 #include "ScriptedPrompt.h"
 #include "StringTableModel.h"
@@ -36,13 +39,31 @@ private slots:
     void limitOfSelectedRowsFromTheMenu();
     void limitOfAGroupFromItsMenu();
     void limitInThePane();
+    void cellEditorMeasuresWhileTyping();
+    void tableMarksTextsOverTheirLimit();
+    void problemsPanelListsTextsOverTheirLimit();
 };
 
 namespace {
 
+const int enColumn = 3; // SmallProject: ru is the reference, en the second language
+
 SElement* RowElement(const QTableView* table, int row)
 {
     return ElementOf(table->model()->index(row, 0).data(Qt::UserRole));
+}
+
+// Gives the table's row its own limit of `characters`, as one step.
+void LimitRow(SMenuWindow& w, int row, int characters)
+{
+    const QModelIndex index = w.window->stringsTable->model()->index(row, 0);
+    w.window->editor->SetLengthLimits({{GroupOf(index.data(CStringTableModel::GroupRole)), RowElement(w.window->stringsTable, row)}},
+                                      SLengthLimit{characters, QString(), 0, 0, 0});
+}
+
+bool IsRed(const QVariant& brush)
+{
+    return brush.value<QBrush>().color() == QColor(0xc0, 0, 0);
 }
 
 } // namespace
@@ -165,6 +186,75 @@ void TestLimitsWindow::limitInThePane()
     w.window->editor->Undo();
     QVERIFY(line->text().isEmpty());
     QVERIFY(!RowElement(table, 0)->extra);
+}
+
+// The open cell editor of a text shows its measure under it and follows the typing.
+void TestLimitsWindow::cellEditorMeasuresWhileTyping()
+{
+    SMenuWindow w;
+    QTableView* table = w.window->stringsTable;
+    LimitRow(w, 0, 6);
+    QWidget* editor = OpenCellEditor(table, 0, enColumn);
+    QVERIFY(editor);
+    CCellLimitBadge* badge = table->viewport()->findChild<CCellLimitBadge*>();
+    QVERIFY(badge);
+    QVERIFY(badge->isVisible());
+    QCOMPARE(badge->text(), QStringLiteral("5 / 6"));
+    QVERIFY(badge->geometry().top() > editor->geometry().bottom()
+            || badge->geometry().bottom() < editor->geometry().top());
+    QTest::keyClicks(editor, "Weiter!");
+    QCOMPARE(badge->text(), QStringLiteral("7 / 6"));
+    QVERIFY(badge->styleSheet().contains(QStringLiteral("color")));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTest::qWait(0); // the editor and its badge are freed later
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!table->viewport()->findChild<CCellLimitBadge*>());
+    // A string without a limit, and the identifier, get none.
+    OpenCellEditor(table, 1, enColumn);
+    QVERIFY(!table->viewport()->findChild<CCellLimitBadge*>());
+}
+
+// A text over its limit is drawn red and says why in its tooltip, from the
+// limit and the edit that bring it there to their undo.
+void TestLimitsWindow::tableMarksTextsOverTheirLimit()
+{
+    SMenuWindow w;
+    QAbstractItemModel* model = w.window->stringsTable->model();
+    const QModelIndex en = model->index(0, enColumn);
+    QVERIFY(!model->data(en, Qt::ForegroundRole).isValid());
+    LimitRow(w, 0, 5);
+    QVERIFY(!model->data(en, Qt::ForegroundRole).isValid());
+    QVERIFY(EditCell(w.window->stringsTable, 0, enColumn, QStringLiteral("Begin!")));
+    QVERIFY(IsRed(model->data(en, Qt::ForegroundRole)));
+    QCOMPARE(model->data(en, Qt::ToolTipRole).toString(), QStringLiteral("не помещается: 6 / 5"));
+    QVERIFY(!model->data(model->index(1, enColumn), Qt::ForegroundRole).isValid());
+    w.window->editor->Undo();
+    QVERIFY(!model->data(en, Qt::ForegroundRole).isValid());
+    w.window->editor->Redo();
+    QVERIFY(IsRed(model->data(en, Qt::ForegroundRole)));
+    w.window->editor->Undo();
+    w.window->editor->Undo();
+    QVERIFY(EditCell(w.window->stringsTable, 0, enColumn, QStringLiteral("Begin!")));
+    QVERIFY(!model->data(en, Qt::ForegroundRole).isValid());
+}
+
+// The panel of a check that ran follows a limit set or undone.
+void TestLimitsWindow::problemsPanelListsTextsOverTheirLimit()
+{
+    SMenuWindow w;
+    QTest::keyClick(w.window.get(), Qt::Key_F7);
+    auto lengthProblems = [&w] {
+        QStringList found;
+        for (const SProblem& problem : w.window->problemsDock->Model()->Problems())
+            if (problem.kind == EProblemKind::LengthLimit)
+                found << problem.language + QStringLiteral(": ") + problem.message;
+        return found;
+    };
+    QVERIFY(lengthProblems().isEmpty());
+    LimitRow(w, 0, 5);
+    QCOMPARE(lengthProblems(), QStringList{QStringLiteral("ru: текст не помещается: 6 / 5")});
+    w.window->editor->Undo();
+    QVERIFY(lengthProblems().isEmpty());
 }
 
 QTEST_MAIN(TestLimitsWindow)

@@ -13,6 +13,7 @@
 #include "GroupTree.h"
 #include "GroupDropTarget.h"
 #include "ItemData.h"
+#include "LimitMarks.h"
 #include "OpenEditor.h"
 #include "OpenFindings.h"
 #include "ProblemsDock.h"
@@ -60,7 +61,12 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     rowSizer = new CRowSizer(stringsTable);
     new CColumnWidths(stringsTable);
     new CColumnSort(stringsTable, stringsModel);
-    stringsTable->setItemDelegate(new CTextDelegate(stringsTable));
+    auto* delegate = new CTextDelegate(stringsTable);
+    stringsTable->setItemDelegate(delegate);
+    auto* limitMarks = new CLimitMarks(*editor, this);
+    delegate->ShowLimits(limitMarks);
+    stringsModel->SetLimitMarks(limitMarks);
+    connect(limitMarks, &CLimitMarks::marksChanged, stringsModel, &CStringTableModel::RefreshAll);
     editorPane = new CEditorPane(stringsTable);
     editorPane->FollowLimits(editor);
     editorPane->FollowPlurals(editor);

@@ -204,7 +204,7 @@ void CProblemsDock::Follow(const CProjectEditor& editor)
     connect(&editor, &CProjectEditor::groupNamesChanged, this, &CProblemsDock::GroupsChanged);
     connect(&editor, &CProjectEditor::groupRemoved, this, [this](SGroup* group) { GroupRemoved(group); });
     for (auto signal : {&CProjectEditor::languagesChanged, &CProjectEditor::textsChanged,
-                        &CProjectEditor::projectReplaced})
+                        &CProjectEditor::limitsChanged, &CProjectEditor::projectReplaced})
         connect(&editor, signal, this, &CProblemsDock::ProjectChanged);
 }
 

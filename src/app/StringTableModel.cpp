@@ -3,6 +3,7 @@
 #include "CDataStorage.h"
 #include "ProjectEditor.h"
 #include "CellProblems.h"
+#include "LimitMarks.h"
 #include "GroupDropTarget.h"
 #include "ItemData.h"
 #include "PluralMark.h"
@@ -253,6 +254,21 @@ void CStringTableModel::SetCellProblems(const CCellProblems* problems)
     cellProblems = problems;
 }
 
+void CStringTableModel::SetLimitMarks(CLimitMarks* marks)
+{
+    limitMarks = marks;
+}
+
+QString CStringTableModel::LimitMark(const SStringRow& row, int column) const
+{
+    SLengthVerdict verdict;
+    if (!limitMarks || FieldOf(column) != Field::Text
+        || !limitMarks->Over(row.group, row.element, LanguageOf(column), &verdict))
+        return QString();
+    return QStringLiteral("не помещается: ")
+           + LengthVerdictText(*LengthLimitOf(row.group, row.element), verdict);
+}
+
 void CStringTableModel::RefreshElement(const SElement* element)
 {
     if (!element) {
@@ -341,6 +357,27 @@ QString CStringTableModel::CellText(const SStringRow& row, int column) const
     return QString();
 }
 
+// The whole text where the table shows it folded into one line (a plural
+// string's forms), after what is wrong with it.
+QVariant CStringTableModel::CellTip(const SStringRow& row, int column) const
+{
+    QString text = CellText(row, column);
+    const bool plural = FieldOf(column) == Field::Text && IsPlural(row.element);
+    if (plural)
+        text = PluralFormsTip(row.element, LanguageOf(column));
+    QStringList parts;
+    const QString over = LimitMark(row, column);
+    const QVariant problems = ProblemMark(row, column, Qt::ToolTipRole);
+    // The check names the same excess once it ran.
+    if (!over.isEmpty() && !problems.toString().contains(QStringLiteral("не помещается")))
+        parts << over;
+    if (problems.isValid())
+        parts << problems.toString();
+    if (plural || OneLine(text) != text)
+        parts << text;
+    return parts.isEmpty() ? QVariant() : QVariant(parts.join(QStringLiteral("\n\n")));
+}
+
 QVariant CStringTableModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -351,20 +388,14 @@ QVariant CStringTableModel::data(const QModelIndex& index, int role) const
         return OneLine(CellText(row, index.column()));
     case Qt::EditRole:
         return CellText(row, index.column());
-    case Qt::ToolTipRole: {
-        // The whole text where the table shows it folded into one line.
-        QString text = CellText(row, index.column());
-        const QVariant problems = ProblemMark(row, index.column(), role);
-        if (FieldOf(index.column()) == Field::Text && IsPlural(row.element))
-            text = PluralFormsTip(row.element, LanguageOf(index.column()));
-        else if (OneLine(text) == text)
-            return problems;
-        return problems.isValid() ? QVariant(problems.toString() + QStringLiteral("\n\n") + text) : QVariant(text);
-    }
+    case Qt::ToolTipRole:
+        return CellTip(row, index.column());
     case Qt::DecorationRole:
         if (FieldOf(index.column()) == Field::Text && IsPlural(row.element))
             return PluralMarkIcon();
         return QVariant();
+    case Qt::ForegroundRole:
+        return LimitMark(row, index.column()).isEmpty() ? QVariant() : QVariant(QBrush(QColor(0xc0, 0, 0)));
     case Qt::BackgroundRole:
     {
         const QVariant problem = ProblemMark(row, index.column(), role);

@@ -5,6 +5,7 @@
 #include <QVector>
 
 class CCellProblems;
+class CLimitMarks;
 class CDataStorage;
 class CProjectEditor;
 struct SEditCell;
@@ -61,6 +62,9 @@ public:
     // Cells with a problem of the last check are marked and name it in their
     // tooltip; `problems` outlives the model.
     void SetCellProblems(const CCellProblems* problems);
+    // Texts over their length limit are drawn red and say by how much in
+    // their tooltip; `marks` outlives the model.
+    void SetLimitMarks(CLimitMarks* marks);
     // The problems of `element`'s cells changed; null: of every cell.
     void RefreshElement(const SElement* element);
 
@@ -101,6 +105,8 @@ private:
     void onStringsInserted(const QVector<QPair<SGroup*, SElement*>>& strings);
 
     QVariant ProblemMark(const SStringRow& row, int column, int role) const;
+    QString LimitMark(const SStringRow& row, int column) const; // empty: within its limit
+    QVariant CellTip(const SStringRow& row, int column) const;
     QVector<SStringRow> Ordered(QVector<SStringRow> order) const;
     void Reorder(const QVector<SStringRow>& order);
 
@@ -108,6 +114,7 @@ private:
     CProjectEditor* editor;
     SGroup* shownGroup = nullptr;   // whose strings the rows are, in its order
     const CCellProblems* cellProblems = nullptr;
+    CLimitMarks* limitMarks = nullptr;
     QStringList languages;
     QVector<SStringRow> rows;
     QVector<SStringRow> given;   // in the order of ShowRows and AppendRow

@@ -1,5 +1,7 @@
 #include "TextDelegate.h"
 
+#include "CellLimitBadge.h"
+#include "ItemData.h"
 #include "StringTableModel.h"
 #include "TextEdit.h"
 
@@ -126,7 +128,8 @@ void CTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const int height = Layout(layout, item, index, area.width());
     const bool selected = option.state & QStyle::State_Selected;
     painter->save();
-    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    // The item's palette carries the model's foreground (a text over its limit).
+    painter->setPen(item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setClipRect(area);
     const int top = area.top() + std::max(0, (area.height() - height) / 2);
     layout.draw(painter, QPointF(area.left(), top));
@@ -151,6 +154,13 @@ QWidget* CTextDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     if (!IsMultiLineField(index))
         return QStyledItemDelegate::createEditor(parent, option, index);
     auto* editor = new CTextEdit(parent);
+    const auto* model = qobject_cast<const CStringTableModel*>(index.model());
+    const SLengthLimit* limit =
+        limitMarks && model && model->FieldOf(index.column()) == CStringTableModel::Field::Text
+            ? LengthLimitOf(GroupOf(index.data(CStringTableModel::GroupRole)), ElementOf(index.data(Qt::UserRole)))
+            : nullptr;
+    if (limit)
+        new CCellLimitBadge(editor, *limit, *limitMarks);
     connect(editor, &CTextEdit::confirmed, this, [this, editor] {
         emit const_cast<CTextDelegate*>(this)->commitData(editor);
         emit const_cast<CTextDelegate*>(this)->closeEditor(editor, QAbstractItemDelegate::NoHint);

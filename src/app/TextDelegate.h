@@ -2,6 +2,7 @@
 
 #include <QStyledItemDelegate>
 
+class CLimitMarks;
 class QTextLayout;
 
 // The string table's cells: what the eye misses in a text (line breaks, tabs,
@@ -14,6 +15,10 @@ class CTextDelegate : public QStyledItemDelegate
 
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // A text's cell editor shows how it stands against its length limit
+    // while the user types; `marks` outlives the delegate.
+    void ShowLimits(CLimitMarks* marks) { limitMarks = marks; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -29,6 +34,8 @@ private:
     // Lays the text out in `width` and returns its height.
     int Layout(QTextLayout& layout, const QStyleOptionViewItem& option, const QModelIndex& index,
                int width) const;
+
+    CLimitMarks* limitMarks = nullptr;
 };
 
 // The text as the table shows it: each mark in place of (or before) what it marks,
