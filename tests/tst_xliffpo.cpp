@@ -121,21 +121,6 @@ QStringList Assembled(const QString& path, const QString& code, QStringList* ski
     return texts;
 }
 
-// ru the reference; en in every state: "new" untranslated, "load" needing
-// review since its source changed, "save" translated, "quit" approved.
-void BuildStates(CDataStorage& store)
-{
-    store.languages = QStringList{"ru", "en"};
-    store.rootGroup = new SGroup;
-    store.rootGroup->name = "Игра";
-    AddString(store, store.rootGroup, "new", QString(), {{"ru", "Новая игра"}});
-    SElement* load = AddString(store, store.rootGroup, "load", QString(), {{"ru", "Загрузить"}, {"en", "Load game"}});
-    store.SetTextExtra(load, "en", STextExtra(ETextState::NeedsReview, QString("Загрузить игру")));
-    AddString(store, store.rootGroup, "save", QString(), {{"ru", "Сохранить"}, {"en", "Save"}});
-    SElement* quit = AddString(store, store.rootGroup, "quit", QString(), {{"ru", "Выход"}, {"en", "Quit"}});
-    store.SetTextExtra(quit, "en", STextExtra(ETextState::Approved));
-}
-
 // Each unit's state as Translate Toolkit reads it: "key: untranslated",
 // "fuzzy" (with " from " the previous source PO names), "translated" or
 // "signed-off" (an XLIFF unit it takes as final).
@@ -458,7 +443,7 @@ void TestXliffPo::translateToolkitReadsStates()
     if (Run("/usr/bin/python3", {"-c", "import translate.storage.xliff"}).exitCode != 0)
         QSKIP("Translate Toolkit is not installed (Debian: translate-toolkit)");
     CDataStorage store;
-    BuildStates(store);
+    BuildStatesProject(store);
     const QString path = dir.filePath("states." + Format(format).extension);
     SFileError error;
     QVERIFY2(Format(format).write(store, path, "en", &error), qPrintable(error.ToText()));
@@ -474,7 +459,7 @@ void TestXliffPo::xliffStatesThroughXliff2po()
     if (QStandardPaths::findExecutable("xliff2po").isEmpty() || QStandardPaths::findExecutable("msgfmt").isEmpty())
         QSKIP("Translate Toolkit or gettext is not installed (Debian: translate-toolkit, gettext)");
     CDataStorage store;
-    BuildStates(store);
+    BuildStatesProject(store);
     const QString xliff = dir.filePath("states-en.xlf");
     SFileError error;
     QVERIFY2(Format("xliff").write(store, xliff, "en", &error), qPrintable(error.ToText()));
@@ -500,7 +485,7 @@ void TestXliffPo::statesComeBack()
 {
     QFETCH(QString, format);
     CDataStorage store;
-    BuildStates(store);
+    BuildStatesProject(store);
     const QString before = DescribeProject(store);
     const QString path = dir.filePath("back." + Format(format).extension);
     SFileError error;
@@ -522,7 +507,7 @@ void TestXliffPo::poThroughMsgmergeWithANewTemplate()
     if (QStandardPaths::findExecutable("msgmerge").isEmpty())
         QSKIP("gettext's tools are not installed (Debian: gettext)");
     CDataStorage store;
-    BuildStates(store);
+    BuildStatesProject(store);
     const QString po = dir.filePath("old-en.po");
     SFileError error;
     QVERIFY2(Format("po").write(store, po, "en", &error), qPrintable(error.ToText()));

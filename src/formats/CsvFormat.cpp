@@ -8,6 +8,7 @@
 #include "Progress.h"
 #include "SheetGrid.h"
 #include "SheetLayout.h"
+#include "SheetStates.h"
 #include "Utf8Check.h"
 
 #include <QFile>
@@ -69,14 +70,15 @@ bool WriteCsv(const CDataStorage& store, const QString& path, SFileError* error)
     if (!file.Open(path, error))
         return false;
     QIODevice* device = file.Device();
-    const int width = 2 + store.languages.size();
+    const QStringList states = StateColumnLanguages(store);
+    const int width = 2 + store.languages.size() + states.size();
     QByteArray out(kBom);
     AppendRecord(out, QStringList{kWorkbookMarker}, width);
-    AppendRecord(out, HeaderCells(store.languages), width);
+    AppendRecord(out, HeaderCells(store.languages, states), width);
     const std::vector<SSheetRow> rows = SheetRows(store.rootGroup);
     for (size_t i = 0; i < rows.size(); ++i) {
         const SSheetRow& row = rows[i];
-        AppendRecord(out, row.element ? StringCells(*row.element, store.languages) : QStringList{row.group->name},
+        AppendRecord(out, row.element ? StringCells(*row.element, store.languages, states) : QStringList{row.group->name},
                      width);
         if (out.size() >= (1 << 20)) {
             device->write(out);

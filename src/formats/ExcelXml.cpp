@@ -5,6 +5,7 @@
 #include "GroupWalk.h"
 #include "RefusedCharacter.h"
 #include "SheetLayout.h"
+#include "SheetStates.h"
 #include "XmlWriter.h"
 
 #include <QHash>
@@ -62,7 +63,7 @@ bool Cell(CXmlWriter& out, const QString& text, bool lineFeedsAsReferences = fal
     return CellData(out, text, lineFeedsAsReferences);
 }
 
-bool WriteHeaderRows(CXmlWriter& out, const QStringList& languages, SFileError* error)
+bool WriteHeaderRows(CXmlWriter& out, const QStringList& languages, const QStringList& states, SFileError* error)
 {
     out.StartElement(QLatin1String("Row"));
     Cell(out, kWorkbookMarker);
@@ -73,6 +74,8 @@ bool WriteHeaderRows(CXmlWriter& out, const QStringList& languages, SFileError* 
     for (const QString& code : languages)
         if (!Cell(out, code))
             return RefuseLanguageCodeCharacter(error, code, out.InvalidCharacter());
+    for (const QString& code : states)
+        Cell(out, StateHeader(code));
     out.EndElement();
     return true;
 }
@@ -96,10 +99,10 @@ SGroup* GroupOfRow(SGroup* root, const QVector<SExcelRow>& rows, int row)
 // group below a child of the root stands: its cell carries a note (a cell
 // comment, which spreadsheet programs keep) with its depth, for the project
 // made of the workbook, and its parent's name, for the translator.
-bool WriteGroupRow(CXmlWriter& out, const SExcelRow& row, int languageCount)
+bool WriteGroupRow(CXmlWriter& out, const SExcelRow& row, int textColumns)
 {
     out.StartElement(QLatin1String("Cell"));
-    out.Attribute(QLatin1String("ss:MergeAcross"), QString::number(languageCount + 2));
+    out.Attribute(QLatin1String("ss:MergeAcross"), QString::number(textColumns + 2));
     out.Attribute(QLatin1String("ss:StyleID"), QStringLiteral("1"));
     out.StartElement(QLatin1String("Data"));
     out.Attribute(QLatin1String("ss:Type"), QStringLiteral("String"));
@@ -129,8 +132,8 @@ using MissingTexts = QVector<SMissingText>;
 
 // Line feeds of translations become "&#10;" in the cell; identifiers and
 // comments keep theirs raw, which reads back the same.
-bool WriteStringRow(CXmlWriter& out, SElement* element, const QStringList& languages, MissingTexts* missing,
-                    QString* failedField)
+bool WriteStringRow(CXmlWriter& out, SElement* element, const QStringList& languages, const QStringList& states,
+                    MissingTexts* missing, QString* failedField)
 {
     if (!Cell(out, element->key))
         return *failedField = QStringLiteral("key"), false;
@@ -144,24 +147,28 @@ bool WriteStringRow(CXmlWriter& out, SElement* element, const QStringList& langu
         if (!Cell(out, found == texts.cend() ? QString() : found.value(), true))
             return *failedField = languages[i], false;
     }
+    for (const QString& code : states)
+        Cell(out, StateCell(*element, code));
     return true;
 }
 
 // One row below the header; false with `field` set (on string rows) when a
 // text holds a character XML cannot carry.
-bool WriteRow(CXmlWriter& out, const CDataStorage& store, int i, MissingTexts* missing, QString* field)
+bool WriteRow(CXmlWriter& out, const CDataStorage& store, const QStringList& states, int i, MissingTexts* missing,
+              QString* field)
 {
     const SExcelRow& row = store.excelRows[i];
     out.StartElement(QLatin1String("Row"));
-    const bool ok = row.isGroup ? WriteGroupRow(out, row, store.languages.size())
-                                : WriteStringRow(out, row.element, store.languages, missing, field);
+    const bool ok = row.isGroup ? WriteGroupRow(out, row, store.languages.size() + states.size())
+                                : WriteStringRow(out, row.element, store.languages, states, missing, field);
     out.EndElement();
     return ok;
 }
 
 // The rows are many and independent: they are built on worker threads, which
 // only read the project (and list the texts it lacks), and written in order.
-bool WriteRows(CXmlWriter& out, const CDataStorage& store, MissingTexts* missing, SFileError* error)
+bool WriteRows(CXmlWriter& out, const CDataStorage& store, const QStringList& states, MissingTexts* missing,
+               SFileError* error)
 {
     const QVector<SExcelRow>& rows = store.excelRows;
     std::mutex listing;
@@ -169,7 +176,7 @@ bool WriteRows(CXmlWriter& out, const CDataStorage& store, MissingTexts* missing
         QString field;
         MissingTexts found;
         for (int i = begin; i < end; ++i)
-            if (!WriteRow(piece, store, i, &found, &field))
+            if (!WriteRow(piece, store, states, i, &found, &field))
                 return i;
         const std::lock_guard<std::mutex> lock(listing);
         *missing += found;
@@ -182,7 +189,7 @@ bool WriteRows(CXmlWriter& out, const CDataStorage& store, MissingTexts* missing
     CXmlWriter& again = scratch.Writer();
     QString field;
     MissingTexts ignored;
-    WriteRow(again, store, failed, &ignored, &field);
+    WriteRow(again, store, states, failed, &ignored, &field);
     SGroup* group = GroupOfRow(store.rootGroup, rows, failed);
     if (rows[failed].isGroup)
         return RefuseGroupNameCharacter(error, group, again.InvalidCharacter());
@@ -221,7 +228,8 @@ bool WriteWorksheet(CXmlWriter& out, const CDataStorage& store, MissingTexts* mi
     if (!out.Attribute(QLatin1String("ss:Name"), SheetName(rootName)))
         return RefuseGroupNameCharacter(error, store.rootGroup, out.InvalidCharacter());
     out.StartElement(QLatin1String("Table"));
-    if (!WriteHeaderRows(out, store.languages, error) || !WriteRows(out, store, missing, error))
+    const QStringList states = StateColumnLanguages(store);
+    if (!WriteHeaderRows(out, store.languages, states, error) || !WriteRows(out, store, states, missing, error))
         return false;
     out.EndElement();
     WriteWorksheetOptions(out);

@@ -7,6 +7,7 @@
 #include "ImportXml.h"
 #include "NulCharacter.h"
 #include "SheetLayout.h"
+#include "SheetStates.h"
 #include "TranslationImport.h"
 
 #include <QString>
@@ -124,25 +125,27 @@ void ForEachCell(pugi::xml_node row, Visit&& visit)
 }
 
 void ReadHeaderRow(pugi::xml_node row, const CImportSource& source, CImportSink& out,
-                   std::vector<int>& slotOfColumn)
+                   std::vector<int>& slotOfColumn, CSheetStates& states)
 {
     std::string text;
     ForEachCell(row, [&](long long column, pugi::xml_node cell) {
         if (column >= maxColumn)
             return false;
-        if (column < 2 || !CellText(cell, source, text))
+        if (column < 2 || !CellText(cell, source, text) || states.HeaderCell(column, text))
             return true;
         const int slot = out.AddCode(text.c_str(), QStringLiteral("столбец %1").arg(column + 1));
+        states.LanguageColumn(text, slot);
         if (slot >= 0) {
             slotOfColumn.resize(size_t(column) + 1, -1);
             slotOfColumn[size_t(column)] = slot;
         }
         return true;
     });
+    states.HeaderDone();
 }
 
-void ReadStringRow(pugi::xml_node row, const CImportSource& source, CImportSink& out,
-                   const std::vector<int>& slotOfColumn, std::string& text)
+void ReadStringRow(pugi::xml_node row, long long position, const CImportSource& source, CImportSink& out,
+                   const std::vector<int>& slotOfColumn, CSheetStates& states, std::string& text)
 {
     bool started = false;
     ForEachCell(row, [&](long long column, pugi::xml_node cell) {
@@ -165,13 +168,16 @@ void ReadStringRow(pugi::xml_node row, const CImportSource& source, CImportSink&
         }
         if (column == 1 && CellText(cell, source, text) && !text.empty())
             out.SetComment(text.data(), text.size());
-        if (column >= static_cast<long long>(slotOfColumn.size()))
-            return false;
-        const int slot = slotOfColumn[size_t(column)];
-        if (slot >= 0 && CellText(cell, source, text))
+        const int slot = column < static_cast<long long>(slotOfColumn.size()) ? slotOfColumn[size_t(column)] : -1;
+        if (column < 2 || !CellText(cell, source, text))
+            return true;
+        if (slot >= 0)
             out.SetText(slot, text.data(), text.size());
+        else
+            states.Cell(position, column, text);
         return true;
     });
+    states.RowDone();
 }
 
 // Each row is dropped from the document once read, so that the memory of the
@@ -180,17 +186,20 @@ void ReadWorkbook(pugi::xml_node root, const CImportSource& source, CImportSink&
 {
     pugi::xml_node table = FirstChild(FirstChild(root, "Worksheet"), "Table");
     std::vector<int> slotOfColumn;
+    CSheetStates states(out, [](long long row, long long column) {
+        return QStringLiteral("строка %1, столбец %2").arg(row + 1).arg(column + 1);
+    });
     std::string text;
     long long position = 0; // 0-based: the marker row, the header row, then strings
     for (pugi::xml_node row = FirstChild(table, "Row"); row;) {
         const pugi::xml_node next = NextSibling(row, "Row");
         position = NextPosition(row, position);
         if (position == 1) {
-            ReadHeaderRow(row, source, out, slotOfColumn);
+            ReadHeaderRow(row, source, out, slotOfColumn, states);
         } else if (position >= 2) {
             if (slotOfColumn.empty())
                 break;
-            ReadStringRow(row, source, out, slotOfColumn, text);
+            ReadStringRow(row, position, source, out, slotOfColumn, states, text);
         }
         RemoveChild(table, row);
         row = next;

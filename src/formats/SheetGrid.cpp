@@ -17,6 +17,7 @@ constexpr long long kMaxColumn = 1 << 16;
 
 CSheetGrid::CSheetGrid(CImportSink& sink, std::function<QString(long long, long long)> where)
     : sink(sink)
+    , states(sink, where)
     , where(std::move(where))
 {
 }
@@ -136,12 +137,16 @@ void CSheetGrid::ReadHeader(const std::vector<SGridCell>& cells)
             continue;
         if (cell.column >= kMaxColumn)
             break;
+        if (states.HeaderCell(cell.column, cell.text))
+            continue;
         const int slot = sink.AddCode(cell.text.c_str(), where(1, cell.column));
+        states.LanguageColumn(cell.text, slot);
         if (slot < 0)
             continue;
         slotOfColumn.resize(size_t(cell.column) + 1, -1);
         slotOfColumn[size_t(cell.column)] = slot;
     }
+    states.HeaderDone();
 }
 
 int CSheetGrid::SlotOf(long long column) const
@@ -192,6 +197,7 @@ void CSheetGrid::ReadString(long long row, const std::vector<SGridCell>& cells)
     for (size_t i = 0; i < cells.size(); ++i) {
         if (&cells[i] == &key)
             continue;
+        states.Cell(row, cells[i].column, cells[i].text);
         const int slot = SlotOf(cells[i].column);
         if (slot < 0)
             continue;
@@ -203,6 +209,7 @@ void CSheetGrid::ReadString(long long row, const std::vector<SGridCell>& cells)
         else if (!cells[i].text.empty())
             sink.SetText(slot, cells[i].text.data(), cells[i].text.size());
     }
+    states.RowDone();
 }
 
 QString ColumnLetters(long long column)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SheetStates.h"
+
 #include <QString>
 
 #include <functional>
@@ -56,6 +58,7 @@ private:
     int SlotOf(long long column) const;
 
     CImportSink& sink;
+    CSheetStates states;
     std::function<QString(long long, long long)> where;
     std::vector<int> slotOfColumn; // -1: no language
     bool finished = false;

@@ -2,6 +2,7 @@
 
 #include "GroupWalk.h"
 #include "SElement.h"
+#include "SheetStates.h"
 #include "SGroup.h"
 
 const QLatin1String kWorkbookMarker("AUTO GENERATED FROM ZEM STRINGS EDITOR. DO NOT DELETE THIS LINE!");
@@ -52,16 +53,21 @@ std::vector<SSheetRow> SheetRows(const SGroup* root)
     return rows;
 }
 
-QStringList HeaderCells(const QStringList& languages)
+QStringList HeaderCells(const QStringList& languages, const QStringList& states)
 {
-    return QStringList{QStringLiteral("Key"), QStringLiteral("Comment")} + languages;
+    QStringList cells = QStringList{QStringLiteral("Key"), QStringLiteral("Comment")} + languages;
+    for (const QString& code : states)
+        cells << StateHeader(code);
+    return cells;
 }
 
-QStringList StringCells(const SElement& element, const QStringList& languages)
+QStringList StringCells(const SElement& element, const QStringList& languages, const QStringList& states)
 {
     QStringList cells{element.key, element.comment};
     for (const QString& code : languages)
         cells << element.texts.value(code);
+    for (const QString& code : states)
+        cells << StateCell(element, code);
     return cells;
 }
 

@@ -29,11 +29,13 @@ struct SSheetRow
 
 // The rows below the header in the order every writer walks the tree.
 std::vector<SSheetRow> SheetRows(const SGroup* root);
-// The header row's cells.
-QStringList HeaderCells(const QStringList& languages);
+// The header row's cells; `states`: the languages with a state column
+// after the texts (SheetStates.h).
+QStringList HeaderCells(const QStringList& languages, const QStringList& states = QStringList());
 // The cells of a string row: identifier, comment and a text per language,
-// empty where the string holds none.
-QStringList StringCells(const SElement& element, const QStringList& languages);
+// empty where the string holds none, then the state of each of `states`.
+QStringList StringCells(const SElement& element, const QStringList& languages,
+                        const QStringList& states = QStringList());
 
 // The note on a group row of a group below a child of the root (`depth` 2
 // and more), which the Excel XML workbook carries as the group cell's

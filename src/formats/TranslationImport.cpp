@@ -213,12 +213,19 @@ struct SReadContent : CImportSink
                               quint32(ETextState::Translated)});
     }
 
-    // Of the text just given in that slot, within the current row.
+    // Of the current row's text in that slot: a workbook gives its states
+    // after all the row's texts. A row has few texts.
     void SetState(int slot, ETextState state, const char* previousSource, size_t size) override
     {
-        if (keys.empty() || texts.empty() || texts.back().slot != quint32(slot) || texts.size() <= firstText.back())
+        if (keys.empty())
             return;
-        texts.back().state = quint32(state);
+        SText* text = nullptr;
+        for (size_t i = texts.size(); i > firstText.back() && !text; --i)
+            if (texts[i - 1].slot == quint32(slot))
+                text = &texts[i - 1];
+        if (!text)
+            return;
+        text->state = quint32(state);
         if (previousSource && size <= size_t(std::numeric_limits<int>::max()))
             previousSources.push_back(
                 SPrevious{keys.size() - 1, slot, SSpan{textBytes.Add(previousSource, size), quint32(size)}});

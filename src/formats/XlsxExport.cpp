@@ -10,6 +10,7 @@
 #include "OutputFile.h"
 #include "RefusedCharacter.h"
 #include "SheetLayout.h"
+#include "SheetStates.h"
 #include "XlsxSheet.h"
 
 #include <QFile>
@@ -39,12 +40,12 @@ std::vector<double> ColumnWidths(const std::vector<int>& longest)
 
 // What a sheet cannot hold as a whole: more rows or columns than it has, a
 // language code XML cannot carry.
-bool CheckSheet(const CDataStorage& store, size_t rows, SFileError* error)
+bool CheckSheet(const CDataStorage& store, size_t rows, int columns, SFileError* error)
 {
-    if (2 + store.languages.size() > kMaxColumns)
+    if (columns > kMaxColumns)
         return Fail(error, QString(),
-                    QStringLiteral("в листе .xlsx не больше %1 столбцов, а языков в проекте %2")
-                        .arg(kMaxColumns).arg(store.languages.size()));
+                    QStringLiteral("в листе .xlsx не больше %1 столбцов, а языков в проекте %2 (столбцов %3)")
+                        .arg(kMaxColumns).arg(store.languages.size()).arg(columns));
     if (2 + static_cast<long long>(rows) > kMaxRows)
         return Fail(error, QString(),
                     QStringLiteral("в листе .xlsx не больше %1 строк, а групп и строк в проекте %2")
@@ -63,7 +64,7 @@ bool Refuse(const CDataStorage& store, const SSheetRow& row, const SXlsxRefusal&
         return RefuseGroupNameCharacter(error, row.group, refusal.character);
     const QString field = refusal.column == 0 ? QStringLiteral("key")
         : refusal.column == 1                 ? QStringLiteral("comment")
-                                              : store.languages[refusal.column - 2];
+                                              : store.languages.value(refusal.column - 2);
     if (!refusal.tooLong)
         return RefuseCharacter(error, row.group, row.element, field, refusal.character);
     return Fail(error, QString(),
@@ -169,7 +170,9 @@ bool WriteXlsx(const CDataStorage& store, const QString& path, SFileError* error
             error->file = path;
         return checked;
     };
-    if (!refuse(CheckSheet(store, rows.size(), error)))
+    const QStringList states = StateColumnLanguages(store);
+    const QStringList header = HeaderCells(store.languages, states);
+    if (!refuse(CheckSheet(store, rows.size(), header.size(), error)))
         return false;
     QTemporaryFile package;
     QTemporaryFile scratch;
@@ -181,7 +184,6 @@ bool WriteXlsx(const CDataStorage& store, const QString& path, SFileError* error
     if (!book.Open())
         return Fail(error, path, QStringLiteral("не удалось начать книгу .xlsx"));
     // Rows 0 and 1 are the marker and the header; the project's rows follow.
-    const QStringList header = HeaderCells(store.languages);
     const CXlsxSheetData cells(
         rows.size() + 2, header.size(), 2,
         [&](size_t row, bool* group) {
@@ -189,7 +191,7 @@ bool WriteXlsx(const CDataStorage& store, const QString& path, SFileError* error
                 return row == 0 ? QStringList{kWorkbookMarker} : header;
             const SSheetRow& sheetRow = rows[row - 2];
             *group = sheetRow.element == nullptr;
-            return *group ? QStringList{sheetRow.group->name} : StringCells(*sheetRow.element, store.languages);
+            return *group ? QStringList{sheetRow.group->name} : StringCells(*sheetRow.element, store.languages, states);
         },
         book.Styles(), kMaxCellText);
     // An empty reason: the user stopped the export.

@@ -98,3 +98,35 @@ SElement* AddString(CDataStorage& store, SGroup* group, const QString& key, cons
     store.allElements.append(element);
     return element;
 }
+
+void BuildStatesProject(CDataStorage& store)
+{
+    const QString ru = QStringLiteral("ru");
+    const QString en = QStringLiteral("en");
+    store.languages = QStringList{ru, en};
+    store.rootGroup = new SGroup;
+    store.rootGroup->name = QStringLiteral("Игра");
+    AddString(store, store.rootGroup, QStringLiteral("new"), QString(), {{ru, QStringLiteral("Новая игра")}});
+    SElement* load = AddString(store, store.rootGroup, QStringLiteral("load"), QString(),
+                               {{ru, QStringLiteral("Загрузить")}, {en, QStringLiteral("Load game")}});
+    store.SetTextExtra(load, en, STextExtra(ETextState::NeedsReview, QStringLiteral("Загрузить игру")));
+    AddString(store, store.rootGroup, QStringLiteral("save"), QString(),
+              {{ru, QStringLiteral("Сохранить")}, {en, QStringLiteral("Save")}});
+    SElement* quit = AddString(store, store.rootGroup, QStringLiteral("quit"), QString(),
+                               {{ru, QStringLiteral("Выход")}, {en, QStringLiteral("Quit")}});
+    store.SetTextExtra(quit, en, STextExtra(ETextState::Approved));
+}
+
+QString StatesOf(const CDataStorage& store, const QString& language)
+{
+    QStringList states;
+    WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
+        for (const SElement* element : qAsConst(group->elements)) {
+            const STextExtra* extra = TextExtraOf(element, language);
+            states << element->key + QStringLiteral(": ")
+                    + QLatin1String(TextStateKey(TextStateOf(element, language)))
+                    + (extra && extra->oldSource ? QStringLiteral(" from ") + Quote(*extra->oldSource) : QString());
+        }
+    });
+    return states.join(QStringLiteral(", "));
+}

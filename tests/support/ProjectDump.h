@@ -18,3 +18,9 @@ SGroup* AddGroup(SGroup* parent, const QString& name);
 SElement* AddString(CDataStorage& store, SGroup* group, const QString& key,
                     const QString& comment = QString(),
                     std::initializer_list<std::pair<QString, QString>> texts = {});
+// ru the reference; en in every state: "new" untranslated, "load" needing
+// review since its source changed from "Загрузить игру", "save" translated,
+// "quit" approved.
+void BuildStatesProject(CDataStorage& store);
+// "new: untranslated, load: needs_review from "Загрузить игру", ..." of `language`.
+QString StatesOf(const CDataStorage& store, const QString& language);
