@@ -209,7 +209,8 @@ void TestProblemsDock::editsUpdateTheListInPlace_data()
     QTest::newRow("a fix removes its problem") << "Игра" << "score" << 3 << "Score: %d" << 3;
     QTest::newRow("a problem for another") << "Меню" << "options" << 3 << "Options</b>" << 4;
     QTest::newRow("a new problem comes in its place") << "Меню" << "start" << 3 << "Start " << 5;
-    QTest::newRow("a string without problems gets one") << "Диалоги" << "hello" << 2 << "Привет {0}" << 5;
+    // The reference edited: a placeholder the translation lacks, and the translation to review.
+    QTest::newRow("a string without problems gets two") << "Диалоги" << "hello" << 2 << "Привет {0}" << 6;
     QTest::newRow("an identifier shared makes two errors") << "Меню" << "start" << 0 << "hello" << 6;
 }
 

@@ -146,13 +146,17 @@ private:
         const auto [group, element] = AnyString();
         if (!element)
             return;
-        switch (random.bounded(3)) {
+        switch (random.bounded(4)) {
         case 0:
             history.EditCell(group, element, EStringField::Key, QString(),
                                  random.bounded(8) ? QStringLiteral("k%1").arg(random.bounded(80)) : QString());
             break;
         case 1:
             history.EditCell(group, element, EStringField::Comment, QString(), RandomText(random));
+            break;
+        case 2:
+            history.SetTextState(group, element, AnyCode(),
+                                 random.bounded(2) ? ETextState::Approved : ETextState::Translated);
             break;
         default:
             history.EditCell(group, element, EStringField::Text, AnyCode(), RandomText(random));
@@ -276,6 +280,8 @@ private slots:
     void undoAllRedoAll();
     void importHoldsOnlyChangedTexts();
     void shownEmptyTextsAreOneStep();
+    void stateRules_data();
+    void stateRules();
 };
 
 void TestUndo::undoAllRedoAll_data()
@@ -388,6 +394,101 @@ void TestUndo::shownEmptyTextsAreOneStep()
     history.Redo();
     QCOMPARE(store.languages, (QStringList{QStringLiteral("ru"), QStringLiteral("de")}));
     QVERIFY(plain->texts.contains(QStringLiteral("de")));
+}
+
+namespace {
+
+// "en=review(Start) de=approved fr=untranslated": the state of each
+// translation of a string, with the old reference of one in review.
+QString StatesOf(const SElement* element, const QStringList& languages)
+{
+    QStringList parts;
+    for (const QString& code : languages.mid(1)) {
+        const STextExtra* extra = TextExtraOf(element, code);
+        QString part = code + QLatin1Char('=') + QLatin1String(TextStateKey(TextStateOf(element, code)));
+        if (extra && extra->oldSource)
+            part += QLatin1Char('(') + *extra->oldSource + QLatin1Char(')');
+        parts << part;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+// What the user's edits and marks do to the states of a string's
+// translations, as one step each that an undo takes back exactly. The string
+// starts as "Play" / "Spielen" (approved) / "Jouer" (in review since "Go") /
+// no Spanish; `language` empty in `text` marks instead of typing.
+void TestUndo::stateRules_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("mark");   // the state marked instead of typing `text`; -1 typed, -2 imported
+    QTest::addColumn<QString>("states");
+    const int typed = -1;
+    const int translated = int(ETextState::Translated);
+    const int approved = int(ETextState::Approved);
+    const QString start = "de=approved fr=needs_review(Go) es=untranslated";
+    QTest::newRow("reference edited: every translation to review")
+        << "en" << "Play now" << typed << "de=needs_review(Play) fr=needs_review(Go) es=untranslated";
+    QTest::newRow("reference imported: every translation to review")
+        << "en" << "Play now" << -2 << "de=needs_review(Play) fr=needs_review(Go) es=untranslated";
+    QTest::newRow("reference emptied: to review as well")
+        << "en" << "" << typed << "de=needs_review(Play) fr=needs_review(Go) es=untranslated";
+    QTest::newRow("translation in review typed: translated")
+        << "fr" << "Jouer !" << typed << "de=approved fr=translated es=untranslated";
+    QTest::newRow("approved translation typed: translated")
+        << "de" << "Spiel" << typed << "de=translated fr=needs_review(Go) es=untranslated";
+    QTest::newRow("new translation typed: translated")
+        << "es" << "Jugar" << typed << "de=approved fr=needs_review(Go) es=translated";
+    QTest::newRow("translation in review emptied: untranslated, review dropped")
+        << "fr" << "" << typed << "de=approved fr=untranslated es=untranslated";
+    QTest::newRow("review marked done") << "fr" << "" << translated << "de=approved fr=translated es=untranslated";
+    QTest::newRow("review approved") << "fr" << "" << approved << "de=approved fr=approved es=untranslated";
+    QTest::newRow("approved marked translated")
+        << "de" << "" << translated << "de=translated fr=needs_review(Go) es=untranslated";
+    QTest::newRow("no text: no mark") << "es" << "" << approved << start;
+    QTest::newRow("reference: no mark") << "en" << "" << approved << start;
+    QTest::newRow("same state: no mark") << "de" << "" << approved << start;
+}
+
+void TestUndo::stateRules()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, text);
+    QFETCH(int, mark);
+    QFETCH(QString, states);
+    CDataStorage store;
+    store.languages = QStringList{"en", "de", "fr", "es"};
+    store.rootGroup = new SGroup;
+    SElement* play = AddString(store, store.rootGroup, "play", QString(),
+                               {{"en", "Play"}, {"de", "Spielen"}, {"fr", "Jouer"}, {"es", ""}});
+    store.SetTextExtra(play, "de", STextExtra(ETextState::Approved));
+    store.SetTextExtra(play, "fr", STextExtra(ETextState::NeedsReview, QStringLiteral("Go")));
+    const QString start = StatesOf(play, store.languages);
+    const QString before = DescribeProject(store);
+    const QByteArray saved = Serialized(store);
+    CProjectEditor history(store);
+    if (mark >= 0)
+        QCOMPARE(history.SetTextState(store.rootGroup, play, language, ETextState(mark)), states != start);
+    else if (mark == -2)
+        history.ImportMerged(language, {STextChange{play, store.SetText(play, language, text)}});
+    else
+        history.EditCell(store.rootGroup, play, EStringField::Text, language, text);
+    QCOMPARE(StatesOf(play, store.languages), states);
+    if (states == start) {
+        QVERIFY(!history.Stack()->canUndo());
+        return;
+    }
+    QCOMPARE(history.Stack()->count(), 1);
+    const QString after = DescribeProject(store);
+    const QByteArray afterSaved = Serialized(store);
+    history.Undo();
+    QCOMPARE(DescribeProject(store), before);
+    QCOMPARE(Serialized(store), saved);
+    history.Redo();
+    QCOMPARE(DescribeProject(store), after);
+    QCOMPARE(Serialized(store), afterSaved);
 }
 
 QTEST_MAIN(TestUndo)

@@ -19,6 +19,7 @@
 #include "ProblemsDock.h"
 #include "ProgressDialog.h"
 #include "RowSizer.h"
+#include "StateCommands.h"
 #include "StringFinder.h"
 #include "StringTableModel.h"
 #include "TableCommands.h"
@@ -97,8 +98,15 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     files = new CFileCommands(this, *editor, [this] { return modified; });
     groupTree = new CGroupTree(groupsTree, *editor, [this] { return currentGroup; }, this);
     tableCommands = new CTableCommands(this, stringsTable, stringsModel, *editor, [this] { CommitCellEdit(); });
+    stateCommands = new CStateCommands(stringsTable, stringsModel, *editor, [this] { CommitCellEdit(); }, this);
     connect(tableCommands, &CTableCommands::moved, this,
             [this](const QString& message) { statusBar()->showMessage(message, 5000); });
+    connect(stateCommands, &CStateCommands::message, this,
+            [this](const QString& message) { statusBar()->showMessage(message, 5000); });
+    connect(stateCommands, &CStateCommands::textWanted, this,
+            [this](SGroup* group, SElement* element, const QString& language) {
+                ShowCell(group, element, stringsModel->TextColumn(language));
+            });
     connect(files, &CFileCommands::replaced, this, &MainWindow::InitWidgets);
     connect(files, &CFileCommands::nameChanged, this, &MainWindow::ShowProjectName);
     StartAutosave();
@@ -240,6 +248,7 @@ void MainWindow::CreateMenus()
     connect(check, &QAction::triggered, this, &MainWindow::CheckProject);
     CreateStepActions(editMenu);
     CreateFindActions(editMenu);
+    stateCommands->AddActions(editMenu);
 
     connect(save, SIGNAL(triggered()), this, SLOT(Save()));
     connect(saveAs, SIGNAL(triggered()), this, SLOT(SaveAs()));

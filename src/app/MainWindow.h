@@ -25,6 +25,7 @@ class CEditorPane;
 class CFileCommands;
 class CGroupTree;
 class CTableCommands;
+class CStateCommands;
 class CProjectEditor;
 class CFindBar;
 class CRowSizer;
@@ -151,5 +152,6 @@ private:
     CStringFinder* finder = nullptr;
     CFileCommands* files = nullptr;
     CTableCommands* tableCommands = nullptr;
+    CStateCommands* stateCommands = nullptr;
     CGroupTree* groupTree = nullptr;
 };

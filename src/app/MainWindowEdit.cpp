@@ -106,7 +106,7 @@ void MainWindow::ShowEditPlace(const SEditPlace& place)
     if (place.field == EStringField::Comment)
         column = 1;
     else if (place.field == EStringField::Text)
-        column = qMax(0, CDataStorage::GetInstance()->languages.indexOf(place.language) + 2);
+        column = qMax(0, stringsModel->TextColumn(place.language));
     const QModelIndex cell = stringsModel->index(row, column);
     stringsTable->setCurrentIndex(cell);
     stringsTable->scrollTo(cell);

@@ -71,8 +71,7 @@ void MainWindow::JumpToUntranslated(bool forward)
         statusBar()->showMessage(QStringLiteral("Строк без перевода нет"), 5000);
         return;
     }
-    const int column = store->languages.indexOf(language) + 2;
-    ShowCell(found.group, found.element, column);
+    ShowCell(found.group, found.element, stringsModel->TextColumn(language));
 }
 
 // Shows the string in the table: in what the find bar found when it is

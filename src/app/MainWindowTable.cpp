@@ -149,6 +149,6 @@ void MainWindow::ShowProblem(const SGroup* group, const SElement* element, const
         }
         return;
     }
-    const int languageColumn = language.isEmpty() ? -1 : CDataStorage::GetInstance()->languages.indexOf(language);
-    ShowCell(shownGroup, const_cast<SElement*>(element), languageColumn < 0 ? 0 : languageColumn + 2);
+    const int languageColumn = language.isEmpty() ? -1 : stringsModel->TextColumn(language);
+    ShowCell(shownGroup, const_cast<SElement*>(element), qMax(0, languageColumn));
 }

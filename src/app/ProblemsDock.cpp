@@ -188,6 +188,8 @@ void CProblemsDock::Follow(const CProjectEditor& editor)
     connect(&editor, &CProjectEditor::cellChanged, this, [this](const SEditCell& cell) {
         RecheckString(cell.group, cell.element, cell.field == EStringField::Key);
     });
+    connect(&editor, &CProjectEditor::textStatesChanged, this,
+            [this](SGroup* group, SElement* element) { RecheckString(group, element, false); });
     connect(&editor, &CProjectEditor::stringsAboutToBeRemoved, this, [this](const SStringList& strings) {
         if (strings.size() <= stringsForgottenOneByOne)
             for (const auto& [group, element] : strings)

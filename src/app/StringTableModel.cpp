@@ -332,6 +332,12 @@ QString CStringTableModel::LanguageOf(int column) const
     return languages.value(column - fixedColumns);
 }
 
+int CStringTableModel::TextColumn(const QString& language) const
+{
+    const int position = languages.indexOf(language);
+    return position < 0 ? -1 : fixedColumns + position;
+}
+
 int CStringTableModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : rows.size();

@@ -72,6 +72,8 @@ public:
     int RowOf(const SElement* element) const;
     Field FieldOf(int column) const;
     QString LanguageOf(int column) const;
+    // The first column that shows the text of `language`; -1 when none does.
+    int TextColumn(const QString& language) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -6,7 +6,7 @@ CTextEdit::CTextEdit(QWidget* parent)
     : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
-    setToolTip(QStringLiteral("Enter — сохранить, Shift+Enter или Ctrl+Enter — перенос строки"));
+    setToolTip(QStringLiteral("Enter — сохранить, Shift+Enter — перенос строки, Ctrl+Enter — готово и дальше"));
 }
 
 void CTextEdit::SetText(const QString& text)
@@ -31,7 +31,12 @@ void CTextEdit::keyPressEvent(QKeyEvent* event)
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) {
+    // Ctrl+Enter is the window's "Готово и дальше".
+    if (event->modifiers() & Qt::ControlModifier) {
+        event->ignore();
+        return;
+    }
+    if (event->modifiers() & Qt::ShiftModifier) {
         // A plain line feed, not the soft break Shift+Enter gives by default.
         insertPlainText(QStringLiteral("\n"));
         return;

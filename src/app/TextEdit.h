@@ -3,9 +3,10 @@
 #include <QPlainTextEdit>
 
 // The multi-line field of a text or a comment, in a table cell and in the
-// editor pane alike: Enter confirms, Shift+Enter (or Ctrl+Enter) breaks the
-// line. A field the user did not change reports no change, so a text whose
-// line breaks the field would rewrite (CR LF) is never touched by looking.
+// editor pane alike: Enter confirms, Shift+Enter breaks the line, Ctrl+Enter
+// is left to the window ("Готово и дальше"). A field the user did not change
+// reports no change, so a text whose line breaks the field would rewrite
+// (CR LF) is never touched by looking.
 class CTextEdit : public QPlainTextEdit
 {
     Q_OBJECT

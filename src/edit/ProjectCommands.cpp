@@ -1,5 +1,7 @@
 #include "ProjectCommands.h"
 
+#include "TextStateRules.h"
+
 CLanguagesCommand::CLanguagesCommand(CProjectEditor& editor, const QStringList& after)
     : CEditCommand(editor, QStringLiteral("изменение списка языков"))
     , before(editor.Store().languages)
@@ -35,13 +37,37 @@ CTextsCommand::CTextsCommand(CProjectEditor& editor, const QString& text, std::v
 void CTextsCommand::redo()
 {
     Swap();
+    if (!statesWorkedOut)
+        WorkOutStates();
+    if (!states.empty())
+        editor.SwapExtras(states);
     done = true;
 }
 
 void CTextsCommand::undo()
 {
+    if (!states.empty())
+        editor.SwapExtras(states);
     Swap();
     done = false;
+}
+
+// After the first redo each change holds the text it replaced.
+void CTextsCommand::WorkOutStates()
+{
+    statesWorkedOut = true;
+    if (store.languages.isEmpty())
+        return;
+    for (const auto& [language, texts] : changes) {
+        if (language != store.languages.first())
+            continue;
+        for (const STextChange& change : texts) {
+            QSharedDataPointer<SStringExtra> after =
+                ExtraAfterEdit(store, *change.element, language, change.text.value_or(QString()));
+            if (after.constData() != change.element->extra.constData())
+                states.push_back({change.element, std::move(after)});
+        }
+    }
 }
 
 // In reverse on undo would matter only if a string were listed twice per

@@ -26,7 +26,8 @@ private:
 };
 
 // Texts of many strings, per language: only the strings that change, each
-// with the text it does not hold now (none: no text in that language).
+// with the text it does not hold now (none: no text in that language). New
+// reference texts send the strings' translations to review, as an edit does.
 class CTextsCommand : public CEditCommand
 {
 public:
@@ -40,8 +41,11 @@ public:
 
 private:
     void Swap();
+    void WorkOutStates();
 
     std::vector<SLanguageTexts> changes;
+    std::vector<CProjectEditor::SExtraChange> states;
+    bool statesWorkedOut = false;
 };
 
 // Whole values of groups and strings (the repair of unwritable characters).

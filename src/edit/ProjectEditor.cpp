@@ -76,6 +76,17 @@ void CProjectEditor::EditForm(SGroup* group, SElement* element, const QString& l
         Push(new CFormEditCommand(*this, group, element, language, category, value));
 }
 
+bool CProjectEditor::SetTextState(SGroup* group, SElement* element, const QString& language, ETextState state)
+{
+    const bool reference = !store.languages.isEmpty() && store.languages.first() == language;
+    const ETextState held = TextStateOf(element, language);
+    if (reference || held == ETextState::Untranslated || held == state
+        || (state != ETextState::Translated && state != ETextState::Approved))
+        return false;
+    Push(new CTextStateCommand(*this, group, element, language, state));
+    return true;
+}
+
 SElement* CProjectEditor::AddString(SGroup* group)
 {
     auto* command = new CAddStringCommand(*this, group);
@@ -489,6 +500,22 @@ void CProjectEditor::SwapTexts(const QString& language, std::vector<STextChange>
         }
         throw;
     }
+    emit textsChanged();
+}
+
+QSharedDataPointer<SStringExtra> CProjectEditor::PutStates(SGroup* group, SElement* element,
+                                                           QSharedDataPointer<SStringExtra> extra)
+{
+    emit textStatesAboutToChange(element);
+    std::swap(element->extra, extra);
+    emit textStatesChanged(group, element);
+    return extra;
+}
+
+void CProjectEditor::SwapExtras(std::vector<SExtraChange>& changes)
+{
+    for (SExtraChange& change : changes)
+        std::swap(change.element->extra, change.extra);
     emit textsChanged();
 }
 

@@ -48,8 +48,14 @@ public:
     QUndoStack* Stack() const { return stack; }
 
     // The verbs. `language` names the text for EStringField::Text.
+    // A text typed into the reference language sends the string's other
+    // translations to review; one typed into another language is translated.
     void EditCell(SGroup* group, SElement* element, EStringField field, const QString& language,
                   const QString& value);
+    // Marks the non-empty text of a non-reference language Translated or
+    // Approved; returns false, changing nothing, where that is not a change
+    // (an empty text, the reference, the state it has).
+    bool SetTextState(SGroup* group, SElement* element, const QString& language, ETextState state);
     SElement* AddString(SGroup* group);
     // Makes a string plural, with the placeholder that carries its number, or
     // single (its forms beside Other go, and come back with an undo).
@@ -127,6 +133,17 @@ public:
     void PutLanguages(const QStringList& languages);
     // Many texts of one language: each change's text swaps with the string's.
     void SwapTexts(const QString& language, std::vector<STextChange>& changes);
+    // What one string holds beyond its texts (the states of its
+    // translations); returns what it held.
+    QSharedDataPointer<SStringExtra> PutStates(SGroup* group, SElement* element,
+                                               QSharedDataPointer<SStringExtra> extra);
+    // The same for many strings: each change's extra data swaps with the string's.
+    struct SExtraChange
+    {
+        SElement* element = nullptr;
+        QSharedDataPointer<SStringExtra> extra;
+    };
+    void SwapExtras(std::vector<SExtraChange>& changes);
     // Limits of strings (`element`) or groups: each swaps with the record's.
     struct SLimitChange
     {
@@ -161,6 +178,9 @@ signals:
     // Names of any groups changed (a repair).
     void groupNamesChanged();
     void languagesChanged();
+    // The states of one string's translations are about to change, and changed.
+    void textStatesAboutToChange(const SElement* element);
+    void textStatesChanged(SGroup* group, SElement* element);
     // Length limits of strings or groups changed.
     void limitsChanged();
     // Texts of many strings changed (an import, a repair).

@@ -3,6 +3,7 @@
 #include "CDataStorage.h"
 #include "ProjectEditor.h"
 #include "RussianCount.h"
+#include "TextStateRules.h"
 
 namespace {
 
@@ -37,11 +38,20 @@ CCellEditCommand::CCellEditCommand(CProjectEditor& editor, SGroup* group, SEleme
 void CCellEditCommand::redo()
 {
     Swap();
+    if (field == EStringField::Text && !statesWorkedOut) {
+        statesWorkedOut = true;
+        otherExtra = ExtraAfterEdit(store, *element, language, other.value_or(QString()));
+        statesChange = otherExtra.constData() != element->extra.constData();
+    }
+    if (statesChange)
+        otherExtra = editor.PutStates(group, element, std::move(otherExtra));
     done = true;
 }
 
 void CCellEditCommand::undo()
 {
+    if (statesChange)
+        otherExtra = editor.PutStates(group, element, std::move(otherExtra));
     Swap();
     done = false;
 }
@@ -57,6 +67,39 @@ SEditPlace CCellEditCommand::Place() const
     place.group = group;
     place.element = element;
     place.field = field;
+    place.language = language;
+    return place;
+}
+
+CTextStateCommand::CTextStateCommand(CProjectEditor& editor, SGroup* group, SElement* element,
+                                     const QString& language, ETextState state)
+    : CEditCommand(editor, QStringLiteral("отметка «%1» текста %2 строки %3")
+                               .arg(TextStateName(state), QuotedName(language), QuotedName(element->key)))
+    , group(group)
+    , element(element)
+    , language(language)
+    , other(ExtraWithState(store, *element, language, state))
+{
+}
+
+void CTextStateCommand::redo()
+{
+    other = editor.PutStates(group, element, std::move(other));
+    done = true;
+}
+
+void CTextStateCommand::undo()
+{
+    other = editor.PutStates(group, element, std::move(other));
+    done = false;
+}
+
+SEditPlace CTextStateCommand::Place() const
+{
+    SEditPlace place;
+    place.group = group;
+    place.element = element;
+    place.field = EStringField::Text;
     place.language = language;
     return place;
 }

@@ -3,13 +3,18 @@
 #include "EditCommand.h"
 
 #include "Places.h"
+#include "StringExtra.h"
+#include "TextState.h"
 
+#include <QSharedDataPointer>
 #include <QString>
 
 #include <optional>
 
 // One cell: the identifier, the comment or the text of one language. The
-// command holds the value the string does not hold now and swaps it in.
+// command holds the value the string does not hold now and swaps it in; a
+// text also brings the states its edit gives the string's translations
+// (ExtraAfterEdit), worked out once and then swapped the same way.
 class CCellEditCommand : public CEditCommand
 {
 public:
@@ -31,6 +36,27 @@ private:
     EStringField field;
     QString language;
     std::optional<QString> other;
+    QSharedDataPointer<SStringExtra> otherExtra;
+    bool statesWorkedOut = false;
+    bool statesChange = false;
+};
+
+// The state of one translation marked by the user: Translated or Approved.
+class CTextStateCommand : public CEditCommand
+{
+public:
+    CTextStateCommand(CProjectEditor& editor, SGroup* group, SElement* element, const QString& language,
+                      ETextState state);
+
+    void redo() override;
+    void undo() override;
+    SEditPlace Place() const override;
+
+private:
+    SGroup* group;
+    SElement* element;
+    QString language;
+    QSharedDataPointer<SStringExtra> other;
 };
 
 // A new string at the end of a group, with an empty text in every language.

@@ -17,3 +17,7 @@ struct SGroup;
 // language the found string lacks. A null element when there is none.
 SFoundString FindUntranslated(SGroup* root, const QStringList& languages, const SElement* from, bool forward,
                               const QString& onlyLanguage, QString* language);
+
+// The same walk to the next string whose text of `language` needs work: it
+// has none, an empty one, or one that needs review.
+SFoundString FindNeedingWork(SGroup* root, const QString& language, const SElement* from, bool forward);

@@ -1,0 +1,186 @@
+// The window's side of translation states: the keys that mark a translation
+// done or approved and walk to the next one that needs work, through the
+// project editor, so that an undo gives every state back.
+
+// Tables of expected texts read better as plain UTF-8 literals.
+#undef QT_NO_CAST_FROM_ASCII
+
+#include "CDataStorage.h"
+#include "EditorPane.h"
+#include "MainWindow.h"
+#include "ProjectEditor.h"
+#include "ScriptedPrompt.h"
+#include "StringTableModel.h"
+#include "TextEdit.h"
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUndoStack>
+
+#include <memory>
+
+namespace {
+
+// "en" the reference; of German, "door" needs review since "Door", "window"
+// is translated, "roof" has none and "wall" is approved.
+QByteArray StatesProject()
+{
+    return QByteArrayLiteral(
+        "<project format=\"2\">\n"
+        " <settings>\n"
+        "  <languages>\n"
+        "   <language name=\"en\"/>\n"
+        "   <language name=\"de\"/>\n"
+        "  </languages>\n"
+        " </settings>\n"
+        " <groups>\n"
+        "  <group id=\"0\" name=\"Haus\"/>\n"
+        " </groups>\n"
+        " <strings>\n"
+        "  <s key=\"door\" group=\"0\" comment=\"\" en=\"Front door\" de=\"Tür\">\n"
+        "   <text language=\"de\" state=\"needs-review\" source=\"Door\"/>\n"
+        "  </s>\n"
+        "  <s key=\"window\" group=\"0\" comment=\"\" en=\"Window\" de=\"Fenster\"/>\n"
+        "  <s key=\"roof\" group=\"0\" comment=\"\" en=\"Roof\" de=\"\"/>\n"
+        "  <s key=\"wall\" group=\"0\" comment=\"\" en=\"Wall\" de=\"Wand\">\n"
+        "   <text language=\"de\" state=\"approved\"/>\n"
+        "  </s>\n"
+        " </strings>\n"
+        "</project>\n");
+}
+
+const int deColumn = 3;
+
+struct SStatesWindow
+{
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    std::unique_ptr<MainWindow> window;
+
+    SStatesWindow()
+    {
+        dir.WriteStartProject(StatesProject());
+        window = std::make_unique<MainWindow>();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("the window did not become active");
+        window->groupsTree->setCurrentItem(FindGroupItem(window->groupsTree, "Haus"));
+        window->stringsTable->setFocus();
+    }
+    void MakeCurrent(int row, int column) const
+    {
+        window->stringsTable->setCurrentIndex(window->stringsModel->index(row, column));
+    }
+    QString CurrentKey() const
+    {
+        return CellText(window->stringsTable, window->stringsTable->currentIndex().row(), 0);
+    }
+};
+
+ETextState GermanState(const QString& key)
+{
+    return TextStateOf(FindString(key), "de");
+}
+
+} // namespace
+
+class TestTranslationStates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void doneAndNextMarksAndWalks_data();
+    void doneAndNextMarksAndWalks();
+    void typedThenDoneIsOneStepEach();
+    void approveMarksAndUndoGivesBack();
+    void referenceEditSendsTranslationsToReview();
+};
+
+// Ctrl+Enter from the pane's field or from the table: the current text in
+// review is done, and the next one of its language needing work is current.
+void TestTranslationStates::doneAndNextMarksAndWalks_data()
+{
+    QTest::addColumn<bool>("fromPane");
+    QTest::newRow("from the table") << false;
+    QTest::newRow("from the pane") << true;
+}
+
+void TestTranslationStates::doneAndNextMarksAndWalks()
+{
+    QFETCH(bool, fromPane);
+    SStatesWindow w;
+    w.MakeCurrent(0, deColumn);
+    QWidget* target = fromPane ? static_cast<QWidget*>(w.window->editorPane->TextField(1)) : w.window->stringsTable;
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(GermanState("door"), ETextState::Translated);
+    QVERIFY(!TextExtraOf(FindString("door"), "de"));   // the old reference goes with the review
+    QCOMPARE(w.CurrentKey(), "roof");
+    QCOMPARE(w.window->stringsTable->currentIndex().column(), deColumn);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    // Round the group: nothing else needs work but "roof" itself, still empty.
+    QCOMPARE(w.CurrentKey(), "roof");
+    QCOMPARE(FindString("roof")->texts.value("de"), "");
+    w.window->editor->Undo();
+    QCOMPARE(GermanState("door"), ETextState::NeedsReview);
+    QCOMPARE(*TextExtraOf(FindString("door"), "de")->oldSource, "Door");
+    QVERIFY(!w.window->editor->Stack()->canUndo());
+}
+
+// Text typed into a field in review and then Ctrl+Enter: the typing is the
+// translation (one step), the mark has nothing left to do.
+void TestTranslationStates::typedThenDoneIsOneStepEach()
+{
+    SStatesWindow w;
+    w.MakeCurrent(0, deColumn);
+    CTextEdit* field = w.window->editorPane->TextField(1);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "Haustuer");
+    QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(FindString("door")->texts.value("de"), "Haustuer");
+    QCOMPARE(GermanState("door"), ETextState::Translated);
+    QCOMPARE(w.window->editor->Stack()->count(), 1);
+    QCOMPARE(w.CurrentKey(), "roof");
+    w.window->editor->Undo();
+    QCOMPARE(FindString("door")->texts.value("de"), "Tür");
+    QCOMPARE(GermanState("door"), ETextState::NeedsReview);
+}
+
+void TestTranslationStates::approveMarksAndUndoGivesBack()
+{
+    SStatesWindow w;
+    w.MakeCurrent(1, deColumn);
+    QTest::keyClick(w.window->stringsTable, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(GermanState("window"), ETextState::Approved);
+    QCOMPARE(w.CurrentKey(), "window");
+    w.MakeCurrent(2, deColumn);
+    QTest::keyClick(w.window->stringsTable, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.window->statusBar()->currentMessage(), "Пустой текст нельзя утвердить");
+    w.MakeCurrent(2, 2);
+    QTest::keyClick(w.window->stringsTable, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.window->statusBar()->currentMessage(), "Выберите текст перевода: ячейку языка, кроме образца");
+    QCOMPARE(w.window->editor->Stack()->count(), 1);
+    w.window->editor->Undo();
+    QCOMPARE(GermanState("window"), ETextState::Translated);
+}
+
+// The reference typed in the table: every translation of the string goes
+// to review with the reference it was made from; one undo takes it all back.
+void TestTranslationStates::referenceEditSendsTranslationsToReview()
+{
+    SStatesWindow w;
+    QVERIFY(EditCell(w.window->stringsTable, 3, 2, "Stone wall"));
+    QCOMPARE(GermanState("wall"), ETextState::NeedsReview);
+    QCOMPARE(*TextExtraOf(FindString("wall"), "de")->oldSource, "Wall");
+    w.window->editor->Undo();
+    QCOMPARE(GermanState("wall"), ETextState::Approved);
+    QVERIFY(!TextExtraOf(FindString("wall"), "de")->oldSource);
+}
+
+QTEST_MAIN(TestTranslationStates)
+#include "tst_translationstates.moc"
