@@ -43,6 +43,7 @@ private slots:
     void projectFromFiles_data();
     void projectFromFiles();
     void catalogsComeBackFromTheProject();
+    void catalogNotesComeBack();
     void importingTheFilesAgainChangesNothing_data();
     void importingTheFilesAgainChangesNothing();
     void ownWorkbooksGiveBackTheProject_data();
@@ -62,6 +63,9 @@ void TestCreate::init()
     dir.reset(new QTemporaryDir);
     for (const QString& name : QDir(TestData("create")).entryList(QDir::Files))
         QFile::copy(TestData("create/" + name), dir->filePath(name));
+    QDir(dir->path()).mkdir("notes");
+    for (const QString& name : QDir(TestData("create/notes")).entryList(QDir::Files))
+        QFile::copy(TestData("create/notes/" + name), dir->filePath("notes/" + name));
 }
 
 // The project `create` made of `files`, as its dump.
@@ -80,6 +84,8 @@ void TestCreate::projectFromFiles_data()
     QTest::addColumn<QString>("expected"); // the dump and the summary
     QTest::newRow("a template and a catalog per language")
         << "po" << QStringList{"game.pot", "de.po", "fr.po"} << "expected/po";
+    QTest::newRow("a catalog's references, flags and a translator's comment")
+        << "po" << QStringList{"notes/hud.pot", "notes/de.po"} << "expected/notes";
     QTest::newRow("Translate Toolkit's XLIFF of those catalogs")
         << "xliff" << QStringList{"de.xlf", "fr.xlf"} << "expected/xliff";
     QTest::newRow("Godot's CSV, keys and a column per language")
@@ -142,6 +148,28 @@ void TestCreate::catalogsComeBackFromTheProject()
     }
 }
 
+// What xgettext and a translator wrote beside the texts (references, the
+// flags c-format, no-c-format, no-wrap and python-brace-format, a comment)
+// comes back: the project's catalog holds the original's entries byte for
+// byte, and msgfmt accepts it.
+void TestCreate::catalogNotesComeBack()
+{
+    if (QStandardPaths::findExecutable("msgfmt").isEmpty())
+        QSKIP("gettext's tools are not installed");
+    QCOMPARE(Tool({"create", "made.zes", "notes/hud.pot", "notes/de.po", "--from", "po"}, dir->path()).code, 0);
+    QCOMPARE(Tool({"export-po", "made.zes", "out.po", "--language", "de"}, dir->path()).code, 0);
+    const auto entries = [&](const QString& name) {
+        const QByteArray bytes = ReadFileBytes(dir->filePath(name));
+        return bytes.mid(bytes.indexOf("\n\n") + 2);
+    };
+    QCOMPARE(entries("out.po"), entries("notes/de.po"));
+    QProcess gettext;
+    gettext.setWorkingDirectory(dir->path());
+    gettext.start("msgfmt", {"--check", "-o", "/dev/null", "out.po"});
+    QVERIFY(gettext.waitForFinished());
+    QVERIFY2(gettext.exitCode() == 0, gettext.readAllStandardError().constData());
+}
+
 void TestCreate::importingTheFilesAgainChangesNothing_data()
 {
     QTest::addColumn<QString>("from");
@@ -149,6 +177,8 @@ void TestCreate::importingTheFilesAgainChangesNothing_data()
     QTest::addColumn<QString>("again"); // one of the files
     QTest::addColumn<QString>("language");
     QTest::newRow("gettext") << "po" << QStringList{"game.pot", "de.po", "fr.po"} << "fr.po" << "fr";
+    QTest::newRow("gettext with flags") << "po" << QStringList{"notes/hud.pot", "notes/de.po"} << "notes/de.po"
+                                        << "de";
     QTest::newRow("XLIFF") << "xliff" << QStringList{"de.xlf", "fr.xlf"} << "de.xlf" << "de";
     QTest::newRow("Godot's CSV") << "csv" << QStringList{"godot.csv"} << "godot.csv" << "ja";
     QTest::newRow("a producer's workbook") << "xlsx" << QStringList{"producer.xlsx"} << "producer.xlsx" << "ru";

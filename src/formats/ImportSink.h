@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CatalogNotes.h"
 #include "LengthLimit.h"
 #include "TextState.h"
 
@@ -74,6 +75,9 @@ public:
     virtual void EnterGroup(const QString& /*name*/, int /*depth*/ = 0) {}
     // The note for translators (UTF-8) of the current string.
     virtual void SetComment(const char* /*text*/, size_t /*size*/) {}
+    // What a gettext catalog says of the current string's message beyond its
+    // texts and extracted comment: references, flags, translator's comment.
+    virtual void SetCatalogNotes(const SCatalogNotes& /*notes*/) {}
     // The room the current string's texts have in the game (XLIFF's maxwidth).
     virtual void SetLengthLimit(const SLengthLimit& /*limit*/) {}
     // The identifier the current string has in a project made from this

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -90,6 +91,77 @@ QByteArray Bytes(const char* text)
     return QByteArray::fromRawData(text, int(std::strlen(text)));
 }
 
+bool StartsWithKeyword(const char* at, const char* end, const char* keyword)
+{
+    const size_t size = std::strlen(keyword);
+    return size_t(end - at) > size && std::memcmp(at, keyword, size) == 0
+        && (at[size] == ' ' || at[size] == '\t' || at[size] == '"');
+}
+
+const char* SkipBlanks(const char* at, const char* end)
+{
+    while (at < end && (*at == ' ' || *at == '\t'))
+        ++at;
+    return at;
+}
+
+// The "#," lines of every entry of a catalog, the header and obsolete ones
+// included, in file order. libgettextpo tells only which format flags are
+// set, not "no-c-format" or "no-wrap": the lines say all.
+std::vector<QByteArray> FlagLines(const QByteArray& file)
+{
+    std::vector<QByteArray> entries;
+    QByteArray flags;
+    const char* at = file.constData();
+    const char* const end = at + file.size();
+    while (at < end) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+        if (!lineEnd)
+            lineEnd = end;
+        const char* text = SkipBlanks(at, lineEnd);
+        if (lineEnd - text >= 2 && text[0] == '#' && text[1] == ',') {
+            if (!flags.isEmpty())
+                flags += ',';
+            flags.append(text + 2, int(lineEnd - text - 2));
+        } else {
+            if (lineEnd - text >= 2 && text[0] == '#' && text[1] == '~')
+                text = SkipBlanks(text + 2, lineEnd);
+            if (StartsWithKeyword(text, lineEnd, "msgid")) {
+                entries.push_back(flags);
+                flags.clear();
+            }
+        }
+        at = lineEnd + 1;
+    }
+    return entries;
+}
+
+// The flags of a "#," line but fuzzy, which is the state of the translation.
+QStringList FlagsOf(const QByteArray& line)
+{
+    QStringList flags;
+    for (const QByteArray& flag : line.split(',')) {
+        const QString name = QString::fromLatin1(flag.trimmed());
+        if (!name.isEmpty() && name != QLatin1String("fuzzy") && !flags.contains(name))
+            flags.append(name);
+    }
+    return flags;
+}
+
+// What libgettextpo itself tells of the flags, where the lines cannot be paired.
+QStringList FlagsOf(po_message_t message)
+{
+    QStringList flags;
+    for (const char* const* format = po_format_list(); *format; ++format)
+        if (po_message_is_format(message, *format))
+            flags.append(QString::fromLatin1(*format));
+    int min = 0;
+    int max = 0;
+    if (po_message_is_range(message, &min, &max))
+        flags.append(QStringLiteral("range: %1..%2").arg(min).arg(max));
+    return flags;
+}
+
 class CPoEntries
 {
 public:
@@ -101,6 +173,7 @@ public:
     {
         QSet<QByteArray> seen;
         ForEachMessage(file, [&](po_message_t message) {
+            ++messages;
             const char* context = po_message_msgctxt(message);
             if (po_message_is_obsolete(message) || !context)
                 return true;
@@ -117,6 +190,7 @@ public:
     // a template gives a project its strings.
     bool Read(po_message_t message)
     {
+        const int index = next++;
         if (po_message_is_obsolete(message))
             return true;
         const char* context = po_message_msgctxt(message);
@@ -148,6 +222,7 @@ public:
                 decoded.remove_suffix(1);
             out.SetComment(decoded.data(), decoded.size());
         }
+        GiveNotes(message, index);
         // An empty msgstr is gettext's "not translated yet", not an empty text.
         if (!*msgstr || slot < 0)
             return true;
@@ -160,6 +235,13 @@ public:
             out.SetState(slot, ETextState::NeedsReview, previous ? was.data() : nullptr, was.size());
         }
         return true;
+    }
+
+    // The "#," lines of the file's entries; used when they pair one for one with the messages.
+    void SetFlagLines(std::vector<QByteArray> lines, bool oneDomain)
+    {
+        if (oneDomain && lines.size() == size_t(messages))
+            flagLines = std::move(lines);
     }
 
     int slot = -1;
@@ -179,6 +261,30 @@ private:
             out.StartString(GettextKey(key, source, context != nullptr));
         }
         out.SetSource(QString(), source.data(), source.size());
+    }
+
+    void GiveNotes(po_message_t message, int index)
+    {
+        SCatalogNotes notes;
+        for (int i = 0; po_filepos_t place = po_message_filepos(message, i); ++i) {
+            const char* file = po_filepos_file(place);
+            if (!Valid(file))
+                return;
+            const size_t line = po_filepos_start_line(place);
+            notes.references.append(line == size_t(-1) ? Shown(file)
+                                                       : Shown(file) + QLatin1Char(':') + QString::number(line));
+        }
+        notes.flags = flagLines.empty() ? FlagsOf(message) : FlagsOf(flagLines[size_t(index)]);
+        // gettext's tools do not decode comments: one not in the charset is not taken.
+        const char* comments = po_message_comments(message);
+        std::string_view decoded;
+        if (*comments && charset.ToUtf8(std::string_view(comments, std::strlen(comments)), &decoded)) {
+            if (!decoded.empty() && decoded.back() == '\n')
+                decoded.remove_suffix(1);
+            notes.translatorComment = QString::fromUtf8(decoded.data(), int(decoded.size()));
+        }
+        if (!notes.IsEmpty())
+            out.SetCatalogNotes(notes);
     }
 
     bool Valid(const char* bytes)
@@ -207,6 +313,9 @@ private:
     CImportSink& out;
     CPoCharset& charset;
     QSet<QByteArray> shared; // msgctxt given by several entries
+    int messages = 0;        // of the file, the header and obsolete ones included
+    int next = 0;            // the index of the next message read
+    std::vector<QByteArray> flagLines;
 };
 
 // The place of bytes that are not text in the file's charset, and the reason.
@@ -224,7 +333,7 @@ bool FailUndecodable(const QString& path, CPoCharset& charset, const QByteArray&
     return Fail(error, path, QStringLiteral("%1: «%2»").arg(reason, QString::fromUtf8(text)));
 }
 
-bool ReadEntries(po_file_t file, const QString& path, CImportSink& out, SFileError* error)
+bool ReadEntries(po_file_t file, const QString& path, const QByteArray& bytes, CImportSink& out, SFileError* error)
 {
     const char* header = po_file_domain_header(file, nullptr);
     CPoCharset charset;
@@ -235,6 +344,8 @@ bool ReadEntries(po_file_t file, const QString& path, CImportSink& out, SFileErr
     // An entry without the fuzzy flag is the translator's finished word.
     out.TellsStates(entries.slot);
     entries.FindSharedContexts(file);
+    const char* const* domains = po_file_domains(file);
+    entries.SetFlagLines(FlagLines(bytes), domains[0] && !domains[1]);
     bool decoded = true;
     ForEachMessage(file, [&](po_message_t message) { return decoded = entries.Read(message); });
     return decoded || FailUndecodable(path, charset, entries.failed, error);
@@ -250,27 +361,28 @@ bool ReadPoTranslations(const QString& path, CImportSink& sink, SFileError* erro
     // libgettextpo would wait forever on a pipe.
     if (!info.isFile())
         return Fail(error, path, QStringLiteral("это не обычный файл"));
-    QFile bytes(path);
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     qint64 line = 0;
     qint64 column = 0;
-    if (bytes.open(QIODevice::ReadOnly) && FindPoNulEscape(bytes.readAll(), &line, &column))
+    if (FindPoNulEscape(bytes, &line, &column))
         return Fail(error, path,
                     QStringLiteral("в строке PO символ NUL (U+0000): gettext обрезал бы на нём текст, и перевод "
                                    "был бы не весь; исправьте файл"),
                     line, column);
     SPoRead read;
     read.path = path;
-    po_file_t file = ReadWithHandler(read, QFile::encodeName(path).constData());
-    if (!read.error.reason.isEmpty() || !file) {
-        if (file)
-            po_file_free(file);
+    po_file_t catalog = ReadWithHandler(read, QFile::encodeName(path).constData());
+    if (!read.error.reason.isEmpty() || !catalog) {
+        if (catalog)
+            po_file_free(catalog);
         if (read.error.reason.isEmpty())
             read.error = SFileError{path, 0, 0, QStringLiteral("не удалось открыть файл")};
         if (error)
             *error = read.error;
         return false;
     }
-    const bool ok = ReadEntries(file, path, sink, error);
-    po_file_free(file);
+    const bool ok = ReadEntries(catalog, path, bytes, sink, error);
+    po_file_free(catalog);
     return ok;
 }

@@ -76,6 +76,36 @@ QString Reference(const SGroup* group)
     return path.trimmed().isEmpty() ? QString() : QStringLiteral("#: ") + path + QLatin1Char('\n');
 }
 
+// What the catalog a string was made from said of its message, as gettext
+// writes it: translator's comment lines, the references on one line (as
+// `msgcat --no-wrap` writes them), the flags after fuzzy.
+QString TranslatorComment(const QString& comment)
+{
+    QString out;
+    for (const QString& line : comment.split(QLatin1Char('\n')))
+        out += line.isEmpty() ? QStringLiteral("#\n") : QStringLiteral("# ") + OneLine(line) + QLatin1Char('\n');
+    return out;
+}
+
+QString CatalogReferences(const QStringList& references)
+{
+    QStringList shown;
+    for (const QString& reference : references)
+        shown.append(OneLine(reference));
+    return QStringLiteral("#: ") + shown.join(QLatin1Char(' ')) + QLatin1Char('\n');
+}
+
+QString Flags(bool fuzzy, const SCatalogNotes* notes)
+{
+    QStringList flags;
+    if (fuzzy)
+        flags.append(QStringLiteral("fuzzy"));
+    if (notes)
+        for (const QString& flag : notes->flags)
+            flags.append(OneLine(flag));
+    return flags.isEmpty() ? QString() : QStringLiteral("#, ") + flags.join(QStringLiteral(", ")) + QLatin1Char('\n');
+}
+
 // `pluralForms`: the Plural-Forms value, only in a catalog with plural entries.
 QString Header(const CDataStorage& store, const QString& language, const QString& pluralForms)
 {
@@ -184,17 +214,20 @@ QString Entry(const SGroup* group, const SElement* element, const QString& sourc
         pluralFields = PluralFields(element, sourceText, target, layout, &why);
     else
         why = LineBreakComment(sourceText, targetText);
-    QString out = QStringLiteral("\n") + why;
+    const SCatalogNotes* notes = element->extra ? &element->extra->catalog : nullptr;
+    QString out = QStringLiteral("\n");
+    if (notes && !notes->translatorComment.isEmpty())
+        out += TranslatorComment(notes->translatorComment);
+    out += why;
     if (!element->comment.isEmpty())
         for (const QString& line : element->comment.split(QLatin1Char('\n')))
             out += line.isEmpty() ? QStringLiteral("#.\n") : QStringLiteral("#. ") + OneLine(line) + QLatin1Char('\n');
-    out += Reference(group);
+    out += notes && !notes->references.isEmpty() ? CatalogReferences(notes->references) : Reference(group);
     // A text that needs review is gettext's fuzzy entry, with the source it
     // was made from as the previous msgid, as msgmerge writes it.
     const STextExtra* extra = targetText.isEmpty() ? nullptr : TextExtraOf(element, target);
     const bool review = extra && extra->state == ETextState::NeedsReview;
-    if (!why.isEmpty() || review)
-        out += QStringLiteral("#, fuzzy\n");
+    out += Flags(!why.isEmpty() || review, notes);
     if (review && extra->oldSource && *extra->oldSource != sourceText)
         for (const QString& line : Field("msgid", *extra->oldSource).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             out += QStringLiteral("#| ") + line + QLatin1Char('\n');

@@ -170,9 +170,27 @@ bool WriteForms(CXmlWriter& out, const SStringEntry& entry, const QString& langu
     return true;
 }
 
+// A string's notes from its gettext catalog, each attribute only when it
+// has something to say: references one a line, flags as "#," lists them.
+bool WriteCatalogNotes(CXmlWriter& out, const SStringEntry& entry, const SCatalogNotes& notes, SFileError* error)
+{
+    out.StartElement(QLatin1String("catalog"));
+    const std::pair<const char*, QString> fields[] = {
+        {"references", notes.references.join(QLatin1Char('\n'))},
+        {"flags", notes.flags.join(QStringLiteral(", "))},
+        {"comment", notes.translatorComment}};
+    for (const auto& field : fields)
+        if (!field.second.isEmpty() && !out.Attribute(QLatin1String(field.first), field.second))
+            return RefuseCharacter(error, entry.group, entry.element,
+                                   QStringLiteral("каталог gettext (%1)").arg(QLatin1String(field.first)),
+                                   out.InvalidCharacter());
+    out.EndElement();
+    return true;
+}
+
 // What a string holds beyond its texts, as child elements of its `s`: a
-// plural string's `plural` first, then one `text` per language that has
-// something to say.
+// plural string's `plural` first, its catalog's notes, then one `text` per
+// language that has something to say.
 bool WriteExtra(CXmlWriter& out, const SStringEntry& entry, CAttributeNames& names, SFileError* error)
 {
     const SStringExtra& extra = *entry.element->extra;
@@ -186,6 +204,8 @@ bool WriteExtra(CXmlWriter& out, const SStringEntry& entry, CAttributeNames& nam
                                    out.InvalidCharacter());
         out.EndElement();
     }
+    if (!extra.catalog.IsEmpty() && !WriteCatalogNotes(out, entry, extra.catalog, error))
+        return false;
     for (auto text = extra.languages.cbegin(); text != extra.languages.cend(); ++text) {
         const QByteArray* name = names.Get(text.key(), error);
         if (!name)
@@ -630,6 +650,36 @@ static bool ReadPlural(CXmlScanner& reader, SElement* element, const Refuse& ref
     return true;
 }
 
+// `catalog`: the notes of the gettext message the string was made from.
+template <class Refuse>
+static bool ReadCatalogNotes(CXmlScanner& reader, SElement* element, const Refuse& refuse)
+{
+    if (element->extra && !element->extra->catalog.IsEmpty())
+        return refuse(QStringLiteral("два элемента «catalog»"));
+    SCatalogNotes notes;
+    for (int i = 0; i < reader.AttributeCount(); ++i) {
+        const QString value = reader.AttributeValue(i);
+        if (reader.AttributeNameIs(i, "references"))
+            notes.references = value.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        else if (reader.AttributeNameIs(i, "flags"))
+            notes.flags = value.split(QStringLiteral(", "), Qt::SkipEmptyParts);
+        else if (reader.AttributeNameIs(i, "comment"))
+            notes.translatorComment = value;
+        else
+            return refuse(QStringLiteral("неизвестный атрибут «%1» элемента «catalog»")
+                              .arg(QString::fromUtf8(reader.AttributeName(i).data(),
+                                                     int(reader.AttributeName(i).size()))));
+    }
+    if (reader.NextStartElement())
+        return refuse(QStringLiteral("неизвестный элемент «%1» в элементе «catalog»").arg(reader.ElementName()));
+    if (notes.IsEmpty())
+        return true;
+    if (!element->extra)
+        element->extra = new SStringExtra;
+    element->extra->catalog = notes;
+    return true;
+}
+
 // The children of a string's `s` in a file that may hold extra data. What
 // this program does not know would be lost by a save: the file is refused.
 bool CDataStorage::ReadExtra(CXmlScanner& reader, SElement* element, SFileError* error)
@@ -642,6 +692,11 @@ bool CDataStorage::ReadExtra(CXmlScanner& reader, SElement* element, SFileError*
     while (reader.NextStartElement()) {
         if (reader.ElementNameIs("plural")) {
             if (!ReadPlural(reader, element, refuse))
+                return false;
+            continue;
+        }
+        if (reader.ElementNameIs("catalog")) {
+            if (!ReadCatalogNotes(reader, element, refuse))
                 return false;
             continue;
         }

@@ -135,6 +135,37 @@ public:
             element->comment = comment;
     }
 
+    // Each note comes from the first file that has it: references and flags
+    // from the template, the translator's comment from a catalog.
+    void SetCatalogNotes(const SCatalogNotes& notes) override
+    {
+        Flush();
+        if (!element)
+            return;
+        uint character = 0;
+        const QString all = notes.references.join(QLatin1Char(' ')) + notes.flags.join(QLatin1Char(' '))
+            + notes.translatorComment;
+        if (FindUnwritableCharacter(all, &character)) {
+            LeaveOut(QStringLiteral("«%1»: ссылки, флаги или комментарий переводчика из каталога содержат символ "
+                                    "U+%2, который нельзя записать в файл проекта; не взяты")
+                         .arg(element->key)
+                         .arg(character, 4, 16, QLatin1Char('0')));
+            return;
+        }
+        SCatalogNotes kept = element->extra ? element->extra->catalog : SCatalogNotes();
+        if (kept.references.isEmpty() && kept.flags.isEmpty()) {
+            kept.references = notes.references;
+            kept.flags = notes.flags;
+        }
+        if (kept.translatorComment.isEmpty())
+            kept.translatorComment = notes.translatorComment;
+        if (kept.IsEmpty())
+            return;
+        if (!element->extra)
+            element->extra = new SStringExtra;
+        element->extra->catalog = kept;
+    }
+
     void SetLengthLimit(const SLengthLimit& limit) override
     {
         Flush();

@@ -202,6 +202,12 @@ struct SReadContent : CImportSink
             structure->SetLengthLimit(limit);
     }
 
+    void SetCatalogNotes(const SCatalogNotes& notes) override
+    {
+        if (structure)
+            structure->SetCatalogNotes(notes);
+    }
+
     // Within one row or `s` the first text for a slot counts. A text of 2 GiB
     // or more is no text: QString cannot hold it.
     void SetText(int slot, const char* text, size_t size) override

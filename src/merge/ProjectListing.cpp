@@ -59,6 +59,13 @@ void ListExtra(const QString& key, const SStringExtra& extra, const std::functio
 {
     if (extra.plural)
         line(key + QStringLiteral(" [") + PluralField() + QStringLiteral("]: ") + ListingLine(extra.numberPlaceholder));
+    const SCatalogNotes& notes = extra.catalog;
+    if (!notes.references.isEmpty())
+        line(key + QStringLiteral(" [ссылки gettext]: ") + ListingLine(notes.references.join(QLatin1Char(' '))));
+    if (!notes.flags.isEmpty())
+        line(key + QStringLiteral(" [флаги gettext]: ") + ListingLine(notes.flags.join(QStringLiteral(", "))));
+    if (!notes.translatorComment.isEmpty())
+        line(key + QStringLiteral(" [комментарий переводчика]: ") + ListingLine(notes.translatorComment));
     for (auto text = extra.languages.cbegin(); text != extra.languages.cend(); ++text) {
         const QString field = key + QStringLiteral(" [") + ListingLine(text.key()) + QStringLiteral(", ");
         if (text->state != ETextState::Translated)

@@ -406,6 +406,21 @@ private:
             MergeExtras(b, o, t, merged);
         if (b.extra || o.extra || t.extra)
             MergePlural(r, b, o, t, merged);
+        if (b.extra || o.extra || t.extra)
+            MergeCatalogNotes(b, o, t, merged);
+    }
+
+    // What the gettext catalog said of the message merges as one value; both
+    // sides change it only by making the project again: ours is kept then.
+    static void MergeCatalogNotes(const SElement& b, const SElement& o, const SElement& t, SElement* merged)
+    {
+        auto notes = [](const SElement& e) { return e.extra ? e.extra->catalog : SCatalogNotes(); };
+        const SCatalogNotes chosen = Pick(notes(b), notes(o), notes(t)) == EPick::Theirs ? notes(t) : notes(o);
+        if (chosen.IsEmpty())
+            return;
+        if (!merged->extra)
+            merged->extra = new SStringExtra;
+        merged->extra->catalog = chosen;
     }
 
     // Whether the string is plural, and by which placeholder, merges as one

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CatalogNotes.h"
 #include "LengthLimit.h"
 #include "PluralCategory.h"
 #include "TextState.h"
@@ -51,11 +52,13 @@ struct SStringExtra : QSharedData
     QString numberPlaceholder;
     // The room the string's texts have in the game; one for all its languages.
     std::optional<SLengthLimit> limit;
+    // Of a string made from a gettext catalog: its message's references, flags and translator's comment.
+    SCatalogNotes catalog;
 
-    bool IsEmpty() const { return languages.isEmpty() && !plural && !limit; }
+    bool IsEmpty() const { return languages.isEmpty() && !plural && !limit && catalog.IsEmpty(); }
     bool operator==(const SStringExtra& other) const
     {
         return languages == other.languages && plural == other.plural
-            && numberPlaceholder == other.numberPlaceholder && limit == other.limit;
+            && numberPlaceholder == other.numberPlaceholder && limit == other.limit && catalog == other.catalog;
     }
 };
