@@ -37,8 +37,45 @@ pugi::xml_node NextSibling(pugi::xml_node node, const char* localName)
     return pugi::xml_node();
 }
 
+namespace {
+
+// Levels that pugixml's recursive free may take in one call without a risk to
+// the stack.
+constexpr int kFreedAtOnce = 256;
+
+// pugixml walks a tree without recursion: it tells whether the subtree under
+// `node` goes deeper than `levels`, stopping at the first node that does.
+class CDepthProbe : public pugi::xml_tree_walker
+{
+public:
+    explicit CDepthProbe(int levels) : levels(levels) {}
+    bool for_each(pugi::xml_node&) override
+    {
+        deeper = depth() >= levels;
+        return !deeper;
+    }
+    bool deeper = false;
+
+private:
+    int levels;
+};
+
+bool ShallowerThan(pugi::xml_node node, int levels)
+{
+    CDepthProbe probe(levels);
+    node.traverse(probe);
+    return !probe.deeper;
+}
+
+} // namespace
+
 void RemoveChild(pugi::xml_node parent, pugi::xml_node child)
 {
+    // Nearly every row is a few levels deep: pugixml frees it in one call.
+    if (ShallowerThan(child, kFreedAtOnce)) {
+        parent.remove_child(child);
+        return;
+    }
     pugi::xml_node node = child;
     for (;;) {
         while (node.first_child())

@@ -21,8 +21,9 @@ pugi::xml_node NextSibling(pugi::xml_node node, const char* localName);
 
 // Removes `child` with its content from `parent`. pugixml frees a subtree by
 // recursion, a stack frame per level, so an element nested 200,000 deep (an
-// import file is anyone's) would overflow the stack: the content is taken
-// off from the deepest node up, one node at a time.
+// import file is anyone's) would overflow the stack: the content of a subtree
+// deeper than a few hundred levels is taken off from the deepest node up, one
+// node at a time.
 void RemoveChild(pugi::xml_node parent, pugi::xml_node child);
 
 // parse_default alone drops text that is only white space, so a cell or a
