@@ -55,6 +55,16 @@ QStringList ProgressLines(const CTranslationProgress& progress)
     return lines;
 }
 
+// Every count of every language: "en 3 4 0 1 0" (total, untranslated, needs review, translated, approved).
+QStringList CountLines(const CTranslationProgress& progress)
+{
+    QStringList lines;
+    for (const SLanguageProgress& language : progress.Languages())
+        lines << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(language.language).arg(language.total).arg(language.untranslated)
+                     .arg(language.needsReview).arg(language.translated).arg(language.approved);
+    return lines;
+}
+
 } // namespace
 
 class TestQuery : public QObject
@@ -182,16 +192,17 @@ void TestQuery::progressFollowsEdits()
         SElement* element = store.allElements[int(random.bounded(store.allElements.size()))];
         progress.Forget(*element);
         const QString language = store.languages[int(random.bounded(store.languages.size()))];
-        switch (random.bounded(4)) {
+        switch (random.bounded(5)) {
         case 0: element->texts.remove(language); break;
         case 1: element->texts.insert(language, texts[int(random.bounded(texts.size()))]); break;
         case 2: element->key = element->key.isEmpty() ? QStringLiteral("k%1").arg(step) : QString(); break;
+        case 3: store.SetTextExtra(element, language, STextExtra(ETextState(random.bounded(4)))); break;
         default: element->texts.insert(QStringLiteral("fr"), QStringLiteral("x")); break;
         }
         progress.Count(*element);
         CTranslationProgress full;
         full.Recount(store);
-        QCOMPARE(ProgressLines(progress), ProgressLines(full));
+        QCOMPARE(CountLines(progress), CountLines(full));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "ArchiveParts.h"
 #include "CDataStorage.h"
+#include "FileError.h"
 #include "FileFormats.h"
 #include "GroupWalk.h"
 #include "ProjectDump.h"
@@ -128,6 +129,7 @@ private slots:
     void writesToStandardOutput_data();
     void writesToStandardOutput();
     void refusesNameTheLocaleCannotCarry();
+    void strictGameExport();
 
 private:
     QTemporaryDir tmp;
@@ -245,9 +247,12 @@ void TestTool::commands_data()
     row("stats: translated of strings with an identifier", {"stats", "@data/project.zes"}, 0, {}, {},
         "en 5 / 5 · 100 %\nru 3 / 5 · 60 %\n");
     row("stats: json, a code listed twice counts once", {"stats", "@data/problems.zes", "--format", "json"}, 0,
-        {}, {}, "{\"languages\":[{\"language\":\"en\",\"percent\":100,\"total\":3,\"translated\":3},"
-        "{\"language\":\"ru\",\"percent\":33,\"total\":3,\"translated\":1},"
-        "{\"language\":\"a b\",\"percent\":0,\"total\":3,\"translated\":0}]}\n");
+        {}, {}, "{\"languages\":[{\"approved\":0,\"language\":\"en\",\"needs_review\":0,\"percent\":100,\"total\":3,"
+        "\"translated\":3,\"untranslated\":0},"
+        "{\"approved\":0,\"language\":\"ru\",\"needs_review\":0,\"percent\":33,\"total\":3,\"translated\":1,"
+        "\"untranslated\":2},"
+        "{\"approved\":0,\"language\":\"a b\",\"needs_review\":0,\"percent\":0,\"total\":3,\"translated\":0,"
+        "\"untranslated\":3}]}\n");
     row("stats: a plural string is translated once every form is", {"stats", "@data/plurals.zes"}, 0, {}, {},
         "en 3 / 3 · 100 %\nru 2 / 3 · 66 %\nja 3 / 3 · 100 %\n");
     row("check: a missing form, with the numbers that take it", {"check", "@data/plurals.zes"}, 1, {}, {},
@@ -261,6 +266,27 @@ void TestTool::commands_data()
         {}, "~ coins [множественное число]: «%d» → нет\n~ coins [en, форма one]: «%d coin» → нет\n"
         "~ coins [ru, форма one]: «%d монета» → нет\n~ coins [ru, форма few]: «%d монеты» → нет\n"
         "~ coins [ru, форма many]: «%d монет» → нет\n~ lives [ru, форма many]: нет → «%d жизней»\n");
+    row("stats: each language by state; only translated and approved are done", {"stats", "@data/states.zes"}, 0,
+        {}, {}, "en 3 / 3 · 100 %\nru 2 / 3 · 66 % (требует проверки: 1, утверждено: 1)\n"
+        "de 1 / 3 · 33 % (требует проверки: 1)\n");
+    row("stats: json, the count of each state", {"stats", "@data/states.zes", "--format", "json"}, 0, {}, {},
+        "{\"languages\":[{\"approved\":0,\"language\":\"en\",\"needs_review\":0,\"percent\":100,\"total\":3,"
+        "\"translated\":3,\"untranslated\":0},{\"approved\":1,\"language\":\"ru\",\"needs_review\":1,\"percent\":66,"
+        "\"total\":3,\"translated\":1,\"untranslated\":0},{\"approved\":0,\"language\":\"de\",\"needs_review\":1,"
+        "\"percent\":33,\"total\":3,\"translated\":1,\"untranslated\":1}]}\n");
+    row("check: each text that needs review is noted, with the source it was made from", {"check", "@data/states.zes"},
+        0, {}, {}, "замечание: Игра: title [ru]: требует проверки\n"
+        "замечание: Игра / Меню: start [de]: требует проверки: исходный текст изменился, перевод сделан с «Go»\n"
+        "замечание: Игра / Меню: exit [de]: нет текста\n"
+        "Ошибок: 0, предупреждений: 0, замечаний: 3.\n");
+    row("dump: a state other than translated, and the old source", {"dump", "@data/states.zes"}, 0,
+        {"title [ru]: Игра\ntitle [ru, состояние]: требует проверки\n",
+         "start [de, состояние]: требует проверки\nstart [de, прежний исходный текст]: Go\n",
+         "exit [ru, состояние]: утверждено\n"}, {}, nullptr, {"переведено\n"});
+    row("export-game --strict: texts that need review are refused, each named", {"export-game",
+        "@data/states.zes", "@tmp/strict.xml", "--strict"}, 1, {},
+        {"Игра: title [ru]: требует проверки\nИгра / Меню: start [de]: требует проверки\n",
+         "strict.xml не записан: текстов, требующих проверки: 2"}, "");
     row("stats: unknown output format", {"stats", "@data/project.zes", "--format", "xml"}, 2, {},
         {"неизвестный формат «xml»"}, "");
     row("check: only notes", {"check", "@data/project.zes"}, 0, {}, {},
@@ -804,6 +830,29 @@ void TestTool::refusesNameTheLocaleCannotCarry()
     QCOMPARE(process.exitCode(), 2);
     QVERIFY2(err.contains(QStringLiteral("кодировке системы")), qPrintable(err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// The game XML of a project with states is the same with and without
+// --strict once nothing needs review, and no file is written while something does.
+void TestTool::strictGameExport()
+{
+    const QString project = CopyFixture(QStringLiteral("states.zes"), tmp.path());
+    const QString game = tmp.filePath(QStringLiteral("strict-game.xml"));
+    QCOMPARE(RunTool({QStringLiteral("export-game"), project, game, QStringLiteral("--strict")}).exitCode, 1);
+    QVERIFY(!QFile::exists(game));
+    const QString plain = tmp.filePath(QStringLiteral("plain-game.xml"));
+    QCOMPARE(RunTool({QStringLiteral("export-game"), project, plain}).exitCode, 0);
+    CDataStorage store;
+    QVERIFY(store.OpenProject(project));
+    for (SElement* element : store.allElements)
+        for (const QString& code : store.languages)
+            if (TextStateOf(element, code) == ETextState::NeedsReview)
+                store.SetTextExtra(element, code, std::nullopt);
+    SFileError error;
+    QVERIFY2(store.SaveProject(project, &error), qPrintable(error.ToText()));
+    const SToolRun strict = RunTool({QStringLiteral("export-game"), project, game, QStringLiteral("--strict")});
+    QVERIFY2(strict.exitCode == 0, qPrintable(Shown(strict)));
+    QCOMPARE(ReadFileBytes(game), ReadFileBytes(plain));
 }
 
 QTEST_GUILESS_MAIN(TestTool)

@@ -7,12 +7,12 @@
 
 int SLanguageProgress::Percent() const
 {
-    return total == 0 ? 100 : int(qint64(translated) * 100 / total);
+    return total == 0 ? 100 : int(qint64(Done()) * 100 / total);
 }
 
 QString SLanguageProgress::Text() const
 {
-    return QStringLiteral("%1 %2 / %3 · %4 %").arg(language, QString::number(translated), QString::number(total),
+    return QStringLiteral("%1 %2 / %3 · %4 %").arg(language, QString::number(Done()), QString::number(total),
                                                       QString::number(Percent()));
 }
 
@@ -27,7 +27,7 @@ void CTranslationProgress::Recount(const CDataStorage& store)
                         [&](const SLanguageProgress& known) { return known.language == code; }))
             continue;
         byCode.append(languages.size());
-        languages.append({code, 0, 0});
+        languages.append(SLanguageProgress{code});
         categories.append(PluralCategoriesOf(code));
     }
     std::sort(byCode.begin(), byCode.end(),
@@ -69,8 +69,21 @@ void CTranslationProgress::Add(const SElement& element, int sign)
         while (text != end && text.key() < progress.language)
             ++text;
         progress.total += sign;
-        if (text != end && text.key() == progress.language && !text.value().isEmpty()
-            && (!plural || HasEveryForm(element, progress.language, categories[index])))
+        if (text == end || text.key() != progress.language || text.value().isEmpty()
+            || (plural && !HasEveryForm(element, progress.language, categories[index]))) {
+            progress.untranslated += sign;
+            continue;
+        }
+        const STextExtra* extra = element.extra ? TextExtraOf(&element, progress.language) : nullptr;
+        switch (extra ? extra->state : ETextState::Translated) {
+        case ETextState::NeedsReview:
+            progress.needsReview += sign;
+            break;
+        case ETextState::Approved:
+            progress.approved += sign;
+            break;
+        default:
             progress.translated += sign;
+        }
     }
 }

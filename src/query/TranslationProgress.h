@@ -9,16 +9,22 @@
 class CDataStorage;
 struct SElement;
 
-// How far one language is: strings with a non-empty text among the strings
-// that have an identifier (a string without one is never written); a plural
-// string counts once every category of the language has its form.
+// How far one language is, among the strings that have an identifier (a
+// string without one is never written): the strings by the state of their
+// text. A string without a text, or a plural one lacking the form of a
+// category of the language, is untranslated; only translated and approved
+// texts are done.
 struct SLanguageProgress
 {
     QString language;
-    int translated = 0;
     int total = 0;
+    int untranslated = 0;
+    int needsReview = 0;
+    int translated = 0;
+    int approved = 0;
 
-    // Rounded down, so that 100 % means nothing is missing.
+    int Done() const { return translated + approved; }
+    // Of the done ones, rounded down, so that 100 % means nothing is missing.
     int Percent() const;
     // "en 28 / 31 · 90 %"
     QString Text() const;

@@ -3,6 +3,8 @@
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "FileFormats.h"
+#include "GroupPath.h"
+#include "GroupWalk.h"
 #include "LanguageCode.h"
 #include "PseudoTranslation.h"
 #include "Tool.h"
@@ -133,6 +135,29 @@ bool LoadProjectOrReport(CDataStorage& store, const QString& path, FindingList* 
     return false;
 }
 
+// The game must not ship a translation whose source changed under it or
+// that a file marked unfinished: each is named, and the count returned.
+int ReportTextsToReview(const CDataStorage& store)
+{
+    int count = 0;
+    WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
+        QString path; // built once per group that holds one
+        for (const SElement* element : qAsConst(group->elements)) {
+            if (element->key.isEmpty() || !element->extra)
+                continue;
+            for (const QString& code : store.languages.mid(1)) {
+                if (TextStateOf(element, code) != ETextState::NeedsReview)
+                    continue;
+                if (path.isEmpty())
+                    path = GroupPath(group);
+                PrintError(QStringLiteral("%1: %2 [%3]: требует проверки").arg(path, element->key, code));
+                ++count;
+            }
+        }
+    });
+    return count;
+}
+
 int RunExport(const SFileFormat& format, const SToolArguments& arguments)
 {
     if (!OutputSparesInput(arguments.files[1], arguments.files[0], QStringLiteral("проект")))
@@ -152,6 +177,12 @@ int RunExport(const SFileFormat& format, const SToolArguments& arguments)
             return FailWith(QStringLiteral("%1: язык «%2» в проекте уже есть; для псевдоперевода нужен новый код")
                                 .arg(arguments.files[0], pseudo));
         AddPseudoLanguage(store, pseudo);
+    }
+    if (arguments.flags.contains(QStringLiteral("strict"))) {
+        if (const int review = ReportTextsToReview(store)) {
+            PrintError(QStringLiteral("%1 не записан: текстов, требующих проверки: %2").arg(arguments.files[1]).arg(review));
+            return kExitProblems;
+        }
     }
     SFileError error;
     if (!format.write(store, OutputPath(arguments.files[1]), language, &error))

@@ -60,12 +60,16 @@ SCommand ExportCommand(const SFileFormat& format)
         command.options = command.requiredOptions = QStringList{QStringLiteral("language")};
     }
     if (format.id == QLatin1String("game")) {
-        command.synopsis += QStringLiteral(" [--pseudo КОД]");
+        command.synopsis += QStringLiteral(" [--pseudo КОД] [--strict]");
         command.details += QStringLiteral("\n--pseudo КОД добавляет псевдоперевод под этим кодом: исходные тексты\n"
                                           "с буквами под ударениями, на треть длиннее и в скобках «[…]»,\n"
                                           "с заполнителями и тегами как есть — чтобы увидеть в игре, где\n"
-                                          "текст не помещается, ещё до перевода.");
+                                          "текст не помещается, ещё до перевода.\n"
+                                          "--strict не записывает файл (код 1), если есть переводы со статусом\n"
+                                          "«требует проверки», и называет каждый; без него такие тексты\n"
+                                          "записываются как есть.");
         command.options = QStringList{QStringLiteral("pseudo")};
+        command.flags = QStringList{QStringLiteral("strict")};
     }
     return command;
 }

@@ -15,8 +15,11 @@ QString AsJson(const QVector<SLanguageProgress>& languages)
     QJsonArray list;
     for (const SLanguageProgress& progress : languages)
         list.append(QJsonObject{{QStringLiteral("language"), progress.language},
-                                {QStringLiteral("translated"), progress.translated},
                                 {QStringLiteral("total"), progress.total},
+                                {QStringLiteral("untranslated"), progress.untranslated},
+                                {QStringLiteral("needs_review"), progress.needsReview},
+                                {QStringLiteral("translated"), progress.translated},
+                                {QStringLiteral("approved"), progress.approved},
                                 {QStringLiteral("percent"), progress.Percent()}});
     const QJsonObject root{{QStringLiteral("languages"), list}};
     return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact));
@@ -38,7 +41,15 @@ int RunStats(const SToolArguments& arguments)
         PrintOut(AsJson(progress.Languages()));
         return kExitOk;
     }
-    for (const SLanguageProgress& language : progress.Languages())
-        PrintOut(language.Text());
+    // "en 28 / 31 · 90 % (требует проверки: 2, утверждено: 5)": the done of all, and the states beyond.
+    for (const SLanguageProgress& language : progress.Languages()) {
+        QStringList states;
+        if (language.needsReview > 0)
+            states << QStringLiteral("%1: %2").arg(TextStateName(ETextState::NeedsReview)).arg(language.needsReview);
+        if (language.approved > 0)
+            states << QStringLiteral("%1: %2").arg(TextStateName(ETextState::Approved)).arg(language.approved);
+        PrintOut(language.Text()
+                 + (states.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(states.join(QStringLiteral(", ")))));
+    }
     return kExitOk;
 }
