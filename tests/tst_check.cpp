@@ -84,6 +84,8 @@ private slots:
     void translationAgainstReference_data();
     void translationAgainstReference();
     void printfAsMsgfmtReadsIt_data();
+    void flagsNameThePlaceholders_data();
+    void flagsNameThePlaceholders();
     void printfAsMsgfmtReadsIt();
     void projectProblems();
     void referenceChosenForTheRun();
@@ -365,6 +367,63 @@ void TestCheck::printfAsMsgfmtReadsIt()
     for (const SProblem& problem : CProjectCheck(project.store).Run())
         error = error || (problem.severity == ESeverity::Error && problem.kind == EProblemKind::Placeholders);
     QVERIFY2(error == fatal, qPrintable(Described(CProjectCheck(project.store).Run()).join(QLatin1Char('\n'))));
+}
+
+// A string made from a gettext catalog has its flags: they say which
+// placeholders its texts have, and where msgfmt --check-format finds the
+// entry with those flags fatal, so does the check. Without flags each row
+// would get the other verdict.
+void TestCheck::flagsNameThePlaceholders_data()
+{
+    QTest::addColumn<QString>("flags");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<bool>("fatal"); // msgfmt's verdict, which the test asks msgfmt again
+    auto row = [](const char* name, const char* flags, const char* reference, const char* translation, bool fatal) {
+        QTest::newRow(name) << QString::fromUtf8(flags) << QString::fromUtf8(reference)
+                            << QString::fromUtf8(translation) << fatal;
+    };
+    row("c-format: braces are text", "c-format", "{0} of %d", "%d", false);
+    row("c-format: every % starts a placeholder", "c-format", "100% done", "100 % fertig", true);
+    row("no-c-format: % is text", "no-c-format", "%d files", "Dateien", false);
+    row("python-brace-format: % is text", "python-brace-format", "{name} has %d", "{name} hat", false);
+    row("qt-format: %1 and %2, printf is text", "qt-format", "%1 of %2 (%s)", "%2 von %1", false);
+}
+
+void TestCheck::flagsNameThePlaceholders()
+{
+    QFETCH(QString, flags);
+    QFETCH(QString, reference);
+    QFETCH(QString, translation);
+    QFETCH(bool, fatal);
+
+    if (!QStandardPaths::findExecutable(QStringLiteral("msgfmt")).isEmpty()) {
+        const QByteArray po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n#, " + flags.toUtf8()
+            + "\nmsgid \"" + reference.toUtf8() + "\"\nmsgstr \"" + translation.toUtf8() + "\"\n";
+        QProcess msgfmt;
+        msgfmt.start(QStringLiteral("msgfmt"), L({"--check-format", "-o", "/dev/null", "-"}));
+        msgfmt.write(po);
+        msgfmt.closeWriteChannel();
+        QVERIFY(msgfmt.waitForFinished(60000) && msgfmt.exitStatus() == QProcess::NormalExit);
+        QVERIFY2((msgfmt.exitCode() != 0) == fatal, msgfmt.readAllStandardError().constData());
+    }
+
+    auto placeholderError = [&](bool withFlags) {
+        SSmallProject project({QStringLiteral("en"), QStringLiteral("de")});
+        SElement* element = project.AddString(
+            QStringLiteral("s"), QMap<QString, QString>{{QStringLiteral("en"), reference},
+                                                        {QStringLiteral("de"), translation}});
+        if (withFlags) {
+            element->extra = new SStringExtra;
+            element->extra->catalog.flags = flags.split(QStringLiteral(", "));
+        }
+        bool error = false;
+        for (const SProblem& problem : CProjectCheck(project.store).Run())
+            error = error || (problem.severity == ESeverity::Error && problem.kind == EProblemKind::Placeholders);
+        return error;
+    };
+    QCOMPARE(placeholderError(true), fatal);
+    QCOMPARE(placeholderError(false), !fatal);
 }
 
 // What is wrong with a project whatever its texts, in walk order, then by

@@ -90,7 +90,7 @@ void CProjectCheck::CompareForm(int rank, EPluralCategory category, const QStrin
             against = &formReference;
         }
         const size_t before = textFindings.size();
-        CompareWithReference(*against, shape, reference, &textFindings);
+        CompareWithReference(*against, shape, reference, &textFindings, syntax);
         // The same words as the reference's Other are a plural form, not an untranslated text.
         textFindings.erase(std::remove_if(textFindings.begin() + long(before), textFindings.end(),
                                           [](const STextFinding& f) { return f.kind == EProblemKind::Untranslated; }),

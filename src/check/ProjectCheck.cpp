@@ -248,6 +248,8 @@ void CProjectCheck::CheckStringInto(const SGroup* checkedGroup, const SElement* 
     firstProblem = into->size();
     ranks.clear();
     limit = LimitOf(group, element);
+    syntax = element->extra && !element->extra->catalog.flags.isEmpty() ? SyntaxOfFlags(element->extra->catalog.flags)
+                                                                        : SPlaceholderSyntax();
     fontFaultTold = false;
     CheckIdentity();
     // A string without identifier is lost with all its texts; one error says it.
@@ -382,7 +384,7 @@ void CProjectCheck::CheckOneText(const QString& code, const QString& text, int r
             ScanDamage(text, &shape);
         FindTextDamage(shape, QStringLiteral("текст"), &textFindings);
         if (compared)
-            CompareWithReference(referenceShape, shape, reference, &textFindings);
+            CompareWithReference(referenceShape, shape, reference, &textFindings, syntax);
     }
     AddTextFindings(rank, code);
     if (listed && !isReference)

@@ -113,6 +113,7 @@ private:
     ProblemList* output = nullptr; // where the string's problems go
     int firstProblem = 0;            // the string's first problem in it
     std::vector<int> ranks;          // the rank of each of them: -1 the string, then by language
+    SPlaceholderSyntax syntax; // of the string's texts
     STextShape referenceShape;
     STextShape shape;
     TextFindingList textFindings;

@@ -227,9 +227,10 @@ bool IsPrintfFormat(const STextShape& reference)
 // positional ones are used, a plain one is the argument of its place ("%s"
 // first is "%1$s"). What msgfmt finds fatal is an error, what only changes
 // the look (width, precision) a warning.
-void ComparePrintf(const STextShape& reference, const STextShape& translation, TextFindingList* findings)
+void ComparePrintf(const STextShape& reference, const STextShape& translation, bool declaredFormat,
+                   TextFindingList* findings)
 {
-    const bool format = IsPrintfFormat(reference);
+    const bool format = declaredFormat || IsPrintfFormat(reference);
     auto placeholder = [format](const SToken& token) {
         return token.kind == EToken::Printf || (format && token.kind == EToken::SpacedPrintf);
     };
@@ -308,11 +309,13 @@ bool HasStrayBrace(const STextShape& shape, QChar* brace)
 }
 
 // A format string with a single brace throws when the game formats it.
-void CompareBraces(const STextShape& reference, const STextShape& translation, TextFindingList* findings)
+void CompareBraces(const STextShape& reference, const STextShape& translation, bool declaredFormat,
+                   TextFindingList* findings)
 {
     CompareTokensOf(EToken::Brace, reference, translation, findings);
     QChar brace;
-    if (reference.formatBraces && !HasStrayBrace(reference, &brace) && HasStrayBrace(translation, &brace))
+    if ((declaredFormat || reference.formatBraces) && !HasStrayBrace(reference, &brace)
+        && HasStrayBrace(translation, &brace))
         Add(findings, ESeverity::Error, EProblemKind::Placeholders,
             QStringLiteral("одиночная скобка «%1» — в строке формата её пишут дважды: «%1%1»").arg(brace));
 }
@@ -457,7 +460,8 @@ void CompareSpacing(const STextShape& reference, const STextShape& translation, 
 } // namespace
 
 void CompareWithReference(const STextShape& reference, const STextShape& translation,
-                          const QString& referenceLanguage, TextFindingList* findings)
+                          const QString& referenceLanguage, TextFindingList* findings,
+                          const SPlaceholderSyntax& syntax)
 {
     const quint16 kinds = reference.kinds | translation.kinds;
     auto any = [kinds](std::initializer_list<EToken> wanted) {
@@ -466,12 +470,12 @@ void CompareWithReference(const STextShape& reference, const STextShape& transla
                 return true;
         return false;
     };
-    if (any({EToken::Printf, EToken::SpacedPrintf, EToken::LonePercent}))
-        ComparePrintf(reference, translation, findings);
-    if (any({EToken::Numbered}))
+    if (syntax.printf && any({EToken::Printf, EToken::SpacedPrintf, EToken::LonePercent}))
+        ComparePrintf(reference, translation, syntax.printfFormat, findings);
+    if (syntax.numbered && any({EToken::Numbered}))
         CompareTokensOf(EToken::Numbered, reference, translation, findings);
-    if (any({EToken::Brace, EToken::StrayBrace}))
-        CompareBraces(reference, translation, findings);
+    if (syntax.braces && any({EToken::Brace, EToken::StrayBrace}))
+        CompareBraces(reference, translation, syntax.braceFormat, findings);
     if (any({EToken::OpenTag, EToken::BracketWord, EToken::CloseTag, EToken::EmptyTag}))
         CompareTags(reference, translation, findings);
     if (any({EToken::Escape}))

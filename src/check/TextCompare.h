@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlaceholderSyntax.h"
 #include "Problem.h"
 
 #include <QString>
@@ -21,9 +22,11 @@ using TextFindingList = std::vector<STextFinding>;
 // Appends what `translation` does differently from `reference` (both scanned,
 // neither empty): placeholders and tags (errors); white space at the ends,
 // line breaks, escapes, double spaces and an unchanged text (warnings).
-// `referenceLanguage` names the reference in messages.
+// `referenceLanguage` names the reference in messages; `syntax` which
+// placeholders the texts have.
 void CompareWithReference(const STextShape& reference, const STextShape& translation,
-                          const QString& referenceLanguage, TextFindingList* findings);
+                          const QString& referenceLanguage, TextFindingList* findings,
+                          const SPlaceholderSyntax& syntax = SPlaceholderSyntax());
 
 // Errors any text or comment can have on its own: a character the project
 // file cannot carry, a merge-conflict line.
