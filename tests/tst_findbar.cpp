@@ -12,6 +12,7 @@
 #include "StringTableModel.h"
 #include "TestFiles.h"
 #include "TranslationStatus.h"
+#include "Tints.h"
 #include "WindowFixture.h"
 
 #include <QApplication>
@@ -173,7 +174,7 @@ void TestFindBar::invalidPatternLeavesTheTable()
     QCOMPARE(Keys(*window), QStringList{"start"});
     const QLabel* status = Part<QLabel>(*window, "findStatus");
     QVERIFY2(status->text().contains("позиция 4"), qPrintable(status->text()));
-    QVERIFY(status->styleSheet().contains("#c00000"));
+    QCOMPARE(status->styleSheet(), TintedTextStyle(ETint::Error));
 }
 
 // Edits in what was found are edits in a group view; an edited string that

@@ -157,7 +157,11 @@ void TestMainWindow::menusHoldEveryCommand()
                                 "  Импорт из CSV... ",
                                 "  Импорт из XLIFF... ",
                                 "  Импорт из PO... ",
-                                "Помощь"}));
+                                "Помощь",
+                                "  Руководство F1",
+                                "  Сочетания клавиш ",
+                                "  -",
+                                "  О программе "}));
 }
 
 void TestMainWindow::layoutGivesTheTableTheWidth()

@@ -1,4 +1,5 @@
 #include "EditorPane.h"
+#include "Tints.h"
 
 #include "CDataStorage.h"
 #include "ItemData.h"
@@ -93,6 +94,7 @@ void CEditorPane::SetLanguages(const QStringList& languages)
         texts.append(reference);
     }
     key = new QLineEdit;
+    key->setAccessibleName(QStringLiteral("ID"));
     key->installEventFilter(this);
     connect(key, &QLineEdit::editingFinished, this, &CEditorPane::CommitKey);
     form->addRow(QStringLiteral("ID"), key);
@@ -128,6 +130,7 @@ CTextEdit* CEditorPane::AddTextField(const QString& label, int column)
     field->setMinimumHeight(2 * field->fontMetrics().height() + 12);
     field->installEventFilter(this);
     connect(field, &CTextEdit::confirmed, this, [this, field] { CommitText(field); });
+    field->setAccessibleName(label);
     form->addRow(label, field);
     return field;
 }
@@ -237,7 +240,7 @@ void CEditorPane::ShowFit(int language)
     }
     const SLengthVerdict verdict = lengths->Measure(*limit, texts[language]->Text());
     fit->setText(LengthVerdictText(*limit, verdict));
-    fit->setStyleSheet(verdict.fits ? QString() : QStringLiteral("color: #c00000;"));
+    fit->setStyleSheet(verdict.fits ? QString() : TintedTextStyle(ETint::Error));
 }
 
 void CEditorPane::Commit()

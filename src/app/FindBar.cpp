@@ -1,4 +1,5 @@
 #include "FindBar.h"
+#include "Tints.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +35,11 @@ CFindBar::CFindBar(QWidget* parent)
     untranslated->setObjectName(QStringLiteral("findUntranslated"));
     status->setObjectName(QStringLiteral("findStatus"));
     text->setPlaceholderText(QStringLiteral("Найти (Ctrl+F)"));
+    text->setAccessibleName(QStringLiteral("Найти"));
+    field->setAccessibleName(QStringLiteral("Где искать"));
+    scope->setAccessibleName(QStringLiteral("В какой группе"));
+    untranslated->setAccessibleName(QStringLiteral("Какие строки"));
+    pattern->setAccessibleName(QStringLiteral("Регулярное выражение"));
     text->setClearButtonEnabled(true);
     text->setToolTip(QStringLiteral("Ищет без учёта регистра; Escape очищает поиск"));
     text->installEventFilter(this);
@@ -112,8 +118,8 @@ bool CFindBar::IsActive() const
 
 void CFindBar::ShowError(const QString& error)
 {
-    status->setStyleSheet(error.isEmpty() ? QString() : QStringLiteral("color: #c00000"));
-    text->setStyleSheet(error.isEmpty() ? QString() : QStringLiteral("color: #c00000"));
+    status->setStyleSheet(error.isEmpty() ? QString() : TintedTextStyle(ETint::Error));
+    text->setStyleSheet(error.isEmpty() ? QString() : TintedTextStyle(ETint::Error));
     status->setText(error);
 }
 

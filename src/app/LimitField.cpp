@@ -1,4 +1,5 @@
 #include "LimitField.h"
+#include "Tints.h"
 
 #include "LengthLimit.h"
 #include "LimitText.h"
@@ -19,7 +20,8 @@ CLimitField::CLimitField(CProjectEditor& editor, QWidget* parent)
     line->setToolTip(QStringLiteral("Число символов и/или рамка в шрифте игры: «40», «fonts/Main.ttf 16 300x2» "
                                     "(файл относительно проекта, размер, ширинаxстроки в пикселях) или оба "
                                     "через «;». Пусто — ограничение группы."));
-    reason->setStyleSheet(QStringLiteral("color: #c00000;"));
+    line->setAccessibleName(QStringLiteral("Ограничение длины"));
+    reason->setStyleSheet(TintedTextStyle(ETint::Error));
     reason->setWordWrap(true);
     reason->hide();
     auto* layout = new QVBoxLayout(this);

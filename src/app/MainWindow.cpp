@@ -11,6 +11,7 @@
 #include "FileFormats.h"
 #include "FindBar.h"
 #include "GroupTree.h"
+#include "HelpMenu.h"
 #include "GroupDropTarget.h"
 #include "ItemData.h"
 #include "LimitMarks.h"
@@ -77,6 +78,10 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     stringsTable->setContextMenuPolicy(Qt::CustomContextMenu);
     // One column of group names: Qt's default header "1" would tell the user nothing.
     groupsTree->setHeaderHidden(true);
+    // What a screen reader names them by.
+    groupsTree->setAccessibleName(QStringLiteral("Группы"));
+    stringsTable->setAccessibleName(QStringLiteral("Строки группы"));
+    editorPane->setAccessibleName(QStringLiteral("Текущая строка"));
     findBar = new CFindBar;
     setCentralWidget(BuildLayout());
     finder = new CStringFinder(findBar, stringsModel, stringsTable, [this] { return currentGroup; }, this);
@@ -225,7 +230,7 @@ void MainWindow::CreateMenus()
     QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("Файл"));
     QMenu* editMenu = menuBar()->addMenu(QStringLiteral("Редактировать"));
     QMenu* exchangeMenu = menuBar()->addMenu(QStringLiteral("Excel"));
-    menuBar()->addMenu(QStringLiteral("Помощь"));
+    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("Помощь"));
 
     QAction* newProject = fileMenu->addAction(QStringLiteral("Новый проект"));
     newProject->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_N));
@@ -265,6 +270,7 @@ void MainWindow::CreateMenus()
     // Save As and Open change.
     for (QAction* action : commands)
         connect(action, &QAction::triggered, this, &MainWindow::ShowProjectName);
+    FillHelpMenu(helpMenu, this);
 }
 
 // Ctrl+Up/Down from wherever the user writes: the cell editor or the pane.

@@ -74,9 +74,11 @@ void CPluralForms::AddRows(QFormLayout* form, QWidget* after, const QStringList&
     pluralSwitch->setToolTip(QStringLiteral("Строка с числом: по форме на каждую категорию языка (1 монета, 2 монеты, 5 монет)"));
     numberField = new QLineEdit;
     numberField->setMaximumWidth(100);
+    numberField->setAccessibleName(QStringLiteral("Число в тексте"));
     numberField->setToolTip(QStringLiteral("Плейсхолдер, в котором игра подставляет число (%d, {count})"));
     preview = new QLineEdit;
     preview->setMaximumWidth(80);
+    preview->setAccessibleName(QStringLiteral("Проверить на числе"));
     preview->setPlaceholderText(QStringLiteral("число"));
     preview->setToolTip(QStringLiteral("Введите число: под каждым языком видно, какую форму выберет игра"));
     line->addWidget(pluralSwitch);

@@ -1,4 +1,5 @@
 #include "ProblemListModel.h"
+#include "Tints.h"
 
 #include "CDataStorage.h"
 #include "CheckReport.h"
@@ -186,8 +187,8 @@ QVariant CProblemListModel::data(const QModelIndex& index, int role) const
     if (!problem || index.parent().isValid())
         return QVariant();
     if (role == Qt::ForegroundRole && index.column() == SeverityColumn)
-        return problem->severity == ESeverity::Error     ? QBrush(QColor(0xb0, 0x00, 0x20))
-             : problem->severity == ESeverity::Warning ? QBrush(QColor(0x9a, 0x60, 0x00))
+        return problem->severity == ESeverity::Error     ? QBrush(TintedText(ETint::Error))
+             : problem->severity == ESeverity::Warning ? QBrush(TintedText(ETint::Warning))
                                                          : QVariant();
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return QVariant();

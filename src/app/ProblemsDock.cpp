@@ -21,6 +21,7 @@ CProblemsDock::CProblemsDock(CDataStorage* store, QWidget* parent)
     , store(store)
 {
     setObjectName(QStringLiteral("problemsDock"));
+    setAccessibleName(QStringLiteral("Проблемы"));
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     auto* bar = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "StringTableModel.h"
+#include "Tints.h"
 
 #include "CDataStorage.h"
 #include "ProjectEditor.h"
@@ -296,13 +297,13 @@ QVariant CStringTableModel::ProblemMark(const SStringRow& row, int column, int r
         return QVariant();
     switch (worst) {
     case ESeverity::Error:
-        return QBrush(QColor(0xff, 0xd6, 0xd6));
+        return QBrush(TintBehind(ETint::Error));
     case ESeverity::Warning:
-        return QBrush(QColor(0xff, 0xef, 0xc4));
+        return QBrush(TintBehind(ETint::Warning));
     case ESeverity::Note:
         break;
     }
-    return QBrush(QColor(0xe4, 0xee, 0xff));
+    return QBrush(TintBehind(ETint::Note));
 }
 
 SStringRow CStringTableModel::Row(int row) const
@@ -408,7 +409,7 @@ QVariant CStringTableModel::data(const QModelIndex& index, int role) const
         // A gap in a translation is seen at a glance.
         if (!problem.isValid() && FieldOf(index.column()) == Field::Text
             && row.element->texts.value(LanguageOf(index.column())).isEmpty())
-            return QBrush(QColor(255, 236, 204));
+            return QBrush(TintBehind(ETint::EmptyText));
         return problem;
     }
     case Qt::UserRole:

@@ -3,12 +3,26 @@
 #include "CDataStorage.h"
 #include "ProjectEditor.h"
 
+#include <QResizeEvent>
 #include <QStringList>
+
+namespace {
+
+const QString gap = QStringLiteral("   ");
+const QString tip = QStringLiteral("Строк с непустым текстом из строк с идентификатором, по языкам");
+
+QString Rest(int count)
+{
+    return QStringLiteral("… ещё %1").arg(count);
+}
+
+} // namespace
 
 CTranslationStatus::CTranslationStatus(QWidget* parent)
     : QLabel(parent)
 {
-    setToolTip(QStringLiteral("Строк с непустым текстом из строк с идентификатором, по языкам"));
+    setToolTip(tip);
+    setAccessibleName(QStringLiteral("Переведено по языкам"));
 }
 
 void CTranslationStatus::Follow(const CProjectEditor& editor)
@@ -48,8 +62,50 @@ void CTranslationStatus::Count(const SElement& element)
 
 void CTranslationStatus::Show()
 {
-    QStringList parts;
+    parts.clear();
     for (const SLanguageProgress& language : progress.Languages())
         parts << language.Text();
-    setText(parts.join(QStringLiteral("   ")));
+    setToolTip(tip + QStringLiteral(":\n") + parts.join(QLatin1Char('\n')));
+    setAccessibleDescription(parts.join(QStringLiteral(", ")));
+    Fit();
+}
+
+int CTranslationStatus::Room() const
+{
+    const QWidget* bar = parentWidget();
+    return bar ? bar->width() * 3 / 4 : width();
+}
+
+void CTranslationStatus::Fit()
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int room = Room();
+    const QString whole = parts.join(gap);
+    if (metrics.horizontalAdvance(whole) <= room) {
+        setText(whole);
+        return;
+    }
+    int shown = parts.size() - 1;
+    for (; shown > 0; --shown) {
+        const QString text = QStringList(parts.mid(0, shown)).join(gap) + gap + Rest(parts.size() - shown);
+        if (metrics.horizontalAdvance(text) <= room)
+            break;
+    }
+    setText(shown > 0 ? QStringList(parts.mid(0, shown)).join(gap) + gap + Rest(parts.size() - shown)
+                      : Rest(parts.size()));
+}
+
+// The status bar it sits in decides the room; it is known only once the label is placed.
+bool CTranslationStatus::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize)
+        Fit();
+    return QLabel::eventFilter(watched, event);
+}
+
+void CTranslationStatus::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::ParentChange && parentWidget())
+        parentWidget()->installEventFilter(this);
 }

@@ -3,12 +3,15 @@
 #include "TranslationProgress.h"
 
 #include <QLabel>
+#include <QStringList>
 
 class CDataStorage;
 class CProjectEditor;
 struct SElement;
 
-// The status bar's "en 28 / 31 · 90 %" for every listed language. Counted
+// The status bar's "en 28 / 31 · 90 %" for every listed language; those
+// past three quarters of the status bar's width (the rest is for messages)
+// are "… ещё 4" there, and the tooltip lists every one. Counted
 // once after a load, an import or a change of languages; a cell edit only
 // moves its own string's share (Forget before, Count after).
 class CTranslationStatus : public QLabel
@@ -25,8 +28,16 @@ public:
     void Forget(const SElement& element);
     void Count(const SElement& element);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
     void Show();
+    // As many languages as the width takes, in the project's order.
+    void Fit();
+    int Room() const;
 
     CTranslationProgress progress;
+    QStringList parts;   // one per language
 };

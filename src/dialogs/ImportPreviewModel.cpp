@@ -1,4 +1,5 @@
 #include "ImportPreviewModel.h"
+#include "Tints.h"
 
 #include "RefusedCharacter.h"
 #include "SElement.h"
@@ -136,7 +137,7 @@ void CDiffDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const bool current = column == CImportPreviewModel::Current;
     const QString& text = current ? before : after;
     const QVector<bool>& marked = current ? diff.removed : diff.inserted;
-    const QColor mark = current ? QColor(255, 200, 200) : QColor(190, 240, 190);
+    const QColor mark = TintBehind(current ? ETint::Removed : ETint::Inserted, option.palette);
     painter->save();
     painter->setClipRect(option.rect);
     QFont font = option.font;
