@@ -182,22 +182,36 @@ void TestCreate::importingTheFilesAgainChangesNothing_data()
     QTest::newRow("XLIFF") << "xliff" << QStringList{"de.xlf", "fr.xlf"} << "de.xlf" << "de";
     QTest::newRow("Godot's CSV") << "csv" << QStringList{"godot.csv"} << "godot.csv" << "ja";
     QTest::newRow("a producer's workbook") << "xlsx" << QStringList{"producer.xlsx"} << "producer.xlsx" << "ru";
+    // Files of our own formats, exported from a project of nested groups.
+    for (const char* format : {"excel", "xlsx", "csv", "game"})
+        QTest::addRow("our %s", format) << format << QStringList{QStringLiteral("nested.%1").arg(format)}
+                                        << QStringLiteral("nested.%1").arg(format) << "de";
 }
 
 // Every text of the files is in the project made of them, under the
-// identifier the import finds it by: importing one again changes nothing.
+// identifier the import finds it by: importing one again changes nothing,
+// and neither does importing the project's own export in that format.
 void TestCreate::importingTheFilesAgainChangesNothing()
 {
     QFETCH(QString, from);
     QFETCH(QStringList, files);
     QFETCH(QString, again);
     QFETCH(QString, language);
+    if (again.startsWith("nested."))
+        QCOMPARE(Tool({"export-" + from, "nested.zes", again}, dir->path()).code, 0);
     QCOMPARE(Tool(QStringList{"create", "made.zes"} + files + QStringList{"--from", from}, dir->path()).code, 0);
-    const SRun run = Tool({"import", "made.zes", again, "--from", from, "--language", language, "--dry-run"},
-                          dir->path());
-    QVERIFY2(run.out.contains("Новых текстов: 0, изменённых: 0,"), qPrintable(run.out));
-    QVERIFY2(!run.out.contains("\n? ") && !run.out.startsWith("? "), qPrintable(run.out));
-    QVERIFY2(!run.out.contains("по исходному тексту"), qPrintable(run.out));
+    QStringList exported{"export-" + from, "made.zes", "exported." + from};
+    if (from == "po" || from == "xliff")
+        exported << "--language" << language;
+    QCOMPARE(Tool(exported, dir->path()).code, 0);
+    for (const QString& file : {again, "exported." + from}) {
+        const SRun run = Tool({"import", "made.zes", file, "--from", from, "--language", language, "--dry-run"},
+                              dir->path());
+        QVERIFY2(run.code == 0 && run.out.contains("Новых текстов: 0, изменённых: 0,"),
+                 qPrintable(file + ":\n" + run.out));
+        QVERIFY2(!run.out.contains("\n? ") && !run.out.startsWith("? "), qPrintable(file + ":\n" + run.out));
+        QVERIFY2(!run.out.contains("по исходному тексту"), qPrintable(file + ":\n" + run.out));
+    }
 }
 
 void TestCreate::ownWorkbooksGiveBackTheProject_data()
