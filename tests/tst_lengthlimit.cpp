@@ -14,6 +14,7 @@
 #include "ProjectEditor.h"
 #include "ProjectFromFiles.h"
 #include "PseudoTranslation.h"
+#include "TranslationImport.h"
 #include "TestFiles.h"
 #include "XliffFile.h"
 
@@ -69,6 +70,9 @@ private slots:
     void checkReportsTextsOverTheLimit();
     void fontThatCannotBeReadIsToldOnce();
     void xliffCarriesLimits();
+    void workbooksCarryLimits_data();
+    void workbooksCarryLimits();
+    void limitCellThatReadsAsNoLimitIsNamed();
     void readsXliffLimits_data();
     void readsXliffLimits();
     void pseudoTranslates_data();
@@ -311,7 +315,7 @@ void TestLengthLimit::xliffCarriesLimits()
 
     CDataStorage made;
     SMadeProject summary;
-    QVERIFY2(MakeProjectFromFiles({{path}, FindFileFormat(QStringLiteral("xliff")), QString(), QString()}, made, &summary, &error),
+    QVERIFY2(MakeProjectFromFiles({{path}, FindFileFormat(QStringLiteral("xliff")), QString(), QString(), QString()}, made, &summary, &error),
              qPrintable(error.ToText()));
     const QString dump = DescribeProject(made);
     QVERIFY2(dump.contains(QStringLiteral("s \"start\" \"\" en=\"Start\" {limit 12 chars}")), qPrintable(dump));
@@ -319,6 +323,79 @@ void TestLengthLimit::xliffCarriesLimits()
              qPrintable(dump));
     QVERIFY2(dump.contains(QStringLiteral("s \"title\" \"\" en=\"Title\" {limit 30 chars font \"Title.otf\" 16 px 200x1}")),
              qPrintable(dump));
+}
+
+void TestLengthLimit::workbooksCarryLimits_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("Excel XML 2003") << "excel" << "strings.xml";
+    QTest::newRow(".xlsx") << "xlsx" << "strings.xlsx";
+    QTest::newRow("CSV") << "csv" << "strings.csv";
+}
+
+// Each string's row says the limit that holds for it, its group's too, in a
+// last column; a project made of the workbook takes it back, and an import
+// of its translations reads no language from that column. A cell that reads
+// as no limit is named and left out.
+void TestLengthLimit::workbooksCarryLimits()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    CDataStorage store;
+    store.CreateDefaultProject();
+    store.languages = QStringList{QStringLiteral("en"), QStringLiteral("de")};
+    SGroup* menu = AddGroup(store.rootGroup, QStringLiteral("Menu"));
+    store.SetGroupLimit(menu, SLengthLimit{12, QString(), 0, 0, 0});
+    AddString(store, menu, QStringLiteral("start"), QString(), {{QStringLiteral("en"), QStringLiteral("Start")}});
+    SElement* hint = AddString(store, menu, QStringLiteral("hint"), QString(), {{QStringLiteral("en"), QStringLiteral("Hint")}});
+    store.SetLengthLimit(hint, Box(QStringLiteral("fonts/Game; Co.ttf"), 300, 2, 30));
+    AddString(store, store.rootGroup, QStringLiteral("free"), QString(), {{QStringLiteral("en"), QStringLiteral("Free")}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    const SFileFormat* workbook = FindFileFormat(format);
+    SFileError error;
+    QVERIFY2(workbook->write(store, path, QString(), &error), qPrintable(error.ToText()));
+
+    CDataStorage made;
+    SMadeProject summary;
+    QVERIFY2(MakeProjectFromFiles({{path}, workbook, QString(), QString(), QString()}, made, &summary, &error),
+             qPrintable(error.ToText()));
+    const QString dump = DescribeProject(made);
+    QVERIFY2(dump.contains(QStringLiteral("s \"start\" \"\" en=\"Start\" {limit 12 chars}")), qPrintable(dump));
+    QVERIFY2(dump.contains(QStringLiteral("s \"hint\" \"\" en=\"Hint\" {limit 30 chars font \"fonts/Game; Co.ttf\" 16 px 300x2}")),
+             qPrintable(dump));
+    QVERIFY2(dump.contains(QStringLiteral("s \"free\" \"\" en=\"Free\"\n")), qPrintable(dump));
+
+    CTranslationReader reader;
+    QVERIFY2(reader.Load(path, *workbook, &error), qPrintable(error.ToText()));
+    QCOMPARE(reader.OfferedLanguages(), (QStringList{QStringLiteral("en"), QStringLiteral("de")}));
+    QVERIFY(reader.RefusedLanguages().isEmpty());
+}
+
+void TestLengthLimit::limitCellThatReadsAsNoLimitIsNamed()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("strings.csv"));
+    WriteFileBytes(path, QByteArrayLiteral("AUTO GENERATED FROM ZEM STRINGS EDITOR. DO NOT DELETE THIS LINE!,,,\r\n"
+                                           "Key,Comment,en,Limit\r\n"
+                                           "Game,,,\r\n"
+                                           "start,,Start,forty\r\n"
+                                           "quit,,Quit,8\r\n"));
+    CDataStorage made;
+    SMadeProject summary;
+    SFileError error;
+    QVERIFY2(MakeProjectFromFiles({{path}, FindFileFormat(QStringLiteral("csv")), QString(), QString(), QString()}, made,
+                                  &summary, &error),
+             qPrintable(error.ToText()));
+    const QString dump = DescribeProject(made);
+    QVERIFY2(dump.contains(QStringLiteral("s \"start\" \"\" en=\"Start\"\n")), qPrintable(dump));
+    QVERIFY2(dump.contains(QStringLiteral("s \"quit\" \"\" en=\"Quit\" {limit 8 chars}")), qPrintable(dump));
+    QStringList notices;
+    for (const SFileError& notice : summary.notices)
+        notices << notice.ToText();
+    QVERIFY2(notices.join(QLatin1Char('\n')).contains(QStringLiteral("столбец 4, строка «start»: ограничение длины не прочитано: «forty»")),
+             qPrintable(notices.join(QLatin1Char('\n'))));
 }
 
 // Units as other tools write them: what can be measured is taken, the rest
@@ -359,7 +436,7 @@ void TestLengthLimit::readsXliffLimits()
     CDataStorage made;
     SMadeProject summary;
     SFileError error;
-    QVERIFY2(MakeProjectFromFiles({{path}, FindFileFormat(QStringLiteral("xliff")), QString(), QString()}, made, &summary, &error),
+    QVERIFY2(MakeProjectFromFiles({{path}, FindFileFormat(QStringLiteral("xliff")), QString(), QString(), QString()}, made, &summary, &error),
              qPrintable(error.ToText()));
     const QString dump = DescribeProject(made);
     const QString line = QStringLiteral("s \"ok\" \"\" en=\"OK\"") + (limit.isEmpty() ? QStringLiteral("\n") : QLatin1Char(' ') + limit);

@@ -10,7 +10,7 @@
 #include "CellLimitBadge.h"
 #include "ItemData.h"
 #include "LimitField.h"
-#include "LimitText.h"
+#include "LengthLimitText.h"
 #include "MainWindow.h"
 #include "MenuWindow.h"
 #include "ProblemListModel.h"
@@ -79,8 +79,10 @@ void TestLimitsWindow::limitReadsAsTyped_data()
     QTest::newRow("box, Cyrillic х, spaces in the file name")
         << "fonts/Main Bold.ttf 16 300 х 2" << true << SLengthLimit{0, font, 16, 300, 2}
         << "fonts/Main Bold.ttf 16 300x2";
-    QTest::newRow("both, either order") << " fonts/Main Bold.ttf 16 300x2 ;40; " << true
+    QTest::newRow("both, either order") << " fonts/Main Bold.ttf 16 300x2 ;40 " << true
                                         << SLengthLimit{40, font, 16, 300, 2} << "40; fonts/Main Bold.ttf 16 300x2";
+    QTest::newRow("a ';' in the file name") << "40; a;b.ttf 16 300x2" << true
+                                             << SLengthLimit{40, "a;b.ttf", 16, 300, 2} << "40; a;b.ttf 16 300x2";
     QTest::newRow("empty: the group's") << "  " << true << SLengthLimit{} << "";
     QTest::newRow("a word") << "сорок" << false << SLengthLimit{} << "";
     QTest::newRow("no characters") << "0" << false << SLengthLimit{} << "";

@@ -2,7 +2,7 @@
 #include "Tints.h"
 
 #include "LengthLimit.h"
-#include "LimitText.h"
+#include "LengthLimitText.h"
 #include "ProjectEditor.h"
 #include "SElement.h"
 #include "SGroup.h"

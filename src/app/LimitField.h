@@ -9,7 +9,7 @@ struct SElement;
 struct SGroup;
 
 // The pane's line for the shown string's own length limit, written as
-// LimitText reads it, with the limit of its group as the placeholder. Enter or
+// LimitFromText reads it, with the limit of its group as the placeholder. Enter or
 // leaving the line hands it to the editor as one step; a line that reads as
 // no limit stays, with the reason under it, until it is mended.
 class CLimitField : public QWidget

@@ -1,6 +1,6 @@
 #include "LimitQuestion.h"
 
-#include "LimitText.h"
+#include "LengthLimitText.h"
 #include "Prompt.h"
 
 #include <QWidget>

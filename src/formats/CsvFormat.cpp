@@ -71,15 +71,16 @@ bool WriteCsv(const CDataStorage& store, const QString& path, SFileError* error)
         return false;
     QIODevice* device = file.Device();
     const QStringList states = StateColumnLanguages(store);
-    const int width = 2 + store.languages.size() + states.size();
+    const bool limits = HasLengthLimits(store.rootGroup);
+    const int width = 2 + store.languages.size() + states.size() + (limits ? 1 : 0);
     QByteArray out(kBom);
     AppendRecord(out, QStringList{kWorkbookMarker}, width);
-    AppendRecord(out, HeaderCells(store.languages, states), width);
+    AppendRecord(out, HeaderCells(store.languages, states) + (limits ? QStringList{kLimitHeader} : QStringList()),
+                 width);
     const std::vector<SSheetRow> rows = SheetRows(store.rootGroup);
     for (size_t i = 0; i < rows.size(); ++i) {
         const SSheetRow& row = rows[i];
-        AppendRecord(out, row.element ? StringCells(*row.element, store.languages, states) : QStringList{row.group->name},
-                     width);
+        AppendRecord(out, SheetRowCells(row, store.languages, states, limits), width);
         if (out.size() >= (1 << 20)) {
             device->write(out);
             out.clear();

@@ -63,7 +63,8 @@ bool Cell(CXmlWriter& out, const QString& text, bool lineFeedsAsReferences = fal
     return CellData(out, text, lineFeedsAsReferences);
 }
 
-bool WriteHeaderRows(CXmlWriter& out, const QStringList& languages, const QStringList& states, SFileError* error)
+bool WriteHeaderRows(CXmlWriter& out, const QStringList& languages, const QStringList& states, bool limits,
+                     SFileError* error)
 {
     out.StartElement(QLatin1String("Row"));
     Cell(out, kWorkbookMarker);
@@ -76,6 +77,8 @@ bool WriteHeaderRows(CXmlWriter& out, const QStringList& languages, const QStrin
             return RefuseLanguageCodeCharacter(error, code, out.InvalidCharacter());
     for (const QString& code : states)
         Cell(out, StateHeader(code));
+    if (limits)
+        Cell(out, kLimitHeader);
     out.EndElement();
     return true;
 }
@@ -132,9 +135,10 @@ using MissingTexts = QVector<SMissingText>;
 
 // Line feeds of translations become "&#10;" in the cell; identifiers and
 // comments keep theirs raw, which reads back the same.
-bool WriteStringRow(CXmlWriter& out, SElement* element, const QStringList& languages, const QStringList& states,
-                    MissingTexts* missing, QString* failedField)
+bool WriteStringRow(CXmlWriter& out, const SExcelRow& row, const QStringList& languages, const QStringList& states,
+                    bool limits, MissingTexts* missing, QString* failedField)
 {
+    SElement* element = row.element;
     if (!Cell(out, element->key))
         return *failedField = QStringLiteral("key"), false;
     if (!Cell(out, element->comment))
@@ -149,26 +153,28 @@ bool WriteStringRow(CXmlWriter& out, SElement* element, const QStringList& langu
     }
     for (const QString& code : states)
         Cell(out, StateCell(*element, code));
+    if (limits && !Cell(out, LimitCell(row.group, element)))
+        return *failedField = kLimitHeader, false;
     return true;
 }
 
 // One row below the header; false with `field` set (on string rows) when a
 // text holds a character XML cannot carry.
-bool WriteRow(CXmlWriter& out, const CDataStorage& store, const QStringList& states, int i, MissingTexts* missing,
-              QString* field)
+bool WriteRow(CXmlWriter& out, const CDataStorage& store, const QStringList& states, bool limits, int i,
+              MissingTexts* missing, QString* field)
 {
     const SExcelRow& row = store.excelRows[i];
     out.StartElement(QLatin1String("Row"));
     const bool ok = row.isGroup ? WriteGroupRow(out, row, store.languages.size() + states.size())
-                                : WriteStringRow(out, row.element, store.languages, states, missing, field);
+                                : WriteStringRow(out, row, store.languages, states, limits, missing, field);
     out.EndElement();
     return ok;
 }
 
 // The rows are many and independent: they are built on worker threads, which
 // only read the project (and list the texts it lacks), and written in order.
-bool WriteRows(CXmlWriter& out, const CDataStorage& store, const QStringList& states, MissingTexts* missing,
-               SFileError* error)
+bool WriteRows(CXmlWriter& out, const CDataStorage& store, const QStringList& states, bool limits,
+               MissingTexts* missing, SFileError* error)
 {
     const QVector<SExcelRow>& rows = store.excelRows;
     std::mutex listing;
@@ -176,7 +182,7 @@ bool WriteRows(CXmlWriter& out, const CDataStorage& store, const QStringList& st
         QString field;
         MissingTexts found;
         for (int i = begin; i < end; ++i)
-            if (!WriteRow(piece, store, states, i, &found, &field))
+            if (!WriteRow(piece, store, states, limits, i, &found, &field))
                 return i;
         const std::lock_guard<std::mutex> lock(listing);
         *missing += found;
@@ -189,7 +195,7 @@ bool WriteRows(CXmlWriter& out, const CDataStorage& store, const QStringList& st
     CXmlWriter& again = scratch.Writer();
     QString field;
     MissingTexts ignored;
-    WriteRow(again, store, states, failed, &ignored, &field);
+    WriteRow(again, store, states, limits, failed, &ignored, &field);
     SGroup* group = GroupOfRow(store.rootGroup, rows, failed);
     if (rows[failed].isGroup)
         return RefuseGroupNameCharacter(error, group, again.InvalidCharacter());
@@ -229,7 +235,9 @@ bool WriteWorksheet(CXmlWriter& out, const CDataStorage& store, MissingTexts* mi
         return RefuseGroupNameCharacter(error, store.rootGroup, out.InvalidCharacter());
     out.StartElement(QLatin1String("Table"));
     const QStringList states = StateColumnLanguages(store);
-    if (!WriteHeaderRows(out, store.languages, states, error) || !WriteRows(out, store, states, missing, error))
+    const bool limits = HasLengthLimits(store.rootGroup);
+    if (!WriteHeaderRows(out, store.languages, states, limits, error)
+        || !WriteRows(out, store, states, limits, missing, error))
         return false;
     out.EndElement();
     WriteWorksheetOptions(out);
@@ -283,6 +291,6 @@ void CDataStorage::FillExcelRows(SGroup* group)
         excelRows.append({true, g->name, nullptr, depth, g->parent ? g->parent->name : QString()});
         for (SElement* element : g->elements)
             if (!element->key.isEmpty())
-                excelRows.append({false, QString(), element, 0, QString()});
+                excelRows.append({false, QString(), element, 0, QString(), g});
     });
 }

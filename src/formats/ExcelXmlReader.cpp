@@ -124,8 +124,13 @@ void ForEachCell(pugi::xml_node row, Visit&& visit)
     }
 }
 
+bool IsLimitHeader(const std::string& text)
+{
+    return text == std::string(kLimitHeader.data(), size_t(kLimitHeader.size()));
+}
+
 void ReadHeaderRow(pugi::xml_node row, const CImportSource& source, CImportSink& out,
-                   std::vector<int>& slotOfColumn, CSheetStates& states)
+                   std::vector<int>& slotOfColumn, CSheetStates& states, long long* limitColumn)
 {
     std::string text;
     ForEachCell(row, [&](long long column, pugi::xml_node cell) {
@@ -133,6 +138,10 @@ void ReadHeaderRow(pugi::xml_node row, const CImportSource& source, CImportSink&
             return false;
         if (column < 2 || !CellText(cell, source, text) || states.HeaderCell(column, text))
             return true;
+        if (IsLimitHeader(text)) {
+            *limitColumn = column;
+            return true;
+        }
         const int slot = out.AddCode(text.c_str(), QStringLiteral("столбец %1").arg(column + 1));
         states.LanguageColumn(text, slot);
         if (slot >= 0) {
@@ -145,7 +154,8 @@ void ReadHeaderRow(pugi::xml_node row, const CImportSource& source, CImportSink&
 }
 
 void ReadStringRow(pugi::xml_node row, long long position, const CImportSource& source, CImportSink& out,
-                   const std::vector<int>& slotOfColumn, CSheetStates& states, std::string& text)
+                   const std::vector<int>& slotOfColumn, CSheetStates& states, long long limitColumn,
+                   std::string& text)
 {
     bool started = false;
     ForEachCell(row, [&](long long column, pugi::xml_node cell) {
@@ -173,6 +183,8 @@ void ReadStringRow(pugi::xml_node row, long long position, const CImportSource& 
             return true;
         if (slot >= 0)
             out.SetText(slot, text.data(), text.size());
+        else if (column == limitColumn && !text.empty())
+            ReadLimitCell(out, text, QStringLiteral("строка %1, столбец %2").arg(position + 1).arg(column + 1));
         else
             states.Cell(position, column, text);
         return true;
@@ -189,17 +201,18 @@ void ReadWorkbook(pugi::xml_node root, const CImportSource& source, CImportSink&
     CSheetStates states(out, [](long long row, long long column) {
         return QStringLiteral("строка %1, столбец %2").arg(row + 1).arg(column + 1);
     });
+    long long limitColumn = -1;
     std::string text;
     long long position = 0; // 0-based: the marker row, the header row, then strings
     for (pugi::xml_node row = FirstChild(table, "Row"); row;) {
         const pugi::xml_node next = NextSibling(row, "Row");
         position = NextPosition(row, position);
         if (position == 1) {
-            ReadHeaderRow(row, source, out, slotOfColumn, states);
+            ReadHeaderRow(row, source, out, slotOfColumn, states, &limitColumn);
         } else if (position >= 2) {
             if (slotOfColumn.empty())
                 break;
-            ReadStringRow(row, position, source, out, slotOfColumn, states, text);
+            ReadStringRow(row, position, source, out, slotOfColumn, states, limitColumn, text);
         }
         RemoveChild(table, row);
         row = next;

@@ -139,6 +139,10 @@ void CSheetGrid::ReadHeader(const std::vector<SGridCell>& cells)
             break;
         if (states.HeaderCell(cell.column, cell.text))
             continue;
+        if (cell.text == std::string(kLimitHeader.data(), size_t(kLimitHeader.size()))) {
+            limitColumn = cell.column;
+            continue;
+        }
         const int slot = sink.AddCode(cell.text.c_str(), where(1, cell.column));
         states.LanguageColumn(cell.text, slot);
         if (slot < 0)
@@ -191,9 +195,13 @@ void CSheetGrid::ReadString(long long row, const std::vector<SGridCell>& cells)
         return;
     }
     sink.StartString(key.text);
-    for (const SGridCell& cell : cells)
+    for (const SGridCell& cell : cells) {
         if (cell.column == commentColumn && !cell.text.empty())
             sink.SetComment(cell.text.data(), cell.text.size());
+        if (cell.column == limitColumn && !cell.text.empty())
+            ReadLimitCell(sink, cell.text,
+                          QStringLiteral("%1, строка «%2»").arg(where(row, cell.column), QString::fromStdString(key.text)));
+    }
     for (size_t i = 0; i < cells.size(); ++i) {
         if (&cells[i] == &key)
             continue;

@@ -66,6 +66,7 @@ private:
     long long headerRow = 1;    // of a foreign sheet: -1 until found
     long long keyColumn = 0;
     long long commentColumn = 1; // -1: none
+    long long limitColumn = -1;  // the export's column of length limits
 };
 
 // Whether a header cell names a column of notes for translators ("Comment",

@@ -1,11 +1,14 @@
 #include "SheetLayout.h"
 
 #include "GroupWalk.h"
+#include "ImportSink.h"
+#include "LengthLimitText.h"
 #include "SElement.h"
 #include "SheetStates.h"
 #include "SGroup.h"
 
 const QLatin1String kWorkbookMarker("AUTO GENERATED FROM ZEM STRINGS EDITOR. DO NOT DELETE THIS LINE!");
+const QLatin1String kLimitHeader("Limit");
 
 namespace {
 
@@ -69,6 +72,43 @@ QStringList StringCells(const SElement& element, const QStringList& languages, c
     for (const QString& code : states)
         cells << StateCell(element, code);
     return cells;
+}
+
+bool HasLengthLimits(const SGroup* root)
+{
+    bool found = false;
+    WalkGroupsPreOrder(const_cast<SGroup*>(root), [&found](SGroup* group) {
+        found = found || group->limit;
+        for (int i = 0; !found && i < group->elements.size(); ++i)
+            found = group->elements[i]->extra && group->elements[i]->extra->limit;
+    });
+    return found;
+}
+
+QStringList SheetRowCells(const SSheetRow& row, const QStringList& languages, const QStringList& states,
+                          bool limits)
+{
+    if (!row.element)
+        return QStringList{row.group->name};
+    QStringList cells = StringCells(*row.element, languages, states);
+    if (limits)
+        cells << LimitCell(row.group, row.element);
+    return cells;
+}
+
+QString LimitCell(const SGroup* group, const SElement* element)
+{
+    return LimitAsText(LengthLimitOf(group, element));
+}
+
+void ReadLimitCell(CImportSink& sink, const std::string& text, const QString& where)
+{
+    std::optional<SLengthLimit> limit;
+    QString why;
+    if (!LimitFromText(QString::fromStdString(text), &limit, &why))
+        sink.Notice(QStringLiteral("%1: ограничение длины не прочитано: %2").arg(where, why));
+    else if (limit)
+        sink.SetLengthLimit(*limit);
 }
 
 namespace {

@@ -4,16 +4,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
 #include <vector>
 
 class CDataStorage;
+class CImportSink;
 struct SElement;
 struct SGroup;
 
 // The one layout of every workbook export (Excel XML 2003, .xlsx, CSV): a
 // marker row, a header row "Key", "Comment" and the language codes, then a
 // row per group followed by a row per string of that group with an identifier.
+// A project with length limits has a last column "Limit": the limit that
+// holds for each string, its group's too, written as LimitAsText writes it.
 extern const QLatin1String kWorkbookMarker;
+extern const QLatin1String kLimitHeader;
 
 // The name of the one worksheet, from the root group's name: Excel refuses
 // sheet names with the characters :\/?*[], longer than 31 UTF-16 units,
@@ -36,6 +41,17 @@ QStringList HeaderCells(const QStringList& languages, const QStringList& states 
 // empty where the string holds none, then the state of each of `states`.
 QStringList StringCells(const SElement& element, const QStringList& languages,
                         const QStringList& states = QStringList());
+// Whether any string or group below `root` has a length limit.
+bool HasLengthLimits(const SGroup* root);
+// The cells of a row below the header: a group's name alone, or a string's
+// cells, with `limits` its limit last.
+QStringList SheetRowCells(const SSheetRow& row, const QStringList& languages, const QStringList& states,
+                          bool limits);
+// The limit that holds for a string as its cell shows it; empty: none.
+QString LimitCell(const SGroup* group, const SElement* element);
+// Hands the current string's limit cell (UTF-8) to `sink`; a cell that reads
+// as no limit is named with `where` ("столбец 4, строка «start»") and left out.
+void ReadLimitCell(CImportSink& sink, const std::string& text, const QString& where);
 
 // The note on a group row of a group below a child of the root (`depth` 2
 // and more), which the Excel XML workbook carries as the group cell's

@@ -64,14 +64,17 @@ bool Refuse(const CDataStorage& store, const SSheetRow& row, const SXlsxRefusal&
         return RefuseGroupNameCharacter(error, row.group, refusal.character);
     const QString field = refusal.column == 0 ? QStringLiteral("key")
         : refusal.column == 1                 ? QStringLiteral("comment")
-                                              : store.languages.value(refusal.column - 2);
+        : refusal.column - 2 < store.languages.size() ? store.languages[refusal.column - 2]
+                                                      : QString(kLimitHeader);
     if (!refusal.tooLong)
         return RefuseCharacter(error, row.group, row.element, field, refusal.character);
     return Fail(error, QString(),
                 QStringLiteral("группа «%1», строка «%2», поле %3: текст длиной %4 знаков не помещается в "
                                "ячейку .xlsx (не больше %5)")
                     .arg(GroupPath(row.group), row.element->key, field)
-                    .arg(StringCells(*row.element, store.languages).value(refusal.column).size())
+                    .arg(SheetRowCells(row, store.languages, StateColumnLanguages(store), true)
+                              .value(refusal.column)
+                              .size())
                     .arg(kMaxCellText));
 }
 
@@ -171,7 +174,9 @@ bool WriteXlsx(const CDataStorage& store, const QString& path, SFileError* error
         return checked;
     };
     const QStringList states = StateColumnLanguages(store);
-    const QStringList header = HeaderCells(store.languages, states);
+    const bool limits = HasLengthLimits(store.rootGroup);
+    const QStringList header =
+        HeaderCells(store.languages, states) + (limits ? QStringList{kLimitHeader} : QStringList());
     if (!refuse(CheckSheet(store, rows.size(), header.size(), error)))
         return false;
     QTemporaryFile package;
@@ -191,7 +196,7 @@ bool WriteXlsx(const CDataStorage& store, const QString& path, SFileError* error
                 return row == 0 ? QStringList{kWorkbookMarker} : header;
             const SSheetRow& sheetRow = rows[row - 2];
             *group = sheetRow.element == nullptr;
-            return *group ? QStringList{sheetRow.group->name} : StringCells(*sheetRow.element, store.languages, states);
+            return SheetRowCells(sheetRow, store.languages, states, limits);
         },
         book.Styles(), kMaxCellText);
     // An empty reason: the user stopped the export.

@@ -3,6 +3,7 @@
 #include <QString>
 
 struct SElement;
+struct SGroup;
 
 // One worksheet row below the header of the workbook export.
 struct SExcelRow
@@ -14,4 +15,5 @@ struct SExcelRow
     // root 0), and its parent's name, which the row's note shows.
     int depth = 0;
     QString parentName;
+    const SGroup* group = nullptr; // of a string row: the string's
 };
