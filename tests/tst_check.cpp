@@ -90,6 +90,9 @@ private slots:
     void projectProblems();
     void referenceChosenForTheRun();
     void recheckAfterIdentifierEdit();
+    void consistency_data();
+    void consistency();
+    void recheckAfterTextEdit();
     void sampleProjectPassesItsCheck();
 };
 
@@ -215,6 +218,15 @@ void TestCheck::translationAgainstReference_data()
     row("missing text", "Start", nullptr, {"note missing-text: нет текста"});
     row("empty text", "Start", "", {"note missing-text: пустой текст"});
     row("no reference text", "", "Старт", {});
+    row("numbers: changed", "Level 3", "Уровень 4",
+        {"warning numbers: числа не такие, как в исходном тексте: «4», в исходном — «3»"});
+    row("numbers: one of two dropped", "From 1 to 10", "От 1 и дальше",
+        {"warning numbers: числа не такие, как в исходном тексте: «1», в исходном — «1, 10»"});
+    row("numbers: in another order", "3 of 5", "5 из 3", {});
+    row("numbers: separators of another language", "1.5 of 10,000", "1,5 из 10 000", {});
+    row("numbers: digits of another script", "Level 3", "المستوى ٣", {});
+    row("numbers: placeholders are no numbers", "%5.2f km, %1 of 2", "%5.2f км, %1 из 2", {});
+    row("numbers: said in words", "Only 1 left", "Остался один", {});
 }
 
 void TestCheck::translationAgainstReference()
@@ -500,6 +512,71 @@ void TestCheck::recheckAfterIdentifierEdit()
     const CProjectCheck::Places forgotten = check.ForgetString(project.store.rootGroup, c);
     QCOMPARE(forgotten.size(), size_t(1));
     QVERIFY(check.CheckString(project.store.rootGroup, a).isEmpty());
+}
+
+void TestCheck::consistency_data()
+{
+    QTest::addColumn<QStringList>("strings"); // "key=en|ru"
+    QTest::addColumn<QStringList>("expected"); // "key: severity kind: message"
+    QTest::newRow("one source, two translations")
+        << L({"a=Close|Закрыть", "b=Close|Закрыть", "c=Close|Закрой", "d=Open|Открыть"})
+        << L({"a: warning inconsistent: тот же исходный текст переведён по-разному: «Закрыть» (2), «Закрой» (1)",
+              "b: warning inconsistent: тот же исходный текст переведён по-разному: «Закрыть» (2), «Закрой» (1)",
+              "c: warning inconsistent: тот же исходный текст переведён по-разному: «Закрыть» (2), «Закрой» (1)"});
+    QTest::newRow("one translation, two sources")
+        << L({"a=Close|Закрыть", "b=Shut|Закрыть", "c=Shut|Закрыть"})
+        << L({"a: note reused: тот же перевод и у другого исходного текста: «Shut» (2)",
+              "b: note reused: тот же перевод и у другого исходного текста: «Close» (1)",
+              "c: note reused: тот же перевод и у другого исходного текста: «Close» (1)"});
+    QTest::newRow("case counts, empty texts do not")
+        << L({"a=Close|Закрыть", "b=close|закрыть", "c=Close|", "d=Close"}) << L({
+            "c: note missing-text: пустой текст", "d: note missing-text: нет текста"});
+    QTest::newRow("the same everywhere") << L({"a=Close|Закрыть", "b=Close|Закрыть"}) << QStringList();
+}
+
+void TestCheck::consistency()
+{
+    QFETCH(QStringList, strings);
+    QFETCH(QStringList, expected);
+    SSmallProject project(L({"en", "ru"}));
+    for (const QString& line : strings) {
+        const QString key = line.section(QLatin1Char('='), 0, 0);
+        const QStringList texts = line.section(QLatin1Char('='), 1).split(QLatin1Char('|'));
+        QMap<QString, QString> map{{QStringLiteral("en"), texts[0]}};
+        if (texts.size() > 1)
+            map.insert(QStringLiteral("ru"), texts[1]);
+        project.AddString(key, map);
+    }
+    CProjectCheck check(project.store);
+    QStringList described;
+    for (const SProblem& problem : check.Run())
+        described << problem.element->key + QStringLiteral(": ") + Described({problem}).value(0);
+    QCOMPARE(described, expected);
+}
+
+// Making two translations alike takes the problem off the other string too.
+void TestCheck::recheckAfterTextEdit()
+{
+    SSmallProject project(L({"en", "ru"}));
+    SElement* a = project.AddString(QStringLiteral("a"), {{"en", "Close"}, {"ru", "Закрыть"}});
+    SElement* b = project.AddString(QStringLiteral("b"), {{"en", "Close"}, {"ru", "Закрой"}});
+    project.AddString(QStringLiteral("c"), {{"en", "Open"}, {"ru", "Открыть"}});
+    CProjectCheck check(project.store);
+    QCOMPARE(check.Run().size(), 2);
+    check.IndexForEdits();
+
+    b->texts[QStringLiteral("ru")] = QStringLiteral("Закрыть");
+    const CProjectCheck::Places affected = check.TextsChanged(b);
+    QCOMPARE(affected.size(), size_t(1));
+    QCOMPARE(affected[0].second, a);
+    QVERIFY(check.CheckString(project.store.rootGroup, a).isEmpty());
+    QVERIFY(check.CheckString(project.store.rootGroup, b).isEmpty());
+
+    b->texts[QStringLiteral("ru")] = QStringLiteral("Открыть");
+    QCOMPARE(check.TextsChanged(b).size(), size_t(2)); // a differs again, c shares b's translation
+    QCOMPARE(Described(check.CheckString(project.store.rootGroup, b)),
+             L({"warning inconsistent: тот же исходный текст переведён по-разному: «Закрыть» (1), «Открыть» (1)",
+                "note reused: тот же перевод и у другого исходного текста: «Open» (1)"}));
 }
 
 // The project that ships as the example must not fail the CI step it shows.

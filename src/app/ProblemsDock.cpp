@@ -215,7 +215,9 @@ void CProblemsDock::RecheckString(const SGroup* group, const SElement* element, 
 {
     if (!check)
         return;
-    const CProjectCheck::Places others = keyChanged ? check->KeyChanged(group, element) : CProjectCheck::Places();
+    CProjectCheck::Places others = keyChanged ? check->KeyChanged(group, element) : CProjectCheck::Places();
+    const CProjectCheck::Places alike = check->TextsChanged(element);
+    others.insert(others.end(), alike.begin(), alike.end());
     ReplaceProblemsOf(group, element);
     for (const auto& other : others)
         ReplaceProblemsOf(other.first, other.second);

@@ -91,9 +91,13 @@ void CProjectCheck::CompareForm(int rank, EPluralCategory category, const QStrin
         }
         const size_t before = textFindings.size();
         CompareWithReference(*against, shape, reference, &textFindings, syntax);
-        // The same words as the reference's Other are a plural form, not an untranslated text.
+        // The same words as the reference's Other are a plural form, not an
+        // untranslated text, and a form may write its number ("1 Münze").
         textFindings.erase(std::remove_if(textFindings.begin() + long(before), textFindings.end(),
-                                          [](const STextFinding& f) { return f.kind == EProblemKind::Untranslated; }),
+                                          [](const STextFinding& f) {
+                                              return f.kind == EProblemKind::Untranslated
+                                                  || f.kind == EProblemKind::Numbers;
+                                          }),
                            textFindings.end());
     }
     for (STextFinding& finding : textFindings)

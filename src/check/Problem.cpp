@@ -34,6 +34,7 @@ QString ProblemKindId(EProblemKind kind)
         "double-space", "untranslated", "missing-text", "length-limit", "missing-form", "extra-form", "same-plurals",
         "spelling",
         "needs-review",
+        "numbers", "inconsistent", "reused",
     };
     return QString::fromLatin1(ids[int(kind)]);
 }

@@ -34,6 +34,9 @@ enum class EProblemKind : quint8 {
     SamePlurals,       // every form alike where the language has several
     Spelling,          // a word no dictionary knows, or a language without a dictionary
     NeedsReview,       // a translation marked for review (its source changed, or the file marked it unfinished)
+    Numbers,           // the numbers of a translation are not those of its reference
+    Inconsistent,      // the same reference text translated differently in one language
+    Reused,            // one translation of a language for different reference texts
 };
 
 // One problem. `group` is null for the language list and what the reader

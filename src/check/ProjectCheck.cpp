@@ -44,6 +44,7 @@ CProjectCheck::CProjectCheck(const CDataStorage& store, const QString& chosenRef
             slot = (slot + 1) & (size - 1);
         rankSlots[slot] = rank;
     }
+    consistency = std::make_unique<CConsistencyCheck>(store, codes, referenceRank);
 }
 
 // A language code's place in the list, or -1: looked up for every text, so a
@@ -83,6 +84,7 @@ ProblemList CProjectCheck::Run()
     ForgetGroupLimits();
     ListReadFindings(&problems);
     CheckLanguageList(&problems);
+    consistency->Run();
     std::vector<std::pair<uint, int>> hashes;
     hashes.reserve(places.size());
     std::vector<int> firstProblems(places.size());
@@ -383,8 +385,10 @@ void CProjectCheck::CheckOneText(const QString& code, const QString& text, int r
         else
             ScanDamage(text, &shape);
         FindTextDamage(shape, QStringLiteral("текст"), &textFindings);
-        if (compared)
+        if (compared) {
             CompareWithReference(referenceShape, shape, reference, &textFindings, syntax);
+            consistency->Find(element, rank, &textFindings);
+        }
     }
     AddTextFindings(rank, code);
     if (listed && !isReference)
@@ -502,6 +506,11 @@ CProjectCheck::Places CProjectCheck::KeyChanged(const SGroup* changedGroup, cons
         affected.insert(affected.end(), now.begin(), now.end());
     }
     return affected;
+}
+
+CProjectCheck::Places CProjectCheck::TextsChanged(const SElement* changed)
+{
+    return consistency->Recheck(changed);
 }
 
 CProjectCheck::Places CProjectCheck::ForgetString(const SGroup* forgottenGroup, const SElement* forgotten)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConsistencyCheck.h"
 #include "Finding.h"
 #include "LengthCheck.h"
 #include "PluralCategory.h"
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,10 @@ public:
     // returns the other strings whose duplicate problems changed with it.
     using Places = std::vector<std::pair<const SGroup*, const SElement*>>;
     Places KeyChanged(const SGroup* group, const SElement* element);
+    // After a text of `element` changed: the other strings whose consistency
+    // problems (the same source translated differently, one translation for
+    // different sources) changed with it.
+    Places TextsChanged(const SElement* element);
     // Forgets a string that is about to be deleted; returns the strings whose
     // duplicate problems change with it.
     Places ForgetString(const SGroup* group, const SElement* element);
@@ -94,6 +100,7 @@ private:
 
     const CDataStorage& store;
     CLengthCheck lengths;
+    std::unique_ptr<CConsistencyCheck> consistency;
     FindingList readFindings;
     QString reference;
     QStringList codes; // the checked languages; a text's rank is its code's place here

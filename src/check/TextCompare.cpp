@@ -1,5 +1,6 @@
 #include "TextCompare.h"
 
+#include "NumberCheck.h"
 #include "TextShape.h"
 #include "XmlWriter.h"
 
@@ -481,6 +482,7 @@ void CompareWithReference(const STextShape& reference, const STextShape& transla
     if (any({EToken::Escape}))
         CompareEscapes(reference, translation, findings);
     CompareSpacing(reference, translation, findings);
+    CompareNumbers(reference, translation, findings);
     if (reference.translatable && translation.text == reference.text)
         Add(findings, ESeverity::Warning, EProblemKind::Untranslated,
             QStringLiteral("текст совпадает с текстом языка «%1» — похоже, не переведён").arg(referenceLanguage));

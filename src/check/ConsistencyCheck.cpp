@@ -1,0 +1,261 @@
+#include "ConsistencyCheck.h"
+
+#include "CDataStorage.h"
+#include "GroupWalk.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+// Past this many, the variants are counted and not named.
+const int kNamedVariants = 5;
+
+// The variants, most frequent first, sorted once for a run of strings.
+using SortedVariants = std::vector<std::pair<int, QString>>;
+
+SortedVariants Sorted(const QHash<QString, int>& counts)
+{
+    SortedVariants sorted;
+    for (auto count = counts.cbegin(); count != counts.cend(); ++count)
+        sorted.emplace_back(-count.value(), count.key());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+QString Variants(const SortedVariants& sorted, const QString& except)
+{
+    QStringList named;
+    const int shown = int(sorted.size()) - (except.isNull() ? 0 : 1);
+    for (const auto& variant : sorted) {
+        if (named.size() == std::min(shown, kNamedVariants))
+            break;
+        if (except.isNull() || variant.second != except)
+            named << QStringLiteral("«%1» (%2)").arg(variant.second).arg(-variant.first);
+    }
+    if (shown > kNamedVariants)
+        named << QStringLiteral("и ещё %1").arg(shown - kNamedVariants);
+    return named.join(QStringLiteral(", "));
+}
+
+// A key of a text from its length and five of its characters: far cheaper
+// than a hash of every character. Equal texts have equal keys; texts with
+// equal keys are compared whole before anything is said of them.
+uint CheapKey(const QString& text)
+{
+    const int n = text.size();
+    const QChar* c = text.constData();
+    quint64 key = quint64(n) * 0x9E3779B97F4A7C15ull;
+    if (n > 0)
+        key ^= (quint64(c[0].unicode()) << 48) ^ (quint64(c[n - 1].unicode()) << 32)
+             ^ (quint64(c[n / 2].unicode()) << 16) ^ c[(n - 1) / 3].unicode() ^ (quint64(c[(2 * n) / 3].unicode()) << 8);
+    key *= 0xBF58476D1CE4E5B9ull;
+    return uint(key >> 32);
+}
+
+} // namespace
+
+CConsistencyCheck::CConsistencyCheck(const CDataStorage& store, const QStringList& codes, int referenceRank)
+    : store(store), codes(codes), referenceRank(referenceRank)
+{
+    for (int rank = 0; rank < codes.size(); ++rank)
+        rankOf.insert(codes[rank], rank);
+}
+
+// The project's codes are usually one shared string each: a pointer
+// compare finds most, a text compare the rest.
+int CConsistencyCheck::RankOf(const QString& code) const
+{
+    for (int rank = 0; rank < codes.size(); ++rank)
+        if (codes[rank].constData() == code.constData())
+            return rank;
+    return rankOf.value(code, -1);
+}
+
+const QString& CConsistencyCheck::TextOf(size_t index, int rank) const
+{
+    static const QString none;
+    const QString* text = texts[index * size_t(codes.size()) + size_t(rank)];
+    return text ? *text : none;
+}
+
+// Each text of each string that takes part, found and hashed once.
+void CConsistencyCheck::Collect()
+{
+    elements.clear();
+    groups.clear();
+    texts.clear();
+    hashes.clear();
+    const size_t width = size_t(codes.size());
+    WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
+        for (const SElement* element : qAsConst(group->elements)) {
+            if (element->key.isEmpty() || element->texts.value(codes[referenceRank]).isEmpty())
+                continue;
+            const size_t first = texts.size();
+            texts.resize(first + width, nullptr);
+            hashes.resize(first + width, 0);
+            for (auto text = element->texts.cbegin(); text != element->texts.cend(); ++text) {
+                const int rank = RankOf(text.key());
+                if (rank >= 0 && !text->isEmpty()) {
+                    texts[first + size_t(rank)] = &*text;
+                    hashes[first + size_t(rank)] = CheapKey(*text);
+                }
+            }
+            elements.push_back(element);
+            groups.push_back(group);
+        }
+    });
+}
+
+void CConsistencyCheck::Run()
+{
+    flagged.clear();
+    lastAsked = nullptr;
+    lastFound = nullptr;
+    if (referenceRank < 0)
+        return;
+    Collect();
+    for (int rank = 0; rank < codes.size(); ++rank) {
+        if (rank == referenceRank)
+            continue;
+        FindRuns(rank, true);
+        FindRuns(rank, false);
+    }
+    entries = std::vector<SEntry>();
+    texts = std::vector<const QString*>();
+    hashes = std::vector<uint>();
+}
+
+// Texts sorted by the hash of what they share stand side by side: only a
+// run of equal hashes whose other texts differ is compared as strings.
+void CConsistencyCheck::FindRuns(int rank, bool bySource)
+{
+    const size_t width = size_t(codes.size());
+    entries.clear();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const uint target = hashes[i * width + size_t(rank)];
+        if (!texts[i * width + size_t(rank)])
+            continue;
+        const uint source = hashes[i * width + size_t(referenceRank)];
+        entries.push_back({bySource ? source : target, bySource ? target : source, int(i)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const SEntry& a, const SEntry& b) {
+        return a.key != b.key ? a.key < b.key : a.other < b.other;
+    });
+    std::vector<size_t> run;
+    for (size_t begin = 0, end = 0; begin < entries.size(); begin = end) {
+        end = begin + 1;
+        while (end < entries.size() && entries[end].key == entries[begin].key)
+            ++end;
+        if (end - begin < 2 || AllAlike(rank, begin, end))
+            continue;
+        run.clear();
+        for (size_t i = begin; i < end; ++i)
+            run.push_back(size_t(entries[i].index));
+        CheckRun(rank, bySource, run);
+    }
+}
+
+// Whether every string of a run of equal keys has the same source and the
+// same translation: then there is nothing to say.
+bool CConsistencyCheck::AllAlike(int rank, size_t begin, size_t end) const
+{
+    if (entries[begin].other != entries[end - 1].other)
+        return false;
+    const size_t first = size_t(entries[begin].index);
+    for (size_t i = begin + 1; i < end; ++i) {
+        const size_t index = size_t(entries[i].index);
+        if (TextOf(index, rank) != TextOf(first, rank) || TextOf(index, referenceRank) != TextOf(first, referenceRank))
+            return false;
+    }
+    return true;
+}
+
+// Strings whose keys are alike, grouped by the text they share.
+void CConsistencyCheck::CheckRun(int rank, bool bySource, const std::vector<size_t>& run)
+{
+    const int sharedRank = bySource ? referenceRank : rank;
+    const int otherRank = bySource ? rank : referenceRank;
+    QHash<QString, QHash<QString, int>> countsByShared;
+    for (const size_t index : run)
+        ++countsByShared[TextOf(index, sharedRank)][TextOf(index, otherRank)];
+    struct SShared
+    {
+        SortedVariants variants;
+        QString message;               // the same source translated differently
+        QHash<QString, QString> byOwn; // one translation for other sources than its own
+    };
+    QHash<QString, SShared> shared;
+    for (const size_t index : run) {
+        const QString& text = TextOf(index, sharedRank);
+        const QHash<QString, int>& counts = countsByShared[text];
+        if (counts.size() < 2)
+            continue;
+        SShared& of = shared[text];
+        if (of.variants.empty())
+            of.variants = Sorted(counts);
+        const SElement* element = elements[index];
+        if (bySource) {
+            if (of.message.isEmpty())
+                of.message = QStringLiteral("тот же исходный текст переведён по-разному: %1")
+                                 .arg(Variants(of.variants, QString()));
+            flagged[element].push_back({rank, {ESeverity::Warning, EProblemKind::Inconsistent, of.message}});
+            continue;
+        }
+        const QString& own = TextOf(index, otherRank);
+        QString& message = of.byOwn[own];
+        if (message.isEmpty())
+            message = QStringLiteral("тот же перевод и у другого исходного текста: %1").arg(Variants(of.variants, own));
+        flagged[element].push_back({rank, {ESeverity::Note, EProblemKind::Reused, message}});
+    }
+}
+
+void CConsistencyCheck::Find(const SElement* element, int rank, TextFindingList* findings) const
+{
+    // The texts of a string are asked for one after another: one lookup a string.
+    if (element != lastAsked) {
+        lastAsked = element;
+        const auto found = flagged.constFind(element);
+        lastFound = found == flagged.cend() ? nullptr : &found.value();
+    }
+    if (!lastFound)
+        return;
+    for (const auto& [flaggedRank, finding] : *lastFound)
+        if (flaggedRank == rank)
+            findings->push_back(finding);
+}
+
+namespace {
+
+bool SameFindings(const std::vector<std::pair<int, STextFinding>>& a, const std::vector<std::pair<int, STextFinding>>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.first == y.first && x.second.kind == y.second.kind && x.second.message == y.second.message;
+    });
+}
+
+} // namespace
+
+// The whole project again: a sort of hashes per language, cheap beside what
+// a wrong list would cost; only the strings whose findings changed are named.
+CConsistencyCheck::Places CConsistencyCheck::Recheck(const SElement* element)
+{
+    const Flagged before = flagged;
+    Run();
+    QSet<const SElement*> changed;
+    for (auto entry = before.cbegin(); entry != before.cend(); ++entry) {
+        const auto now = flagged.constFind(entry.key());
+        if (now == flagged.cend() || !SameFindings(*now, entry.value()))
+            changed.insert(entry.key());
+    }
+    for (auto entry = flagged.cbegin(); entry != flagged.cend(); ++entry)
+        if (!before.contains(entry.key()))
+            changed.insert(entry.key());
+    changed.remove(element);
+    Places places;
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (changed.contains(elements[i]))
+            places.emplace_back(groups[i], elements[i]);
+    return places;
+}
