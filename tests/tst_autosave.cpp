@@ -134,7 +134,6 @@ void TestAutosave::endedEditorIsRestored()
     QVERIFY(window.modified);
     QCOMPARE(CDataStorage::GetInstance()->filePath, project);
 
-    prompt.AnswerButton(CPrompt::Ok);
     window.Save();
     QVERIFY(!window.modified);
     QVERIFY(!QFileInfo::exists(copy));
@@ -171,9 +170,7 @@ void TestAutosave::offer()
         WriteFileBytes(copy, copyBytes);
     CScriptedPrompt prompt;
     const bool asked = QTest::currentDataTag() != QByteArray("no copy") && QTest::currentDataTag() != QByteArray("copy as saved");
-    if (answer == "Ok")
-        prompt.AnswerButton(CPrompt::Ok);
-    else if (asked)
+    if (asked && answer != "Ok")
         prompt.AnswerChoice(answer);
     MainWindow window(project);
     QCOMPARE(prompt.calls.size(), asked ? 1 : 0);
@@ -215,7 +212,6 @@ void TestAutosave::copyLeavesWithTheChanges()
     QVERIFY(ReadFileBytes(copy).contains("en=\"Begin\""));
 
     if (end == "save") {
-        prompt.AnswerButton(CPrompt::Ok);
         window.Save();
     } else if (end == "undo") {
         window.Undo();
@@ -253,7 +249,6 @@ void TestAutosave::folderThatCannotTakeTheCopy()
     MainWindow window(project);
     QCOMPARE(prompt.calls.size(), 1);
     QCOMPARE(FindString(QStringLiteral("start"))->texts.value(QStringLiteral("en")), QStringLiteral("Begin"));
-    prompt.AnswerButton(CPrompt::Ok);
     window.Save();
     QVERIFY(!QFileInfo::exists(CAutosave::RecoveryPathsOf(project).at(1)));
 }

@@ -122,6 +122,7 @@ void TestMainWindow::menusHoldEveryCommand()
                                 "  Новый проект Ctrl+N",
                                 "  Создать проект из файлов… ",
                                 "  Открыть... Ctrl+O",
+                                "  Недавние проекты ",
                                 "  Сохранить... Ctrl+S",
                                 "  Сохранить как... Ctrl+Shift+S",
                                 "  -",

@@ -8,6 +8,7 @@
 #include "OpenFindings.h"
 #include "ProgressDialog.h"
 #include "ProjectEditor.h"
+#include "RecentProjects.h"
 #include "Prompt.h"
 #include "SaveQuestions.h"
 #include "UnwritableRepair.h"
@@ -71,16 +72,32 @@ void CFileCommands::CreateFromFiles()
     FreeInBackground(std::move(made));
 }
 
+bool CFileCommands::MayOpenAnother()
+{
+    return !modified()
+           || AskToSave(QStringLiteral("У вас есть не сохранённые данные. Желаете ли вы их сохранить "
+                                       "перед открытием другого проекта?"));
+}
+
 void CFileCommands::Open()
 {
-    if (modified()
-        && !AskToSave(QStringLiteral("У вас есть не сохранённые данные. Желаете ли вы их сохранить "
-                                     "перед открытием другого проекта?")))
+    if (!MayOpenAnother())
         return;
     const QString path =
         CPrompt::Current().OpenFileName(nullptr, QStringLiteral("Открыть проект"), projectFilter);
-    if (path.isEmpty())
+    if (!path.isEmpty())
+        Read(path);
+}
+
+void CFileCommands::OpenPath(const QString& path)
+{
+    if (!MayOpenAnother())
         return;
+    Read(path);
+}
+
+void CFileCommands::Read(const QString& path)
+{
     auto opened = std::make_unique<CDataStorage>();
     SFileError error;
     FindingList findings;
@@ -91,9 +108,12 @@ void CFileCommands::Open()
         read = opened->OpenProject(path, &error, &findings);
     }
     if (!read) {
+        if (!QFileInfo::exists(path))
+            CRecentProjects::Remove(path);
         ShowReadFailure(path, error);
         return;
     }
+    CRecentProjects::Add(path);
     CDataStorage::GetInstance()->Swap(*opened); // `opened` now holds the replaced project
     projectStamp = stamp;
     emit replaced();
@@ -232,6 +252,7 @@ void CFileCommands::WriteProjectTo(const QString& target)
     if (saved) {
         projectStamp = FileStampOf(target);
         editor.MarkSaved();
+        CRecentProjects::Add(target);
         ShowInfo(QStringLiteral("Файл сохранён!"));
         return;
     }

@@ -31,6 +31,9 @@ public:
     void NewProject();
     void CreateFromFiles();
     void Open();
+    // Opens the project at `path` after the save question (a recent project);
+    // one that is gone leaves the recent list.
+    void OpenPath(const QString& path);
     void Save();
     void SaveAs();
     // Asks for the path (and the language, for a format of one language per
@@ -56,6 +59,8 @@ private:
     void ShowInfo(const QString& text);
     bool AskToSave(const QString& text);
     void SaveTo(const QString& path);
+    void Read(const QString& path);
+    bool MayOpenAnother();
     void WriteProjectTo(const QString& target);
     QString AskProjectPath();
     bool ChangedOnDisk(const QString& path) const;

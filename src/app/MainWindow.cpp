@@ -12,6 +12,8 @@
 #include "FindBar.h"
 #include "GroupTree.h"
 #include "HelpMenu.h"
+#include "RecentProjects.h"
+#include "WindowSettings.h"
 #include "GroupDropTarget.h"
 #include "ItemData.h"
 #include "LimitMarks.h"
@@ -154,6 +156,8 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     if (!loadError.reason.isEmpty() || (missing && reportMissing))
         files->ShowReadFailure(startPath, loadError);
     ShowOpenFindings(this, startPath, findings);
+    RestoreWindowSettings(this);
+    CRecentProjects::Add(CDataStorage::GetInstance()->filePath);
     // The start project's copy first; a new project's copy waits while that one is refused.
     const QString shownPath = CDataStorage::GetInstance()->filePath;
     if (shownPath.isEmpty() || !OfferRecovery(shownPath))
@@ -185,7 +189,9 @@ QWidget* MainWindow::BuildLayout()
     tableSplitter->setStretchFactor(0, 3);
     tableSplitter->setStretchFactor(1, 1);
     rightLayout->addWidget(tableSplitter);
+    tableSplitter->setObjectName(QStringLiteral("tableSplitter"));
     bodySplitter = new QSplitter(Qt::Horizontal);
+    bodySplitter->setObjectName(QStringLiteral("bodySplitter"));
     bodySplitter->addWidget(groupsTree);
     bodySplitter->addWidget(right);
     bodySplitter->setChildrenCollapsible(false);
@@ -196,8 +202,8 @@ QWidget* MainWindow::BuildLayout()
     return bodySplitter;
 }
 
-// 1280 x 800, or four fifths of a smaller screen; computed at every start,
-// since the program keeps no settings.
+// 1280 x 800, or four fifths of a smaller screen, until the window's own
+// geometry is kept (WindowSettings).
 QSize MainWindow::StartSize()
 {
     QSize size(1280, 800);
@@ -238,6 +244,11 @@ void MainWindow::CreateMenus()
     QAction* fromFiles = fileMenu->addAction(QStringLiteral("Создать проект из файлов…"));
     connect(fromFiles, &QAction::triggered, this, &MainWindow::CreateFromFiles);
     QAction* open = fileMenu->addAction(QStringLiteral("Открыть..."));
+    auto* recent = new CRecentProjects(fileMenu->addMenu(QStringLiteral("Недавние проекты")), this);
+    connect(recent, &CRecentProjects::openWanted, this, [this](const QString& path) {
+        CommitCellEdit();
+        files->OpenPath(path);
+    });
     QAction* save = fileMenu->addAction(QStringLiteral("Сохранить..."));
     QAction* saveAs = fileMenu->addAction(QStringLiteral("Сохранить как..."));
     fileMenu->addSeparator();

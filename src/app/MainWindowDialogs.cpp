@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 
 #include "Autosave.h"
+#include "WindowSettings.h"
 #include "CDataStorage.h"
 #include "ProjectEditor.h"
 #include "ExcelImportWindow.h"
@@ -90,6 +91,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (files->MayClose()) {
         // Saved, or the user let the changes go: their copy has no use.
         autosave->Discard();
+        SaveWindowSettings(this);
         event->accept();
     } else {
         event->ignore();

@@ -1,0 +1,137 @@
+// What the window keeps between runs: its geometry, splitters and find bar
+// choices, and the recent projects of the "Файл" menu.
+
+// Tables of expected texts read better as plain UTF-8 literals.
+#undef QT_NO_CAST_FROM_ASCII
+
+#include "CDataStorage.h"
+#include "MainWindow.h"
+#include "RecentProjects.h"
+#include "ScriptedPrompt.h"
+#include "TestFiles.h"
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+QMenu* RecentMenu(MainWindow& window)
+{
+    QMenu* file = window.menuBar()->actions().first()->menu();
+    for (QAction* action : file->actions())
+        if (action->menu() && action->text() == "Недавние проекты")
+            return action->menu();
+    return nullptr;
+}
+
+QStringList Entries(QMenu* menu)
+{
+    emit menu->aboutToShow();
+    QStringList entries;
+    for (const QAction* action : menu->actions())
+        entries << action->text();
+    return entries;
+}
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QSettings().clear(); }
+    void restoredInSecondWindow();
+    void recentProjects();
+    void goneRecentProjectLeavesTheList();
+};
+
+void TestSettings::restoredInSecondWindow()
+{
+    CWorkDir work;
+    work.WriteStartProject(SmallProject());
+    CScriptedPrompt prompt;
+    QList<int> body;
+    QList<int> table;
+    {
+        MainWindow first;
+        first.resize(900, 640);
+        auto* bodySplitter = first.findChild<QSplitter*>("bodySplitter");
+        auto* tableSplitter = first.findChild<QSplitter*>("tableSplitter");
+        bodySplitter->setSizes({300, 600});
+        tableSplitter->setSizes({250, 300});
+        body = bodySplitter->sizes();
+        table = tableSplitter->sizes();
+        first.findChild<QCheckBox*>("findPattern")->setChecked(true);
+        first.findChild<QComboBox*>("findField")->setCurrentText("en");
+        first.findChild<QComboBox*>("findScope")->setCurrentIndex(1);
+        QVERIFY(first.close());
+    }
+    MainWindow second;
+    QCOMPARE(second.size(), QSize(900, 640));
+    QCOMPARE(second.findChild<QSplitter*>("bodySplitter")->sizes(), body);
+    QCOMPARE(second.findChild<QSplitter*>("tableSplitter")->sizes(), table);
+    QVERIFY(second.findChild<QCheckBox*>("findPattern")->isChecked());
+    QCOMPARE(second.findChild<QComboBox*>("findField")->currentText(), QStringLiteral("en"));
+    QCOMPARE(second.findChild<QComboBox*>("findScope")->currentIndex(), 1);
+    QCOMPARE(prompt.calls.size(), 0);
+}
+
+// Opened and saved projects come first, without repeats, at most ten; an
+// entry opens its project after the save question.
+void TestSettings::recentProjects()
+{
+    CWorkDir work;
+    work.WriteStartProject(SmallProject());
+    for (int i = 0; i < 11; ++i)
+        WriteFileBytes(work.Path(QStringLiteral("p%1.zes").arg(i)), SmallProject());
+    CScriptedPrompt prompt;
+    MainWindow window;
+    for (int i = 0; i < 11; ++i) {
+        prompt.AnswerFile(work.Path(QStringLiteral("p%1.zes").arg(i)));
+        window.Open();
+    }
+    prompt.AnswerFile(work.Path("copy.zes"));
+    window.SaveAs();
+    const QStringList entries = Entries(RecentMenu(window));
+    QCOMPARE(entries.size(), CRecentProjects::kept);
+    QVERIFY2(entries.first().startsWith("&1 copy.zes — "), qPrintable(entries.first()));
+    QVERIFY2(entries.at(1).startsWith("&2 p10.zes — "), qPrintable(entries.at(1)));
+    QVERIFY2(entries.last().startsWith("10 p2.zes — "), qPrintable(entries.last()));
+
+    window.groupsTree->setCurrentItem(FindGroupItem(window.groupsTree, "Меню"));
+    QVERIFY(EditCell(window.stringsTable, 0, 3, "changed"));
+    prompt.AnswerButton(CPrompt::No);
+    RecentMenu(window)->actions().at(3)->trigger();
+    QCOMPARE(prompt.calls.last().kind, QStringLiteral("question"));
+    QCOMPARE(CDataStorage::GetInstance()->filePath, work.Path("p8.zes"));
+    QVERIFY(Entries(RecentMenu(window)).first().startsWith("&1 p8.zes — "));
+}
+
+void TestSettings::goneRecentProjectLeavesTheList()
+{
+    CWorkDir work;
+    work.WriteStartProject(SmallProject());
+    CRecentProjects::Add(work.Path("gone.zes"));
+    CScriptedPrompt prompt;
+    MainWindow window;
+    QCOMPARE(Entries(RecentMenu(window)).size(), 2);
+    RecentMenu(window)->actions().at(1)->trigger();
+    QCOMPARE(prompt.calls.last().kind, QStringLiteral("critical"));
+    QVERIFY(prompt.calls.last().text.contains("gone.zes"));
+    const QStringList entries = Entries(RecentMenu(window));
+    QCOMPARE(entries.size(), 1);
+    QVERIFY(entries.first().contains("strings.zes"));
+    QCOMPARE(CDataStorage::GetInstance()->filePath, QStringLiteral("data/strings.zes"));
+}
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"
