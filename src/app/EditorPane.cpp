@@ -7,6 +7,7 @@
 #include "LimitField.h"
 #include "PluralForms.h"
 #include "ProjectEditor.h"
+#include "SpellingField.h"
 #include "StringTableModel.h"
 #include "TextEdit.h"
 
@@ -78,6 +79,18 @@ void CEditorPane::FollowPlurals(CProjectEditor* editor)
     SetLanguages(languageCodes);
 }
 
+void CEditorPane::FollowSpelling(CSpellingSession* session)
+{
+    spelling = session;
+    SetLanguages(languageCodes);
+}
+
+void CEditorPane::FollowSpelling(CTextEdit* field, const QString& language)
+{
+    if (spelling)
+        new CSpellingField(field, spelling, language);
+}
+
 void CEditorPane::SetLanguages(const QStringList& languages)
 {
     languageCodes = languages;
@@ -115,9 +128,15 @@ void CEditorPane::SetLanguages(const QStringList& languages)
         form->insertRow(row + 1, QString(), fit);
         fits[i] = fit;
         connect(texts[i], &CTextEdit::textChanged, this, [this, i] { ShowFit(i); });
+        FollowSpelling(texts[i], languages[i]);
     }
-    if (plurals)
+    if (plurals) {
         plurals->AddRows(form, key, languages, texts, QVector<QWidget*>(fits.cbegin(), fits.cend()));
+        for (int i = 0; i < languages.size(); ++i)
+            for (EPluralCategory category : kPluralCategories)
+                if (CTextEdit* field = plurals->FormField(i, category))
+                    FollowSpelling(field, languages[i]);
+    }
     Show();
 }
 

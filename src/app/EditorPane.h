@@ -11,6 +11,7 @@ class CLengthCheck;
 class CLimitField;
 class CPluralForms;
 class CProjectEditor;
+class CSpellingSession;
 class CTextEdit;
 class QLabel;
 class QFormLayout;
@@ -45,6 +46,9 @@ public:
     void FollowPlurals(CProjectEditor* editor);
     CPluralForms* Plurals() const { return plurals; }
 
+    // Underlines the misspelled words of each text and form field from now on.
+    void FollowSpelling(CSpellingSession* session);
+
     // One field per language, in the order of the table's columns.
     void SetLanguages(const QStringList& languages);
     // Hands every field the user changed to the model.
@@ -78,6 +82,7 @@ private:
     QModelIndex Cell(int column) const;
     void ShowFit(int language);
     void ShowFits();
+    void FollowSpelling(CTextEdit* field, const QString& language);
 
     QTableView* table;
     QFormLayout* form = nullptr;
@@ -87,6 +92,7 @@ private:
     QVector<QLabel*> fits; // under texts[i]
     CLimitField* limitField = nullptr;
     CProjectEditor* limitsEditor = nullptr;
+    CSpellingSession* spelling = nullptr;
     std::unique_ptr<CLengthCheck> lengths;
     QString lengthsFolder; // the folder `lengths` names fonts from
     CPluralForms* plurals = nullptr;

@@ -23,6 +23,7 @@
 #include "ProgressDialog.h"
 #include "RowSizer.h"
 #include "StateCommands.h"
+#include "SpellingSession.h"
 #include "StringFinder.h"
 #include "StringTableModel.h"
 #include "TableCommands.h"
@@ -124,6 +125,7 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
         CDataStorage::GetInstance()->LoadProject(startPath, &loadError, &findings);
     }
     InitWidgets();
+    CreateSpelling(delegate);
 
     connect(groupsTree, SIGNAL(currentItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)), this,
             SLOT(onGroupClicked(QTreeWidgetItem*,QTreeWidgetItem*)));
@@ -334,6 +336,27 @@ void MainWindow::CommitCellEdit()
 {
     CommitOpenEditor(stringsTable);
     editorPane->Commit();
+}
+
+void MainWindow::CreateSpelling(CTextDelegate* delegate)
+{
+    spelling = new CSpellingSession(this);
+    connect(spelling, &CSpellingSession::noDictionary, this, [this](const QString& language) {
+        statusBar()->showMessage(
+            QStringLiteral("Для языка «%1» нет словаря Hunspell (искали в %2): орфография не проверяется")
+                .arg(language, DictionaryFolders().join(QStringLiteral(", "))),
+            15000);
+    });
+    connect(spelling, &CSpellingSession::projectWordsUnreadable, this, [this](const SFileError& error) {
+        statusBar()->showMessage(QStringLiteral("Словарь проекта не прочитан: ") + error.ToText(), 15000);
+    });
+    // Save As may move the project, Open replace it: its words are read again.
+    const auto readWords = [this] { spelling->SetProject(CDataStorage::GetInstance()->filePath); };
+    connect(files, &CFileCommands::replaced, spelling, readWords);
+    connect(files, &CFileCommands::nameChanged, spelling, readWords);
+    readWords();
+    delegate->FollowSpelling(spelling);
+    editorPane->FollowSpelling(spelling);
 }
 
 void MainWindow::ShowProjectName()

@@ -26,12 +26,14 @@ class CFileCommands;
 class CGroupTree;
 class CTableCommands;
 class CStateCommands;
+class CTextDelegate;
 class CProjectEditor;
 class CFindBar;
 class CRowSizer;
 class CStringFinder;
 class CStringTableModel;
 class CProblemsDock;
+class CSpellingSession;
 class CTranslationStatus;
 struct SEditPlace;
 struct SElement;
@@ -70,6 +72,7 @@ public:
     CEditorPane* editorPane = nullptr;
     CTranslationStatus* translationStatus = nullptr;
     CAutosave* autosave = nullptr;
+    CSpellingSession* spelling = nullptr;
     QMap<int, QString> languageByColumn;
     SGroup* currentGroup = nullptr;
     bool modified = false;
@@ -133,6 +136,8 @@ private:
     // The widgets that name the languages, after the list changed.
     void ShowLanguages();
     void ShowProjectName();
+    // The fields' spelling: its dictionaries, the project's words, its notices.
+    void CreateSpelling(CTextDelegate* delegate);
     void RebuildColumns();
     void onCellEdited(const QModelIndex& index);
     // Shows again what the table shows (the group, or what the find bar

@@ -2,6 +2,7 @@
 
 #include "CellLimitBadge.h"
 #include "ItemData.h"
+#include "SpellingField.h"
 #include "StringTableModel.h"
 #include "TextEdit.h"
 
@@ -155,12 +156,15 @@ QWidget* CTextDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         return QStyledItemDelegate::createEditor(parent, option, index);
     auto* editor = new CTextEdit(parent);
     const auto* model = qobject_cast<const CStringTableModel*>(index.model());
+    const bool text = model && model->FieldOf(index.column()) == CStringTableModel::Field::Text;
     const SLengthLimit* limit =
-        limitMarks && model && model->FieldOf(index.column()) == CStringTableModel::Field::Text
+        limitMarks && text
             ? LengthLimitOf(GroupOf(index.data(CStringTableModel::GroupRole)), ElementOf(index.data(Qt::UserRole)))
             : nullptr;
     if (limit)
         new CCellLimitBadge(editor, *limit, *limitMarks);
+    if (spelling && text)
+        new CSpellingField(editor, spelling, model->LanguageOf(index.column()));
     connect(editor, &CTextEdit::confirmed, this, [this, editor] {
         emit const_cast<CTextDelegate*>(this)->commitData(editor);
         emit const_cast<CTextDelegate*>(this)->closeEditor(editor, QAbstractItemDelegate::NoHint);

@@ -3,6 +3,7 @@
 #include <QStyledItemDelegate>
 
 class CLimitMarks;
+class CSpellingSession;
 class QTextLayout;
 
 // The string table's cells: what the eye misses in a text (line breaks, tabs,
@@ -20,6 +21,9 @@ public:
     // while the user types; `marks` outlives the delegate.
     void ShowLimits(CLimitMarks* marks) { limitMarks = marks; }
 
+    // The editor of a text underlines its misspelled words from now on.
+    void FollowSpelling(CSpellingSession* session) { spelling = session; }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
@@ -31,6 +35,8 @@ public:
                               const QModelIndex& index) const override;
 
 private:
+    CSpellingSession* spelling = nullptr;
+
     // Lays the text out in `width` and returns its height.
     int Layout(QTextLayout& layout, const QStyleOptionViewItem& option, const QModelIndex& index,
                int width) const;
