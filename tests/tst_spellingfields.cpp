@@ -9,6 +9,8 @@
 #include "EditorPane.h"
 #include "MainWindow.h"
 #include "PluralForms.h"
+#include "ProblemListModel.h"
+#include "ProblemsDock.h"
 #include "ProjectEditor.h"
 #include "ScriptedPrompt.h"
 #include "SpellDictionary.h"
@@ -18,6 +20,7 @@
 #include "WindowFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -143,6 +146,8 @@ private slots:
     void addingNeedsAProjectFile();
     void skippedWordIsKnownEverywhere();
     void languageWithoutDictionaryIsToldOnce();
+    void problemsPanelForgetsKnownWords_data();
+    void problemsPanelForgetsKnownWords();
 };
 
 void TestSpellingFields::init()
@@ -314,6 +319,37 @@ void TestSpellingFields::languageWithoutDictionaryIsToldOnce()
     for (const QList<QVariant>& message : qAsConst(messages))
         QVERIFY2(!message.value(0).toString().contains("«zh»"), qPrintable(message.value(0).toString()));
     QCOMPARE(Underlined(cell), QString());
+}
+
+void TestSpellingFields::problemsPanelForgetsKnownWords_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("added") << "Добавить в словарь проекта";
+    QTest::newRow("skipped") << "Пропустить везде";
+}
+
+void TestSpellingFields::problemsPanelForgetsKnownWords()
+{
+    QFETCH(QString, entry);
+    SWindow fixture({}, "ru en", "  <s key=\"a\" group=\"0\" ru=\"Меч\" en=\"Morgrath waits\"/>\n"
+                                 "  <s key=\"b\" group=\"0\" ru=\"Щит\" en=\"Morgrath and Karthaal\"/>\n");
+    CProblemsDock* dock = fixture.window->problemsDock;
+    const auto noted = [dock] {
+        QStringList words;
+        for (const SProblem& problem : dock->Model()->Problems())
+            if (problem.kind == EProblemKind::Spelling)
+                words << problem.word;
+        return words;
+    };
+    dock->SpellingChoice()->setCurrentIndex(2);
+    fixture.window->CheckProject();
+    QCOMPARE(noted(), QStringList({"Morgrath", "Morgrath", "Karthaal"}));
+    QVERIFY(fixture.Loaded({"en"}));
+    MenuOn(fixture.Field(1), "Morgrath", entry);
+    QCOMPARE(noted(), QStringList({"Karthaal"}));
+    QCOMPARE(dock->Model()->rowCount(), 1);
+    fixture.window->CheckProject();
+    QCOMPARE(noted(), QStringList({"Karthaal"}));
 }
 
 QTEST_MAIN(TestSpellingFields)

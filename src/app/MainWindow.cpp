@@ -357,6 +357,7 @@ void MainWindow::CreateSpelling(CTextDelegate* delegate)
     readWords();
     delegate->FollowSpelling(spelling);
     editorPane->FollowSpelling(spelling);
+    problemsDock->FollowSpelling(spelling);
 }
 
 void MainWindow::ShowProjectName()

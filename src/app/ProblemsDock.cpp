@@ -8,6 +8,7 @@
 #include "ProjectEditor.h"
 #include "ProjectWords.h"
 #include "SpellingCheck.h"
+#include "SpellingSession.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -137,8 +138,37 @@ void CProblemsDock::RunSpelling(ProblemList* problems)
     SFileError error;
     if (!store->filePath.isEmpty() && !ReadProjectWords(ProjectWordsPath(store->filePath), &words, &error))
         wordsError = error.ToText();
+    if (fieldSpelling)
+        words += fieldSpelling->IgnoredWords();
     spelling = std::make_unique<CSpellingCheck>(*store, words);
     MergeSpelling(*store, problems, spelling->Run(false));
+}
+
+void CProblemsDock::FollowSpelling(CSpellingSession* session)
+{
+    fieldSpelling = session;
+    connect(session, &CSpellingSession::wordKnown, this, &CProblemsDock::WordKnown);
+}
+
+// A known word may take more notes with it than its own spelling: a
+// project word "eldrin" is right as "Eldrin" too.
+void CProblemsDock::WordKnown(const QString& word)
+{
+    if (!spelling)
+        return;
+    spelling->AddKnownWords({word});
+    ProblemList kept = model->Problems();
+    const auto known = std::remove_if(kept.begin(), kept.end(), [this](const SProblem& problem) {
+        return problem.kind == EProblemKind::Spelling && problem.element
+               && spelling->Knows(problem.language, problem.word);
+    });
+    if (known == kept.end())
+        return;
+    kept.erase(known, kept.end());
+    cells.Set(kept);
+    model->SetProblems(*store, std::move(kept));
+    ApplyFilter();
+    emit cellProblemsChanged(nullptr);
 }
 
 void CProblemsDock::ApplyFilter()

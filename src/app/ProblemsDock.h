@@ -14,6 +14,7 @@ class CProblemListModel;
 class CProjectCheck;
 class CProjectEditor;
 class CSpellingCheck;
+class CSpellingSession;
 struct SElement;
 struct SGroup;
 
@@ -33,6 +34,10 @@ public:
     ~CProblemsDock() override;
 
     void Follow(const CProjectEditor& editor);
+    // A word the user adds to the project dictionary or skips in a text
+    // field leaves the spelling notes at once, and the skipped ones stay out
+    // of every later check too.
+    void FollowSpelling(CSpellingSession* session);
     // Checks the whole project against the chosen reference language.
     void RunCheck();
     // One string changed (its identifier too when `keyChanged`): it, and the
@@ -77,12 +82,14 @@ private:
     void ShowSummary();
     void ReplaceProblemsOf(const SGroup* group, const SElement* element);
     void RunSpelling(ProblemList* problems);
+    void WordKnown(const QString& word);
     void onActivated(const QModelIndex& index);
 
     CDataStorage* store;
     std::unique_ptr<CProjectCheck> check;
     std::unique_ptr<CSpellingCheck> spelling; // while the choice asks for spelling
     QString wordsError;                       // why the project dictionary was not read
+    CSpellingSession* fieldSpelling = nullptr;
     CCellProblems cells;
     CProblemListModel* model = nullptr;
     QTableView* view = nullptr;

@@ -27,8 +27,11 @@ bool CSpellingField::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     const auto* menu = static_cast<QContextMenuEvent*>(event);
     const bool mouse = menu->reason() == QContextMenuEvent::Mouse && watched == field->viewport();
-    const int position = mouse ? field->cursorForPosition(menu->pos()).position() : field->textCursor().position();
-    ShowMenu(position, menu->globalPos());
+    if (mouse)
+        ShowMenu(field->cursorForPosition(menu->pos()).position(), menu->globalPos());
+    else // the menu key: at the text cursor
+        ShowMenu(field->textCursor().position(),
+                 field->viewport()->mapToGlobal(field->cursorRect().bottomLeft()));
     return true;
 }
 

@@ -197,6 +197,21 @@ ProblemList CSpellingCheck::CheckString(const SGroup* group, const SElement* ele
     return problems;
 }
 
+void CSpellingCheck::AddKnownWords(const QStringList& words)
+{
+    projectWords += words;
+    for (auto& language : languages)
+        language->dictionary->AddKnownWords(words);
+}
+
+bool CSpellingCheck::Knows(const QString& language, QStringView word)
+{
+    for (auto& speller : languages)
+        if (speller->code == language)
+            return speller->dictionary->Knows(word);
+    return false;
+}
+
 void MergeSpelling(const CDataStorage& store, ProblemList* problems, const ProblemList& spelling)
 {
     QHash<const void*, int> order; // a group's place before its strings, then each string's

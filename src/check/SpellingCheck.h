@@ -28,6 +28,10 @@ public:
     ProblemList Run(bool withSuggestions);
     // The notes of one string now, after an edit, without suggestions; Run() first.
     ProblemList CheckString(const SGroup* group, const SElement* element);
+    // Words the user made known since Run(), as the project's own words.
+    void AddKnownWords(const QStringList& words);
+    // Whether `language`'s dictionary knows `word` now; Run() first.
+    bool Knows(const QString& language, QStringView word);
 
 private:
     const CDataStorage& store;

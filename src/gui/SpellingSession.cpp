@@ -99,6 +99,7 @@ bool CSpellingSession::AddToProject(const QString& word, SFileError* error)
     for (auto& entry : dictionaries)
         entry.second->AddKnownWords({word});
     emit wordsChanged();
+    emit wordKnown(word);
     return true;
 }
 
@@ -108,4 +109,5 @@ void CSpellingSession::Ignore(const QString& word)
     for (auto& entry : dictionaries)
         entry.second->Ignore(word);
     emit wordsChanged();
+    emit wordKnown(word);
 }

@@ -42,11 +42,14 @@ public:
     bool AddToProject(const QString& word, SFileError* error);
     // "Пропустить везде": known from now on.
     void Ignore(const QString& word);
+    const QStringList& IgnoredWords() const { return ignored; }
 
 signals:
     // A word may have another verdict now: a dictionary loaded, a word was
     // added or skipped, the project dictionary changed.
     void wordsChanged();
+    // The user made `word` known: added to the project dictionary or skipped.
+    void wordKnown(const QString& word);
     // `language` has no Hunspell dictionary; sent once a language.
     void noDictionary(const QString& language);
     // The project dictionary could not be read; spelling goes on without it.
