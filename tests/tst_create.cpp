@@ -85,7 +85,7 @@ void TestCreate::projectFromFiles_data()
     QTest::newRow("a template and a catalog per language")
         << "po" << QStringList{"game.pot", "de.po", "fr.po"} << "expected/po";
     QTest::newRow("a catalog's references, flags and a translator's comment")
-        << "po" << QStringList{"notes/hud.pot", "notes/de.po"} << "expected/notes";
+        << "po" << QStringList{"notes/hud.pot", "notes/de.po", "notes/fr.po"} << "expected/notes";
     QTest::newRow("Translate Toolkit's XLIFF of those catalogs")
         << "xliff" << QStringList{"de.xlf", "fr.xlf"} << "expected/xliff";
     QTest::newRow("Godot's CSV, keys and a column per language")
@@ -148,26 +148,31 @@ void TestCreate::catalogsComeBackFromTheProject()
     }
 }
 
-// What xgettext and a translator wrote beside the texts (references, the
-// flags c-format, no-c-format, no-wrap and python-brace-format, a comment)
-// comes back: the project's catalog holds the original's entries byte for
-// byte, and msgfmt accepts it.
+// What xgettext and the translators wrote beside the texts (references,
+// the flags c-format, no-c-format, no-wrap and python-brace-format, each
+// catalog's own translator's comment) comes back: the project's catalog of
+// each language holds the original's entries byte for byte, and msgfmt
+// accepts it.
 void TestCreate::catalogNotesComeBack()
 {
     if (QStandardPaths::findExecutable("msgfmt").isEmpty())
         QSKIP("gettext's tools are not installed");
-    QCOMPARE(Tool({"create", "made.zes", "notes/hud.pot", "notes/de.po", "--from", "po"}, dir->path()).code, 0);
-    QCOMPARE(Tool({"export-po", "made.zes", "out.po", "--language", "de"}, dir->path()).code, 0);
+    QCOMPARE(Tool({"create", "made.zes", "notes/hud.pot", "notes/de.po", "notes/fr.po", "--from", "po"}, dir->path())
+                 .code,
+             0);
     const auto entries = [&](const QString& name) {
         const QByteArray bytes = ReadFileBytes(dir->filePath(name));
         return bytes.mid(bytes.indexOf("\n\n") + 2);
     };
-    QCOMPARE(entries("out.po"), entries("notes/de.po"));
-    QProcess gettext;
-    gettext.setWorkingDirectory(dir->path());
-    gettext.start("msgfmt", {"--check", "-o", "/dev/null", "out.po"});
-    QVERIFY(gettext.waitForFinished());
-    QVERIFY2(gettext.exitCode() == 0, gettext.readAllStandardError().constData());
+    for (const QString& code : {QStringLiteral("de"), QStringLiteral("fr")}) {
+        QCOMPARE(Tool({"export-po", "made.zes", "out.po", "--language", code}, dir->path()).code, 0);
+        QCOMPARE(entries("out.po"), entries("notes/" + code + ".po"));
+        QProcess gettext;
+        gettext.setWorkingDirectory(dir->path());
+        gettext.start("msgfmt", {"--check", "-o", "/dev/null", "out.po"});
+        QVERIFY(gettext.waitForFinished());
+        QVERIFY2(gettext.exitCode() == 0, gettext.readAllStandardError().constData());
+    }
 }
 
 void TestCreate::importingTheFilesAgainChangesNothing_data()

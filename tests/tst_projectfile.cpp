@@ -459,6 +459,25 @@ void TestProjectFile::readsEachFormatVersion_data()
         << project("<project format=\"2\">",
                    "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <plural type=\"ordinal\"/>\n  </s>")
         << QString() << QStringLiteral("неизвестный атрибут «type» элемента «plural»") << 12;
+    const QByteArray notes = "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n"
+                             "   <catalog references=\"a.c:1&#10;b c.c\" flags=\"c-format, no-wrap\" comment=\"T\"/>\n"
+                             "   <catalog language=\"de\" comment=\"Kurz&#10;halten\"/>\n  </s>";
+    QTest::newRow("version 2 with a catalog's notes")
+        << project("<project format=\"2\">", notes)
+        << dump("\"t\" \"\" en=\"A\" [catalog \"a.c:1|b c.c\" \"c-format|no-wrap\" =\"T\" de=\"Kurz\\nhalten\"]")
+        << QString() << 0;
+    QTest::newRow("a language's catalog with references")
+        << project("<project format=\"2\">", "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n"
+                                             "   <catalog language=\"de\" references=\"a.c:1\"/>\n  </s>")
+        << QString() << QStringLiteral("у каталога языка бывает только комментарий") << 12;
+    QTest::newRow("two catalogs of one language")
+        << project("<project format=\"2\">", "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n"
+                                             "   <catalog language=\"de\" comment=\"x\"/><catalog language=\"de\" comment=\"y\"/>\n  </s>")
+        << QString() << QStringLiteral("два элемента «catalog» языка «de»") << 12;
+    QTest::newRow("unknown attribute of catalog")
+        << project("<project format=\"2\">", "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n"
+                                             "   <catalog domain=\"game\"/>\n  </s>")
+        << QString() << QStringLiteral("неизвестный атрибут «domain» элемента «catalog»") << 12;
     QTest::newRow("two texts of one language")
         << project("<project format=\"2\">",
                    "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <text language=\"en\" state=\"approved\"/>"

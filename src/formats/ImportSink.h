@@ -76,7 +76,8 @@ public:
     // The note for translators (UTF-8) of the current string.
     virtual void SetComment(const char* /*text*/, size_t /*size*/) {}
     // What a gettext catalog says of the current string's message beyond its
-    // texts and extracted comment: references, flags, translator's comment.
+    // texts and extracted comment: references, flags, translator's comment
+    // (under "": the reader does not know which language it is for).
     virtual void SetCatalogNotes(const SCatalogNotes& /*notes*/) {}
     // The room the current string's texts have in the game (XLIFF's maxwidth).
     virtual void SetLengthLimit(const SLengthLimit& /*limit*/) {}

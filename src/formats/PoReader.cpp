@@ -281,7 +281,7 @@ private:
         if (*comments && charset.ToUtf8(std::string_view(comments, std::strlen(comments)), &decoded)) {
             if (!decoded.empty() && decoded.back() == '\n')
                 decoded.remove_suffix(1);
-            notes.translatorComment = QString::fromUtf8(decoded.data(), int(decoded.size()));
+            notes.translatorComments.insert(QString(), QString::fromUtf8(decoded.data(), int(decoded.size())));
         }
         if (!notes.IsEmpty())
             out.SetCatalogNotes(notes);

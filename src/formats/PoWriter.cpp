@@ -216,8 +216,9 @@ QString Entry(const SGroup* group, const SElement* element, const QString& sourc
         why = LineBreakComment(sourceText, targetText);
     const SCatalogNotes* notes = element->extra ? &element->extra->catalog : nullptr;
     QString out = QStringLiteral("\n");
-    if (notes && !notes->translatorComment.isEmpty())
-        out += TranslatorComment(notes->translatorComment);
+    const QString translatorComment = notes ? notes->TranslatorCommentFor(target) : QString();
+    if (!translatorComment.isEmpty())
+        out += TranslatorComment(translatorComment);
     out += why;
     if (!element->comment.isEmpty())
         for (const QString& line : element->comment.split(QLatin1Char('\n')))

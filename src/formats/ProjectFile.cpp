@@ -23,6 +23,7 @@
 #include <QTextCodec>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -170,21 +171,35 @@ bool WriteForms(CXmlWriter& out, const SStringEntry& entry, const QString& langu
     return true;
 }
 
-// A string's notes from its gettext catalog, each attribute only when it
-// has something to say: references one a line, flags as "#," lists them.
+// A string's notes from its gettext catalogs, each attribute only when it
+// has something to say: one `catalog` for the template's (references one a
+// line, flags as "#," lists them, a comment), then one with `language` for
+// each catalog's own translator's comment.
 bool WriteCatalogNotes(CXmlWriter& out, const SStringEntry& entry, const SCatalogNotes& notes, SFileError* error)
 {
-    out.StartElement(QLatin1String("catalog"));
-    const std::pair<const char*, QString> fields[] = {
-        {"references", notes.references.join(QLatin1Char('\n'))},
-        {"flags", notes.flags.join(QStringLiteral(", "))},
-        {"comment", notes.translatorComment}};
-    for (const auto& field : fields)
-        if (!field.second.isEmpty() && !out.Attribute(QLatin1String(field.first), field.second))
-            return RefuseCharacter(error, entry.group, entry.element,
-                                   QStringLiteral("каталог gettext (%1)").arg(QLatin1String(field.first)),
-                                   out.InvalidCharacter());
-    out.EndElement();
+    auto write = [&](const QString& language, const QStringList& references, const QStringList& flags,
+                     const QString& comment) {
+        out.StartElement(QLatin1String("catalog"));
+        if (!language.isEmpty())
+            out.Attribute(QLatin1String("language"), language);
+        const std::pair<const char*, QString> fields[] = {{"references", references.join(QLatin1Char('\n'))},
+                                                          {"flags", flags.join(QStringLiteral(", "))},
+                                                          {"comment", comment}};
+        for (const auto& field : fields)
+            if (!field.second.isEmpty() && !out.Attribute(QLatin1String(field.first), field.second))
+                return RefuseCharacter(error, entry.group, entry.element,
+                                       QStringLiteral("каталог gettext (%1)").arg(QLatin1String(field.first)),
+                                       out.InvalidCharacter());
+        out.EndElement();
+        return true;
+    };
+    const QString shared = notes.translatorComments.value(QString());
+    if ((!notes.references.isEmpty() || !notes.flags.isEmpty() || !shared.isEmpty())
+        && !write(QString(), notes.references, notes.flags, shared))
+        return false;
+    for (auto comment = notes.translatorComments.cbegin(); comment != notes.translatorComments.cend(); ++comment)
+        if (!comment.key().isEmpty() && !write(comment.key(), {}, {}, comment.value()))
+            return false;
     return true;
 }
 
@@ -650,21 +665,26 @@ static bool ReadPlural(CXmlScanner& reader, SElement* element, const Refuse& ref
     return true;
 }
 
-// `catalog`: the notes of the gettext message the string was made from.
+// `catalog`: the notes of the gettext message the string was made from,
+// with `language` a catalog's own translator's comment.
 template <class Refuse>
 static bool ReadCatalogNotes(CXmlScanner& reader, SElement* element, const Refuse& refuse)
 {
-    if (element->extra && !element->extra->catalog.IsEmpty())
-        return refuse(QStringLiteral("два элемента «catalog»"));
-    SCatalogNotes notes;
+    SCatalogNotes notes = element->extra ? element->extra->catalog : SCatalogNotes();
+    QString language;
+    QStringList references;
+    QStringList flags;
+    std::optional<QString> comment;
     for (int i = 0; i < reader.AttributeCount(); ++i) {
         const QString value = reader.AttributeValue(i);
-        if (reader.AttributeNameIs(i, "references"))
-            notes.references = value.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (reader.AttributeNameIs(i, "language"))
+            language = value;
+        else if (reader.AttributeNameIs(i, "references"))
+            references = value.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         else if (reader.AttributeNameIs(i, "flags"))
-            notes.flags = value.split(QStringLiteral(", "), Qt::SkipEmptyParts);
+            flags = value.split(QStringLiteral(", "), Qt::SkipEmptyParts);
         else if (reader.AttributeNameIs(i, "comment"))
-            notes.translatorComment = value;
+            comment = value;
         else
             return refuse(QStringLiteral("неизвестный атрибут «%1» элемента «catalog»")
                               .arg(QString::fromUtf8(reader.AttributeName(i).data(),
@@ -672,6 +692,19 @@ static bool ReadCatalogNotes(CXmlScanner& reader, SElement* element, const Refus
     }
     if (reader.NextStartElement())
         return refuse(QStringLiteral("неизвестный элемент «%1» в элементе «catalog»").arg(reader.ElementName()));
+    if (!language.isEmpty() && (!IsValidLanguageCode(language) || !references.isEmpty() || !flags.isEmpty()))
+        return refuse(QStringLiteral("элемент «catalog» языка «%1»: у каталога языка бывает только комментарий")
+                          .arg(language));
+    if (notes.translatorComments.contains(language)
+        || (language.isEmpty() && (!notes.references.isEmpty() || !notes.flags.isEmpty())))
+        return refuse(QStringLiteral("два элемента «catalog» %1").arg(language.isEmpty() ? QStringLiteral("шаблона")
+                                                                                       : QStringLiteral("языка «%1»").arg(language)));
+    if (language.isEmpty()) {
+        notes.references = references;
+        notes.flags = flags;
+    }
+    if (comment && !comment->isEmpty())
+        notes.translatorComments.insert(language, *comment);
     if (notes.IsEmpty())
         return true;
     if (!element->extra)

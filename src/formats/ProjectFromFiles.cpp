@@ -135,35 +135,45 @@ public:
             element->comment = comment;
     }
 
-    // Each note comes from the first file that has it: references and flags
-    // from the template, the translator's comment from a catalog.
+    // References and flags come from the first file that has them (the
+    // template); a translator's comment belongs to the language of its
+    // catalog, told once the file is read (KeepTranslatorComments).
     void SetCatalogNotes(const SCatalogNotes& notes) override
     {
         Flush();
         if (!element)
             return;
+        const QString comment = notes.translatorComments.value(QString());
         uint character = 0;
-        const QString all = notes.references.join(QLatin1Char(' ')) + notes.flags.join(QLatin1Char(' '))
-            + notes.translatorComment;
-        if (FindUnwritableCharacter(all, &character)) {
+        if (FindUnwritableCharacter(notes.references.join(QLatin1Char(' ')) + notes.flags.join(QLatin1Char(' ')) + comment,
+                                    &character)) {
             LeaveOut(QStringLiteral("«%1»: ссылки, флаги или комментарий переводчика из каталога содержат символ "
                                     "U+%2, который нельзя записать в файл проекта; не взяты")
                          .arg(element->key)
                          .arg(character, 4, 16, QLatin1Char('0')));
             return;
         }
-        SCatalogNotes kept = element->extra ? element->extra->catalog : SCatalogNotes();
-        if (kept.references.isEmpty() && kept.flags.isEmpty()) {
-            kept.references = notes.references;
-            kept.flags = notes.flags;
-        }
-        if (kept.translatorComment.isEmpty())
-            kept.translatorComment = notes.translatorComment;
-        if (kept.IsEmpty())
+        if (!comment.isEmpty())
+            fileComments.append({element, comment});
+        if ((notes.references.isEmpty() && notes.flags.isEmpty())
+            || (element->extra && (!element->extra->catalog.references.isEmpty() || !element->extra->catalog.flags.isEmpty())))
             return;
         if (!element->extra)
             element->extra = new SStringExtra;
-        element->extra->catalog = kept;
+        element->extra->catalog.references = notes.references;
+        element->extra->catalog.flags = notes.flags;
+    }
+
+    // The translators' comments of the file just read, as the catalog of
+    // `language` says them ("": the template's).
+    void KeepTranslatorComments(const QString& language)
+    {
+        for (const auto& [commented, comment] : qAsConst(fileComments)) {
+            if (!commented->extra)
+                commented->extra = new SStringExtra;
+            commented->extra->catalog.translatorComments.insert(language, comment);
+        }
+        fileComments.clear();
     }
 
     void SetLengthLimit(const SLengthLimit& limit) override
@@ -229,6 +239,7 @@ private:
     SGroup* parent = nullptr;
     QVector<SGroup*> chain; // the groups of a workbook's last group row from the root down
     QHash<QPair<SGroup*, QString>, SGroup*> groupOfName;
+    QVector<QPair<SElement*, QString>> fileComments; // the translators' comments of the file being read
     QHash<QString, SElement*> elementOfKey;
     SElement* element = nullptr; // the current string; null: left out
     bool pending = false;        // a string was started and is not made yet
@@ -247,11 +258,11 @@ bool IsWorkbook(const SFileFormat& format)
         || format.id == QLatin1String("csv");
 }
 
-// Imports every language `reader` offers into the project, in order.
+// Imports every language `reader` offers into the project, in order; `codes` are those languages.
 bool ImportLanguages(const CTranslationReader& reader, const QString& path, CDataStorage& store,
-                     SMadeProject& made, SFileError* error)
+                     SMadeProject& made, QStringList& codes, SFileError* error)
 {
-    QStringList codes = reader.OfferedLanguages();
+    codes = reader.OfferedLanguages();
     // Translate Toolkit's po2xliff names no target language; such a file is
     // named after its language, as the catalogs it came from are ("de.xlf").
     if (!reader.UnnamedLanguage().isEmpty()) {
@@ -302,12 +313,14 @@ bool ReadFiles(const SProjectFiles& files, CDataStorage& store, SMadeProject& ma
         for (const QString& code : builder.sourceCodes)
             if (!store.languages.contains(code))
                 store.languages.append(code);
+        QStringList codes;
         if (IsTemplate(path, *files.format)) {
             for (const QString& code : reader.OfferedLanguages())
                 made.leftOut += reader.SkippedTexts(code);
-        } else if (!ImportLanguages(reader, path, store, made, error)) {
+        } else if (!ImportLanguages(reader, path, store, made, codes, error)) {
             return false;
         }
+        builder.KeepTranslatorComments(codes.size() == 1 ? codes.front() : QString());
     }
     return true;
 }

@@ -64,8 +64,9 @@ void ListExtra(const QString& key, const SStringExtra& extra, const std::functio
         line(key + QStringLiteral(" [ссылки gettext]: ") + ListingLine(notes.references.join(QLatin1Char(' '))));
     if (!notes.flags.isEmpty())
         line(key + QStringLiteral(" [флаги gettext]: ") + ListingLine(notes.flags.join(QStringLiteral(", "))));
-    if (!notes.translatorComment.isEmpty())
-        line(key + QStringLiteral(" [комментарий переводчика]: ") + ListingLine(notes.translatorComment));
+    for (auto comment = notes.translatorComments.cbegin(); comment != notes.translatorComments.cend(); ++comment)
+        line(key + QStringLiteral(" [") + (comment.key().isEmpty() ? QString() : ListingLine(comment.key()) + QStringLiteral(", "))
+             + QStringLiteral("комментарий переводчика]: ") + ListingLine(comment.value()));
     for (auto text = extra.languages.cbegin(); text != extra.languages.cend(); ++text) {
         const QString field = key + QStringLiteral(" [") + ListingLine(text.key()) + QStringLiteral(", ");
         if (text->state != ETextState::Translated)

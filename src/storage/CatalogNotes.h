@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -8,18 +9,24 @@
 // it back: the references ("#:", each "file:line" as gettext writes it),
 // the flags but fuzzy, which is the state of a text ("#,": "c-format",
 // "no-c-format", "python-brace-format", "no-wrap", "range: 0..10"), and the
-// translator's comment ("# " lines, one line each).
+// translators' comments ("# " lines, one line each).
 struct SCatalogNotes
 {
     QStringList references;
     QStringList flags;
-    QString translatorComment;
+    // By the language of the catalog that says it; "" the template's, which
+    // the catalog of a language without its own says too.
+    QMap<QString, QString> translatorComments;
 
-    bool IsEmpty() const { return references.isEmpty() && flags.isEmpty() && translatorComment.isEmpty(); }
+    QString TranslatorCommentFor(const QString& language) const
+    {
+        return translatorComments.value(language, translatorComments.value(QString()));
+    }
+    bool IsEmpty() const { return references.isEmpty() && flags.isEmpty() && translatorComments.isEmpty(); }
     bool operator==(const SCatalogNotes& other) const
     {
         return references == other.references && flags == other.flags
-            && translatorComment == other.translatorComment;
+            && translatorComments == other.translatorComments;
     }
     bool operator!=(const SCatalogNotes& other) const { return !(*this == other); }
 };

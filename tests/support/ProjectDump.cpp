@@ -59,6 +59,14 @@ QString DescribeProject(const CDataStorage& store, bool withIds)
                 text += LimitText(extra->limit);
                 if (extra->plural)
                     text += QStringLiteral(" [plural %1]").arg(Quote(extra->numberPlaceholder));
+                const SCatalogNotes& notes = extra->catalog;
+                if (!notes.IsEmpty()) {
+                    text += QStringLiteral(" [catalog %1 %2").arg(Quote(notes.references.join(QLatin1Char('|'))),
+                                                                   Quote(notes.flags.join(QLatin1Char('|'))));
+                    for (auto it = notes.translatorComments.cbegin(); it != notes.translatorComments.cend(); ++it)
+                        text += QLatin1Char(' ') + it.key() + QLatin1Char('=') + Quote(it.value());
+                    text += QLatin1Char(']');
+                }
                 for (auto it = extra->languages.cbegin(); it != extra->languages.cend(); ++it) {
                     QString forms;
                     for (auto form = it->forms.cbegin(); form != it->forms.cend(); ++form)
