@@ -8,7 +8,9 @@
 #include "ItemData.h"
 #include "MenuWindow.h"
 #include "PluralForms.h"
+#include "PluralMark.h"
 #include "ProjectEditor.h"
+#include "StateMarks.h"
 #include "StringTableModel.h"
 #include "TextEdit.h"
 
@@ -23,6 +25,11 @@ namespace {
 
 const int ruColumn = 2;
 const int enColumn = 3;
+
+qint64 IconKey(const QModelIndex& cell)
+{
+    return cell.data(Qt::DecorationRole).value<QIcon>().cacheKey();
+}
 
 // The window on "Меню" with its first string ("start") current and given a number.
 struct SWindow : SMenuWindow
@@ -73,14 +80,16 @@ private slots:
 void TestPluralForms::switchMakesPluralAndSingle()
 {
     SWindow w;
-    QVERIFY(!w.Cell(enColumn).data(Qt::DecorationRole).isValid());
+    QCOMPARE(IconKey(w.Cell(enColumn)), StateIcon(ETextState::Translated).cacheKey());
+    QVERIFY(!w.Cell(ruColumn).data(Qt::DecorationRole).isValid());
     QVERIFY(!w.Forms()->FormField(1, EPluralCategory::One)->isVisible());
     const int steps = w.window->editor->Stack()->index();
     w.MakePlural();
     QCOMPARE(NumberPlaceholderOf(w.element), QStringLiteral("%d"));
     QCOMPARE(w.Forms()->NumberField()->text(), QStringLiteral("%d"));
     QCOMPARE(w.window->editor->Stack()->index(), steps + 1);
-    QVERIFY(w.Cell(enColumn).data(Qt::DecorationRole).isValid());
+    QCOMPARE(IconKey(w.Cell(enColumn)), StateAndPluralIcon(ETextState::Translated).cacheKey());
+    QCOMPARE(IconKey(w.Cell(ruColumn)), PluralMarkIcon().cacheKey());
     QVERIFY(!w.Cell(0).data(Qt::DecorationRole).isValid());
     QVERIFY(w.Cell(ruColumn).data(Qt::ToolTipRole).toString().contains("few (2–4, 22–24…): —"));
     QVERIFY(w.Forms()->FormField(1, EPluralCategory::One)->isVisible());
@@ -95,7 +104,7 @@ void TestPluralForms::switchMakesPluralAndSingle()
     w.Forms()->PluralSwitch()->click();
     QVERIFY(!IsPlural(w.element));
     QVERIFY(!w.Forms()->PluralSwitch()->isChecked());
-    QVERIFY(!w.Cell(enColumn).data(Qt::DecorationRole).isValid());
+    QCOMPARE(IconKey(w.Cell(enColumn)), StateIcon(ETextState::Translated).cacheKey());
     w.window->editor->Undo();
     QVERIFY(IsPlural(w.element));
     QVERIFY(w.Forms()->PluralSwitch()->isChecked());

@@ -58,7 +58,8 @@ void TestTints::readable_data()
     const QList<QPair<const char*, QPalette>> palettes = {{"light", LightPalette()}, {"dark", DarkPalette()}};
     const QList<QPair<const char*, ETint>> tints = {
         {"error", ETint::Error},         {"warning", ETint::Warning}, {"note", ETint::Note},
-        {"empty text", ETint::EmptyText}, {"removed", ETint::Removed}, {"inserted", ETint::Inserted}};
+        {"empty text", ETint::EmptyText}, {"removed", ETint::Removed}, {"inserted", ETint::Inserted},
+        {"needs review", ETint::NeedsReview}, {"approved", ETint::Approved}};
     for (const auto& palette : palettes)
         for (const auto& tint : tints)
             QTest::addRow("%s, %s", palette.first, tint.first) << palette.second << int(tint.second);

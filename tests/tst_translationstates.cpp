@@ -10,11 +10,15 @@
 #include "MainWindow.h"
 #include "ProjectEditor.h"
 #include "ScriptedPrompt.h"
+#include "StateMarks.h"
 #include "StringTableModel.h"
 #include "TextEdit.h"
+#include "TranslationStatus.h"
 #include "WindowFixture.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -98,6 +102,7 @@ private slots:
     void typedThenDoneIsOneStepEach();
     void approveMarksAndUndoGivesBack();
     void referenceEditSendsTranslationsToReview();
+    void tableShowsEachState();
 };
 
 // Ctrl+Enter from the pane's field or from the table: the current text in
@@ -180,6 +185,37 @@ void TestTranslationStates::referenceEditSendsTranslationsToReview()
     w.window->editor->Undo();
     QCOMPARE(GermanState("wall"), ETextState::Approved);
     QVERIFY(!TextExtraOf(FindString("wall"), "de")->oldSource);
+}
+
+// Each German cell carries its state's icon (the reference none) and a
+// tint where it needs work; marking a text done changes its row and the
+// status bar, which counts only translated and approved texts.
+void TestTranslationStates::tableShowsEachState()
+{
+    SStatesWindow w;
+    CStringTableModel* model = w.window->stringsModel;
+    const QList<ETextState> states{ETextState::NeedsReview, ETextState::Translated, ETextState::Untranslated,
+                                   ETextState::Approved};
+    for (int row = 0; row < states.size(); ++row) {
+        const QIcon icon = model->index(row, deColumn).data(Qt::DecorationRole).value<QIcon>();
+        QCOMPARE(icon.cacheKey(), StateIcon(states[row]).cacheKey());
+        QCOMPARE(model->index(row, deColumn).data(Qt::BackgroundRole).isValid(),
+                 states[row] != ETextState::Translated);
+        QVERIFY(!model->index(row, 2).data(Qt::DecorationRole).isValid());
+    }
+    QVERIFY2(model->index(0, deColumn).data(Qt::ToolTipRole).toString().contains("образец был: «Door»"),
+             qPrintable(model->index(0, deColumn).data(Qt::ToolTipRole).toString()));
+    QVERIFY(w.window->translationStatus->text().contains("de 2 / 4"));
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    w.MakeCurrent(0, deColumn);
+    QTest::keyClick(w.window->stringsTable, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+    QCOMPARE(model->index(0, deColumn).data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+             StateIcon(ETextState::Translated).cacheKey());
+    QVERIFY2(w.window->translationStatus->text().contains("de 3 / 4"), qPrintable(w.window->translationStatus->text()));
+    w.window->editor->Undo();
+    QVERIFY(w.window->translationStatus->text().contains("de 2 / 4"));
 }
 
 QTEST_MAIN(TestTranslationStates)

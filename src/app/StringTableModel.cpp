@@ -9,6 +9,7 @@
 #include "ItemData.h"
 #include "PluralMark.h"
 #include "RefusedCharacter.h"
+#include "StateMarks.h"
 
 #include <QBrush>
 #include <QColor>
@@ -66,11 +67,13 @@ void CStringTableModel::Follow()
     connect(editor, &CProjectEditor::stringsInserted, this, &CStringTableModel::onStringsInserted);
     connect(editor, &CProjectEditor::languagesChanged, this, &CStringTableModel::RebuildColumns);
     connect(editor, &CProjectEditor::textsChanged, this, &CStringTableModel::RefreshAll);
-    connect(editor, &CProjectEditor::formsChanged, this, &CStringTableModel::onFormsChanged);
+    connect(editor, &CProjectEditor::formsChanged, this, &CStringTableModel::onStringMarksChanged);
+    connect(editor, &CProjectEditor::textStatesChanged, this, &CStringTableModel::onStringMarksChanged);
 }
 
-// The mark and the tooltip of every text cell, and the pane.
-void CStringTableModel::onFormsChanged(SGroup*, SElement* element)
+// The marks and the tooltip of every cell of a string whose forms or states
+// changed, and the pane.
+void CStringTableModel::onStringMarksChanged(SGroup*, SElement* element)
 {
     const int row = RowOf(element);
     if (row >= 0)
@@ -366,6 +369,40 @@ QString CStringTableModel::CellText(const SStringRow& row, int column) const
 
 // The whole text where the table shows it folded into one line (a plural
 // string's forms), after what is wrong with it.
+bool CStringTableModel::IsReference(const QString& language) const
+{
+    return !store->languages.isEmpty() && store->languages.first() == language;
+}
+
+// Every translation shows its state; a plural string's texts its badge too.
+QVariant CStringTableModel::TextIcon(const SStringRow& row, int column) const
+{
+    if (FieldOf(column) != Field::Text)
+        return QVariant();
+    const QString language = LanguageOf(column);
+    const bool plural = IsPlural(row.element);
+    if (IsReference(language))
+        return plural ? QVariant(PluralMarkIcon()) : QVariant();
+    const ETextState state = TextStateOf(row.element, language);
+    return plural ? StateAndPluralIcon(state) : StateIcon(state);
+}
+
+// "требует проверки; образец был: «Door»"; nothing for a plain translated text.
+QString CStringTableModel::StateTip(const SStringRow& row, int column) const
+{
+    const QString language = LanguageOf(column);
+    if (FieldOf(column) != Field::Text || IsReference(language))
+        return QString();
+    const ETextState state = TextStateOf(row.element, language);
+    if (state == ETextState::Translated)
+        return QString();
+    QString tip = TextStateName(state);
+    const STextExtra* extra = TextExtraOf(row.element, language);
+    if (state == ETextState::NeedsReview && extra && extra->oldSource)
+        tip += QStringLiteral("; образец был: «%1»").arg(*extra->oldSource);
+    return tip;
+}
+
 QVariant CStringTableModel::CellTip(const SStringRow& row, int column) const
 {
     QString text = CellText(row, column);
@@ -380,6 +417,9 @@ QVariant CStringTableModel::CellTip(const SStringRow& row, int column) const
         parts << over;
     if (problems.isValid())
         parts << problems.toString();
+    const QString state = StateTip(row, column);
+    if (!state.isEmpty())
+        parts << state;
     if (plural || OneLine(text) != text)
         parts << text;
     return parts.isEmpty() ? QVariant() : QVariant(parts.join(QStringLiteral("\n\n")));
@@ -398,19 +438,20 @@ QVariant CStringTableModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         return CellTip(row, index.column());
     case Qt::DecorationRole:
-        if (FieldOf(index.column()) == Field::Text && IsPlural(row.element))
-            return PluralMarkIcon();
-        return QVariant();
+        return TextIcon(row, index.column());
     case Qt::ForegroundRole:
         return LimitMark(row, index.column()).isEmpty() ? QVariant() : QVariant(QBrush(QColor(0xc0, 0, 0)));
     case Qt::BackgroundRole:
     {
         const QVariant problem = ProblemMark(row, index.column(), role);
-        // A gap in a translation is seen at a glance.
-        if (!problem.isValid() && FieldOf(index.column()) == Field::Text
-            && row.element->texts.value(LanguageOf(index.column())).isEmpty())
-            return QBrush(TintBehind(ETint::EmptyText));
-        return problem;
+        if (problem.isValid() || FieldOf(index.column()) != Field::Text)
+            return problem;
+        // A gap in a translation, or one to review, is seen at a glance.
+        const QString language = LanguageOf(index.column());
+        if (row.element->texts.value(language).isEmpty())
+            return StateTint(ETextState::Untranslated);
+        const QBrush tint = IsReference(language) ? QBrush() : StateTint(TextStateOf(row.element, language));
+        return tint.style() == Qt::NoBrush ? QVariant() : QVariant(tint);
     }
     case Qt::UserRole:
         return QVariant::fromValue<SElementStar>(row.element);

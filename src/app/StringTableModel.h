@@ -102,10 +102,13 @@ private:
     // The editor's changes, shown as they happen.
     void Follow();
     void onCellChanged(const SEditCell& cell);
-    void onFormsChanged(SGroup* group, SElement* element);
+    void onStringMarksChanged(SGroup* group, SElement* element);
     void onStringsLeaving(const QVector<QPair<SGroup*, SElement*>>& strings);
     void onStringsInserted(const QVector<QPair<SGroup*, SElement*>>& strings);
 
+    bool IsReference(const QString& language) const;
+    QVariant TextIcon(const SStringRow& row, int column) const;
+    QString StateTip(const SStringRow& row, int column) const;
     QVariant ProblemMark(const SStringRow& row, int column, int role) const;
     QString LimitMark(const SStringRow& row, int column) const; // empty: within its limit
     QVariant CellTip(const SStringRow& row, int column) const;

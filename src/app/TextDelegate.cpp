@@ -142,11 +142,14 @@ QSize CTextDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIn
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
     const int margin = TextMargin(option);
-    const int width = option.rect.width() > 0 ? option.rect.width() - 2 * margin - 2 : 32767;
+    // The icon of a state or a plural string takes its room beside the text, as in paint().
+    const int icon = item.features & QStyleOptionViewItem::HasDecoration ? item.decorationSize.width() + 2 * margin
+                                                                          : 0;
+    const int width = option.rect.width() > 0 ? option.rect.width() - 2 * margin - 2 - icon : 32767;
     QTextLayout layout;
     const int height = Layout(layout, item, index, width);
-    const int naturalWidth = int(std::ceil(layout.maximumWidth())) + 2 * margin + 2;
-    return QSize(naturalWidth, height + 2 * margin);
+    const int naturalWidth = int(std::ceil(layout.maximumWidth())) + 2 * margin + 2 + icon;
+    return QSize(naturalWidth, std::max(height, item.decorationSize.height()) + 2 * margin);
 }
 
 QWidget* CTextDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

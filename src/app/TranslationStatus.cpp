@@ -9,7 +9,7 @@
 namespace {
 
 const QString gap = QStringLiteral("   ");
-const QString tip = QStringLiteral("Строк с непустым текстом из строк с идентификатором, по языкам");
+const QString tip = QStringLiteral("Строк, переведённых или утверждённых, из строк с идентификатором, по языкам");
 
 QString Rest(int count)
 {
@@ -29,6 +29,10 @@ void CTranslationStatus::Follow(const CProjectEditor& editor)
 {
     connect(&editor, &CProjectEditor::cellAboutToChange, this, [this](const SEditCell& cell) { Forget(*cell.element); });
     connect(&editor, &CProjectEditor::cellChanged, this, [this](const SEditCell& cell) { Count(*cell.element); });
+    connect(&editor, &CProjectEditor::textStatesAboutToChange, this,
+            [this](const SElement* element) { Forget(*element); });
+    connect(&editor, &CProjectEditor::textStatesChanged, this,
+            [this](SGroup*, SElement* element) { Count(*element); });
     connect(&editor, &CProjectEditor::stringsAboutToBeRemoved, this, [this](const SStringList& strings) {
         for (const auto& string : strings)
             Forget(*string.second);

@@ -16,6 +16,10 @@ QColor HueOf(ETint tint)
         return {0x30, 0x78, 0xff};
     case ETint::EmptyText:
         return {0xff, 0x80, 0x00};
+    case ETint::NeedsReview:
+        return {0xa0, 0x50, 0xff};
+    case ETint::Approved:
+        return {0x00, 0xb8, 0xd0};
     case ETint::Inserted:
         return {0x20, 0xc0, 0x20};
     }

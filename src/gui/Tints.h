@@ -13,6 +13,8 @@ enum class ETint {
     Warning,
     Note,
     EmptyText,  // a translation the string lacks
+    NeedsReview, // a translation to review
+    Approved,   // a translation approved
     Removed,    // characters an import takes out
     Inserted,   // characters an import brings in
 };
