@@ -80,6 +80,8 @@ int RunLanguages(const SToolArguments& arguments);
 int RunCheck(const SToolArguments& arguments);
 int RunPretranslate(const SToolArguments& arguments);
 int RunStats(const SToolArguments& arguments);
+// "usage": the project's identifiers against the game's source tree.
+int RunUsage(const SToolArguments& arguments);
 int RunMerge(const SToolArguments& arguments);
 int RunDiff(const SToolArguments& arguments);
 int RunDump(const SToolArguments& arguments);

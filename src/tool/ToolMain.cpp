@@ -197,6 +197,23 @@ const QVector<SCommand>& Commands()
                            "  --format json   то же в JSON: languages[] с language, translated,\n"
                            "                  total и percent"),
             1, {QStringLiteral("format")}, {}, RunStats};
+        all << SCommand{QStringLiteral("usage"),
+            QStringLiteral("ПРОЕКТ.zes --sources ПАПКА [--pattern REGEX] [--format text|json]"),
+            QStringLiteral("строки, которых нет в коде игры, и идентификаторы кода, которых нет в проекте"),
+            QStringLiteral("Читает каждый текстовый файл в ПАПКЕ и её подпапках (кроме скрытых, как .git,\n"
+                           "двоичных файлов и файлов больше 16 МиБ) и берёт каждое совпадение шаблона\n"
+                           "(его первую группу, если она есть) как идентификатор, который использует\n"
+                           "код. Печатает строки проекта, которые код не называет («не используется в\n"
+                           "коде: Игра / Меню: menu_old»), и идентификаторы кода, которых нет в проекте,\n"
+                           "с первым упоминанием («нет в проекте: menu_new (src/menu.cpp:12)»).\n"
+                           "Шаблон по умолчанию — идентификатор в кавычках: [\"']([A-Za-z_][A-Za-z0-9_.\\-]*)[\"'];\n"
+                           "свой шаблон проекта — первая непустая строка (не «#») файла ПРОЕКТ.code-pattern.txt\n"
+                           "рядом с проектом; --pattern важнее обоих.\n"
+                           "Код завершения 1 — найдено что-то из двух списков.\n"
+                           "  --format json   то же в JSON: pattern, files, unused[] с group и key,\n"
+                           "                  missing[] с key, file и line"),
+            1, {QStringLiteral("sources"), QStringLiteral("pattern"), QStringLiteral("format")},
+            {QStringLiteral("sources")}, RunUsage};
         all << SCommand{QStringLiteral("merge"), QStringLiteral("БАЗА.zes НАШ.zes ИХ.zes [--output ВЫХОД.zes]"),
             QStringLiteral("слить два изменённых проекта с общим предком (драйвер слияния git)"),
             QStringLiteral("Трёхстороннее слияние по смыслу: строки сопоставляются по идентификатору,\n"
