@@ -16,10 +16,13 @@
 #include "ProblemListModel.h"
 #include "ProblemsDock.h"
 #include "ProjectEditor.h"
+#include "PseudoTranslation.h"
 #include "ScriptedPrompt.h"
 #include "StringTableModel.h"
+#include "Tints.h"
 #include "WindowFixture.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -42,6 +45,7 @@ private slots:
     void cellEditorMeasuresWhileTyping();
     void tableMarksTextsOverTheirLimit();
     void problemsPanelListsTextsOverTheirLimit();
+    void pseudoTranslationIsOneStep();
 };
 
 namespace {
@@ -63,7 +67,7 @@ void LimitRow(SMenuWindow& w, int row, int characters)
 
 bool IsRed(const QVariant& brush)
 {
-    return brush.value<QBrush>().color() == QColor(0xc0, 0, 0);
+    return brush.value<QBrush>().color() == TintedText(ETint::Error);
 }
 
 } // namespace
@@ -257,6 +261,39 @@ void TestLimitsWindow::problemsPanelListsTextsOverTheirLimit()
     QCOMPARE(lengthProblems(), QStringList{QStringLiteral("ru: текст не помещается: 6 / 5")});
     w.window->editor->Undo();
     QVERIFY(lengthProblems().isEmpty());
+}
+
+// The pseudo-language comes with every reference text made longer, as one
+// step, and shows at once where the limits are too tight; a code of the
+// project is refused with the reason and asked again.
+void TestLimitsWindow::pseudoTranslationIsOneStep()
+{
+    SMenuWindow w;
+    QTableView* table = w.window->stringsTable;
+    table->setCurrentIndex(table->model()->index(0, 0));
+    LimitRow(w, 0, 7);
+    const int steps = w.window->editor->Stack()->count();
+    QAction* pseudo = nullptr;
+    for (QAction* action : w.window->findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Псевдоперевод…"))
+            pseudo = action;
+    QVERIFY(pseudo);
+    w.prompt.AnswerText(QStringLiteral("en"));
+    w.prompt.AnswerText(QStringLiteral("qps"));
+    pseudo->trigger();
+    QCOMPARE(w.prompt.Count(QStringLiteral("critical")), 1);
+    QCOMPARE(w.window->editor->Stack()->count(), steps + 1);
+    const CDataStorage& store = *CDataStorage::GetInstance();
+    QCOMPARE(store.languages, (QStringList{"ru", "en", "qps"}));
+    QCOMPARE(RowElement(table, 0)->texts.value("qps"), PseudoText("Начать"));
+    QVERIFY2(PseudoText("Начать").size() > 7, qPrintable(PseudoText("Начать")));
+    const int qps = Headers(table).indexOf("qps");
+    QVERIFY(qps > 0);
+    QVERIFY(IsRed(table->model()->index(0, qps).data(Qt::ForegroundRole)));
+    QVERIFY(!IsRed(table->model()->index(0, qps - 1).data(Qt::ForegroundRole)));
+    w.window->editor->Undo();
+    QCOMPARE(store.languages, (QStringList{"ru", "en"}));
+    QVERIFY(!RowElement(table, 0)->texts.contains("qps"));
 }
 
 QTEST_MAIN(TestLimitsWindow)

@@ -133,7 +133,7 @@ void TestMainWindow::menusHoldEveryCommand()
                                 "  Отменить Ctrl+Z",
                                 "  Повторить Ctrl+Shift+Z",
                                 "  -",
-                                "  Языки... Ctrl+L", "  Проверить проект F7",
+                                "  Языки... Ctrl+L", "  Псевдоперевод… ", "  Проверить проект F7",
                                 "  -",
                                 "  Предыдущая строка Ctrl+Up",
                                 "  Следующая строка Ctrl+Down",

@@ -2,6 +2,7 @@
 
 #include "LimitMarks.h"
 #include "TextEdit.h"
+#include "Tints.h"
 
 #include <QEvent>
 
@@ -28,7 +29,7 @@ void CCellLimitBadge::Measure()
         return;
     const SLengthVerdict verdict = marks.Measure(limit, editor->Text());
     setText(LengthVerdictText(limit, verdict));
-    setStyleSheet(verdict.fits ? QString() : QStringLiteral("color: #c00000;"));
+    setStyleSheet(verdict.fits ? QString() : TintedTextStyle(ETint::Error));
     adjustSize();
     Place();
 }

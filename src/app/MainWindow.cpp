@@ -20,6 +20,7 @@
 #include "OpenEditor.h"
 #include "OpenFindings.h"
 #include "ProblemsDock.h"
+#include "PseudoCommand.h"
 #include "ProgressDialog.h"
 #include "RowSizer.h"
 #include "StateCommands.h"
@@ -261,6 +262,7 @@ void MainWindow::CreateMenus()
     CreateUndoActions(editMenu);
     QAction* languages = editMenu->addAction(QStringLiteral("Языки..."));
     languages->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_L));
+    AddPseudoTranslationAction(editMenu, this, *editor);
     QAction* check = editMenu->addAction(QStringLiteral("Проверить проект"));
     check->setShortcut(QKeySequence(Qt::Key_F7));
     connect(check, &QAction::triggered, this, &MainWindow::CheckProject);

@@ -440,7 +440,7 @@ QVariant CStringTableModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         return TextIcon(row, index.column());
     case Qt::ForegroundRole:
-        return LimitMark(row, index.column()).isEmpty() ? QVariant() : QVariant(QBrush(QColor(0xc0, 0, 0)));
+        return LimitMark(row, index.column()).isEmpty() ? QVariant() : QVariant(QBrush(TintedText(ETint::Error)));
     case Qt::BackgroundRole:
     {
         const QVariant problem = ProblemMark(row, index.column(), role);

@@ -5,6 +5,7 @@
 #include "GroupWalk.h"
 #include "ImportPreview.h"
 #include "PluralCommands.h"
+#include "PseudoTranslation.h"
 #include "ProjectCommands.h"
 #include "RefusedCharacter.h"
 #include "StringCommands.h"
@@ -181,6 +182,27 @@ void CProjectEditor::ImportMerged(const QString& language, std::vector<STextChan
     std::vector<CTextsCommand::SLanguageTexts> changes;
     changes.emplace_back(language, std::move(previous));
     Push(new CTextsCommand(*this, QStringLiteral("импорт перевода ") + QuotedName(language), std::move(changes)));
+}
+
+void CProjectEditor::AddPseudoLanguage(const QString& code)
+{
+    const QString reference = store.languages.value(0);
+    std::vector<STextChange> texts;
+    WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
+        for (SElement* element : qAsConst(group->elements)) {
+            const QString text = element->texts.value(reference);
+            if (!text.isEmpty())
+                texts.push_back(STextChange{element, PseudoText(text)});
+        }
+    });
+    BeginStep(QStringLiteral("псевдоперевод ") + QuotedName(code));
+    AddLanguage(code);
+    if (!texts.empty()) {
+        std::vector<CTextsCommand::SLanguageTexts> changes;
+        changes.emplace_back(code, std::move(texts));
+        Push(new CTextsCommand(*this, QStringLiteral("псевдоперевод ") + QuotedName(code), std::move(changes)));
+    }
+    EndStep();
 }
 
 bool CProjectEditor::RemoveUnwritable()

@@ -82,6 +82,9 @@ public:
     // of the list, or of a group for its strings, as one step.
     void SetLengthLimits(const SStringList& strings, std::optional<SLengthLimit> limit);
     void SetGroupLimit(SGroup* group, std::optional<SLengthLimit> limit);
+    // Adds the language `code` (new and valid) with the pseudo-translation of
+    // every reference text (PseudoText), as one step.
+    void AddPseudoLanguage(const QString& code);
     // Removes the characters XML cannot carry from the whole project; returns
     // whether anything changed.
     bool RemoveUnwritable();
