@@ -25,9 +25,10 @@ struct SRun
     QString err;
 };
 
-SRun Tool(const QStringList& arguments)
+SRun Tool(const QStringList& arguments, const QString& folder = QString())
 {
     QProcess tool;
+    tool.setWorkingDirectory(folder);
     tool.start(L10N_TOOL, arguments);
     tool.waitForFinished(60000);
     QString out = QString::fromUtf8(tool.readAllStandardOutput());
@@ -93,9 +94,10 @@ void TestUsage::projectPattern()
     QVERIFY(run.out.contains("не используется в коде: Игра: item.sword"));   // L('item.sword') has single quotes
 }
 
+// Paths given relative to the working folder name the files the same way.
 void TestUsage::json()
 {
-    const SRun run = Tool({"usage", fixture + "/game.zes", "--sources", fixture + "/src", "--format", "json"});
+    const SRun run = Tool({"usage", "game.zes", "--sources", "src", "--format", "json"}, fixture);
     QCOMPARE(run.code, 1);
     const QJsonObject root = QJsonDocument::fromJson(run.out.join('\n').toUtf8()).object();
     QCOMPARE(root.value("files").toInt(), 3);

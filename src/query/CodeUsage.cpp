@@ -89,12 +89,12 @@ bool FindCodeUsage(const CDataStorage& store, const QString& sources, const QStr
         return Fail(error, QString(), QStringLiteral("шаблон «%1» неверен: %2 (позиция %3)")
                                           .arg(pattern, expression.errorString())
                                           .arg(expression.patternErrorOffset() + 1));
-    const QDir root(sources);
+    const QDir root(QFileInfo(sources).absoluteFilePath());
     if (!QFileInfo(sources).isDir())
         return Fail(error, sources, QStringLiteral("это не папка исходных текстов"));
     QHash<QString, SCodeUsage::SMissing> used;
     // Hidden folders (.git, .cache) are not the game's code; QDir::Hidden off leaves them out.
-    QDirIterator files(sources, QDir::Files | QDir::NoDotAndDotDot | QDir::Readable,
+    QDirIterator files(root.path(), QDir::Files | QDir::NoDotAndDotDot | QDir::Readable,
                        QDirIterator::Subdirectories);
     QStringList paths;
     while (files.hasNext())
