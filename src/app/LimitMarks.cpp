@@ -26,6 +26,11 @@ CLimitMarks::~CLimitMarks() = default;
 
 SLengthVerdict CLimitMarks::Measure(const SLengthLimit& limit, const QString& text)
 {
+    return Lengths().Measure(limit, text);
+}
+
+CLengthCheck& CLimitMarks::Lengths()
+{
     const QString& project = editor.Store().filePath;
     const QString folder = project.isEmpty() ? QString() : QFileInfo(project).absolutePath();
     if (!lengths || folder != lengthsFolder) {
@@ -33,7 +38,7 @@ SLengthVerdict CLimitMarks::Measure(const SLengthLimit& limit, const QString& te
         lengthsFolder = folder;
         measured.clear();
     }
-    return lengths->Measure(limit, text);
+    return *lengths;
 }
 
 bool CLimitMarks::Over(const SGroup* group, const SElement* element, const QString& language,
@@ -44,9 +49,11 @@ bool CLimitMarks::Over(const SGroup* group, const SElement* element, const QStri
         return false;
     // A text is measured again only when it changed since.
     const QString& text = element->texts.value(language);
+    // First: a project saved into another folder forgets what was measured.
+    CLengthCheck& check = Lengths();
     SMeasured& known = measured[element][language];
     if (!known.measured || known.text != text) {
-        known.verdict = Measure(*limit, text);
+        known.verdict = check.Measure(*limit, text);
         known.text = text;
         known.measured = true;
     }

@@ -43,6 +43,9 @@ private:
         bool measured = false;
     };
 
+    // The measure of the project's folder (the fonts are named relative to it).
+    CLengthCheck& Lengths();
+
     CProjectEditor& editor;
     std::unique_ptr<CLengthCheck> lengths;
     QString lengthsFolder;
