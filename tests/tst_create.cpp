@@ -82,19 +82,22 @@ void TestCreate::projectFromFiles_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("expected"); // the dump and the summary
+    QTest::addColumn<QString>("checkError"); // the one error `check` finds, or none
+    // gettext's French has no form for CLDR's "many" (millions).
     QTest::newRow("a template and a catalog per language")
-        << "po" << QStringList{"game.pot", "de.po", "fr.po"} << "expected/po";
+        << "po" << QStringList{"game.pot", "de.po", "fr.po"} << "expected/po"
+        << "ошибка: made / game: %d coin [fr]: нет формы «many» (1000000; 2000000…)";
     QTest::newRow("a catalog's references, flags and a translator's comment")
-        << "po" << QStringList{"notes/hud.pot", "notes/de.po", "notes/fr.po"} << "expected/notes";
+        << "po" << QStringList{"notes/hud.pot", "notes/de.po", "notes/fr.po"} << "expected/notes" << QString();
     QTest::newRow("Translate Toolkit's XLIFF of those catalogs")
-        << "xliff" << QStringList{"de.xlf", "fr.xlf"} << "expected/xliff";
+        << "xliff" << QStringList{"de.xlf", "fr.xlf"} << "expected/xliff" << QString();
     QTest::newRow("Godot's CSV, keys and a column per language")
-        << "csv" << QStringList{"godot.csv"} << "expected/godot";
+        << "csv" << QStringList{"godot.csv"} << "expected/godot" << QString();
     QTest::newRow("a producer's workbook: a title, the header further down, columns of other things")
-        << "xlsx" << QStringList{"producer.xlsx"} << "expected/producer";
+        << "xlsx" << QStringList{"producer.xlsx"} << "expected/producer" << QString();
     QTest::newRow("the same with the key column and the source language chosen")
         << "xlsx" << QStringList{"producer.xlsx", "--key-column", "Экран", "--source-language", "ru"}
-        << "expected/producer-chosen";
+        << "expected/producer-chosen" << QString();
 }
 
 // Every string the files name, its source text, comment and group; each
@@ -108,8 +111,13 @@ void TestCreate::projectFromFiles()
     QCOMPARE(made.code, 0);
     const QString got = Tool({"dump", "made.zes"}, dir->path()).out + "--\n" + made.out + made.err;
     QCOMPARE(got, QString::fromUtf8(ReadFileBytes(TestData("create/" + expected))));
+    QFETCH(QString, checkError);
     const SRun check = Tool({"check", "made.zes"}, dir->path());
-    QVERIFY2(check.code == 0, qPrintable(check.out));
+    QStringList errors = check.out.split('\n');
+    errors.erase(std::remove_if(errors.begin(), errors.end(), [](const QString& line) { return !line.startsWith("ошибка"); }),
+                 errors.end());
+    QCOMPARE(errors, checkError.isEmpty() ? QStringList() : QStringList{checkError});
+    QCOMPARE(check.code, checkError.isEmpty() ? 0 : 1);
 }
 
 // The project's catalog of a language pairs entry for entry with the one it
@@ -128,11 +136,8 @@ void TestCreate::catalogsComeBackFromTheProject()
         gettext.start("msgfmt", {"--check", "-o", "/dev/null", exported});
         QVERIFY(gettext.waitForFinished());
         QVERIFY2(gettext.exitCode() == 0, gettext.readAllStandardError().constData());
-        // The plural entry is not in the project: the catalog without it is the one to pair with.
-        gettext.start("msggrep", {"-v", "-K", "-F", "-e", "%d coin", "-o", "single.po", code + ".po"});
-        QVERIFY(gettext.waitForFinished());
-        QCOMPARE(gettext.exitCode(), 0);
-        for (const QStringList& pair : {QStringList{exported, "single.po"}, QStringList{"single.po", exported}}) {
+        // The plural entry too: gettext pairs it by msgctxt and msgid.
+        for (const QStringList& pair : {QStringList{exported, code + ".po"}, QStringList{code + ".po", exported}}) {
             gettext.start("msgcmp", QStringList{"--use-untranslated", "--use-fuzzy"} + pair);
             QVERIFY(gettext.waitForFinished());
             QVERIFY2(gettext.exitCode() == 0, gettext.readAllStandardError().constData());

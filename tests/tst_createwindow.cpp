@@ -37,10 +37,9 @@ void TestCreateWindow::preview_data()
     QTest::addColumn<QStringList>("groups"); // "path: strings"
     QTest::addColumn<QStringList>("report"); // lines the report holds
     QTest::newRow("a template and its catalogs")
-        << "po" << QStringList{"game.pot", "de.po", "fr.po"} << QStringList{"game / game: 5"}
-        << QStringList{"5 строк в 1 группе; языки: en, de, fr",
-                       "Неточных переводов (fuzzy), взятых со статусом «требует проверки»: 1", "Не взято (2):",
-                       TestData("create/fr.po") + ": msgid «%d coin»: формы множественного числа (msgid_plural) из PO пока не импортируются"};
+        << "po" << QStringList{"game.pot", "de.po", "fr.po"} << QStringList{"game / game: 6"}
+        << QStringList{"6 строк в 1 группе; языки: en, de, fr",
+                       "Неточных переводов (fuzzy), взятых со статусом «требует проверки»: 1"};
     QTest::newRow("files of another format make nothing")
         << "xliff" << QStringList{"de.po"} << QStringList()
         << QStringList{"Проект не создан: " + TestData("create/de.po")
@@ -98,7 +97,7 @@ void TestCreateWindow::windowTakesTheProjectUnsaved()
     QCOMPARE(prompt.Count("open"), 2);
     const CDataStorage* store = CDataStorage::GetInstance();
     QCOMPARE(store->languages, QStringList({"en", "de"}));
-    QCOMPARE(store->allElements.size(), 5);
+    QCOMPARE(store->allElements.size(), 6);
     QVERIFY(store->filePath.isEmpty());
     QVERIFY(window.isWindowModified());
 }

@@ -2,6 +2,7 @@
 // own formulas pick, how the two line up, and the store's edits of forms.
 
 #include "CDataStorage.h"
+#include "NumberPlaceholder.h"
 #include "PluralFormula.h"
 #include "PluralRules.h"
 #include "ProjectDump.h"
@@ -58,6 +59,8 @@ private slots:
     void refusesFormulas_data();
     void refusesFormulas();
     void formsOfTheStore();
+    void numberPlaceholderIsGuessed_data();
+    void numberPlaceholderIsGuessed();
 };
 
 void TestPlural::categoriesOfLanguages_data()
@@ -218,6 +221,28 @@ void TestPlural::formsOfTheStore()
     QVERIFY(!TextExtraOf(coins, ru));
     store.SetPlural(coins, false, QString());
     QVERIFY(!coins->extra);
+}
+
+void TestPlural::numberPlaceholderIsGuessed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("placeholder");
+    QTest::newRow("printf") << "%d coins" << "%d";
+    QTest::newRow("the whole number, not the name") << "%s has %ld coins" << "%ld";
+    QTest::newRow("numbered printf") << "%2$s: %1$u" << "%1$u";
+    QTest::newRow("a literal percent sign first") << "100%% of %i" << "%i";
+    QTest::newRow("%%d is a percent sign and a d") << "50%%d" << "";
+    QTest::newRow("Qt") << "%1 монет" << "%1";
+    QTest::newRow("braces") << "{count} монет" << "{count}";
+    QTest::newRow("escaped braces first") << "{{x}} {0:N0}" << "{0:N0}";
+    QTest::newRow("none") << "Монеты" << "";
+}
+
+void TestPlural::numberPlaceholderIsGuessed()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, placeholder);
+    QCOMPARE(GuessNumberPlaceholder(text), placeholder);
 }
 
 QTEST_GUILESS_MAIN(TestPlural)

@@ -8,6 +8,7 @@
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "FileFormats.h"
+#include "PluralRules.h"
 #include "ProjectDump.h"
 #include "TestFiles.h"
 #include "TranslationImport.h"
@@ -148,6 +149,8 @@ private slots:
     void gettextAcceptsTheExport();
     void pluralsAsGettextPicksThem_data();
     void pluralsAsGettextPicksThem();
+    void pluralsComeBackThroughGettext_data();
+    void pluralsComeBackThroughGettext();
     void lineBreaksGettextRefuses_data();
     void lineBreaksGettextRefuses();
     void translateToolkitReadsTheExport_data();
@@ -281,6 +284,56 @@ void TestXliffPo::pluralsAsGettextPicksThem()
         ngettext.start("ngettext", {"-d", "game", "-c", "coins", "%d coin", "%d coins", QString::number(numbers[i])});
         QVERIFY(ngettext.waitForFinished(60000));
         QCOMPARE(QString::fromUtf8(ngettext.readAllStandardOutput()), texts[i]);
+    }
+}
+
+void TestXliffPo::pluralsComeBackThroughGettext_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("untouched"); // the categories gettext has no form for
+    QTest::newRow("ru: no form for fractions") << "ru" << "other";
+    QTest::newRow("pl: no form for fractions") << "pl" << "other";
+    QTest::newRow("ar: six forms, six categories") << "ar" << "";
+    QTest::newRow("en") << "en" << "";
+    QTest::newRow("ja: one form, Other") << "ja" << "";
+    QTest::newRow("fr: no form for millions") << "fr" << "many";
+}
+
+// A language's catalog, rewritten by msgmerge against the template, brings
+// every form back into a project that lost them, each msgstr[N] as the
+// category gettext's Plural-Forms gives it; a category gettext has no form
+// for keeps what the project holds (here: nothing).
+void TestXliffPo::pluralsComeBackThroughGettext()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, untouched);
+    if (QStandardPaths::findExecutable("msgmerge").isEmpty())
+        QSKIP("gettext's tools are not installed (Debian: gettext)");
+    CDataStorage original;
+    SFileError error;
+    QVERIFY2(original.OpenProject(TestData("xliffpo/plurals.zes"), &error), qPrintable(error.ToText()));
+    const QString po = dir.filePath(language + ".po");
+    const QString pot = dir.filePath("plurals.pot");
+    QVERIFY2(Format("po").write(original, po, language, &error), qPrintable(error.ToText()));
+    QVERIFY2(Format("pot").write(original, pot, QString(), &error), qPrintable(error.ToText()));
+    const QString merged = dir.filePath(language + "-merged.po");
+    QCOMPARE(Run("msgmerge", {"--quiet", "-o", merged, po, pot}).exitCode, 0);
+
+    CDataStorage store;
+    QVERIFY(store.OpenProject(TestData("xliffpo/plurals.zes")));
+    SElement* coins = store.allElements.first();
+    for (EPluralCategory category : kPluralCategories)
+        store.SetForm(coins, language, category, std::nullopt);
+    CTranslationReader reader;
+    QVERIFY2(reader.Load(merged, Format("po"), &error), qPrintable(error.ToText()));
+    QVERIFY(reader.LeftOut(store, language).isEmpty());
+    int changed = 0;
+    QVERIFY2(reader.Merge(store, language, &changed, &error), qPrintable(error.ToText()));
+    QCOMPARE(changed, 1);
+    const SElement* was = original.allElements.first();
+    for (EPluralCategory category : PluralCategoriesOf(language)) {
+        const QString name = PluralCategoryName(category);
+        QCOMPARE(FormOf(coins, language, category), name == untouched ? QString() : FormOf(was, language, category));
     }
 }
 
@@ -797,7 +850,11 @@ void TestXliffPo::poImport_data()
         << header + "msgid \"Игра\"\nmsgstr \"Game\"\n" << QStringList() << QStringList();
     QTest::newRow("plural forms")
         << header + "msgctxt \"title\"\nmsgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"x\"\nmsgstr[1] \"y\"\n"
-        << QStringList() << QStringList{"msgctxt «title»: формы множественного числа (msgid_plural) из PO пока не импортируются"};
+        << QStringList() << QStringList{"msgctxt «title»: формы множественного числа: в заголовке нет поля Plural-Forms"};
+    QTest::newRow("plural forms, one of them not translated")
+        << QByteArray("msgid \"\"\nmsgstr \"Language: en\\nPlural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
+                      "msgctxt \"title\"\nmsgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"x\"\nmsgstr[1] \"\"\n")
+        << QStringList() << QStringList{"msgctxt «title»: переведены не все формы множественного числа (пустой msgstr[N])"};
     QTest::newRow("escapes, split lines and a leading U+FEFF")
         << header + "msgctxt \"menu start\"\nmsgid \"\"\nmsgstr \"\"\n\"\xEF\xBB\xBFStart\\n\"\n\"\\tgame \\\"x\\\" \\\\\"\n"
         << QStringList{"menu start=\uFEFFStart\n\tgame \"x\" \\"} << QStringList();

@@ -1,10 +1,10 @@
 #include "PluralForms.h"
 
+#include "NumberPlaceholder.h"
 #include "PluralRules.h"
 #include "ProjectEditor.h"
 #include "SElement.h"
 #include "TextEdit.h"
-#include "TextShape.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -41,21 +41,6 @@ void SetBold(QWidget* label, bool bold)
 }
 
 } // namespace
-
-QString GuessNumberPlaceholder(const QString& text)
-{
-    STextShape shape;
-    ScanText(text, &shape);
-    for (EToken kind : {EToken::Printf, EToken::Numbered, EToken::Brace})
-        for (const SToken& token : shape.tokens) {
-            const QStringView piece = shape.Piece(token);
-            const bool whole = kind != EToken::Printf || piece.endsWith(QLatin1Char('d'))
-                               || piece.endsWith(QLatin1Char('i')) || piece.endsWith(QLatin1Char('u'));
-            if (token.kind == kind && whole)
-                return piece.toString();
-        }
-    return QString();
-}
 
 CPluralForms::CPluralForms(CProjectEditor* editor, QObject* parent)
     : QObject(parent)

@@ -95,8 +95,3 @@ private:
     SElement* element = nullptr;
     bool committing = false;
 };
-
-// The placeholder that most likely carries the number in `text`: the first
-// whole-number printf one (%d, %1$u), else the first Qt one (%1, %n), else
-// the first in braces ({count}, {0}); empty when there is none.
-QString GuessNumberPlaceholder(const QString& text);

@@ -56,6 +56,9 @@ QVariant CImportPreviewModel::data(const QModelIndex& index, int role) const
     switch (index.column()) {
     case Language:
         text = language->preview->language;
+        // A form of a plural string beside its text.
+        if (row.category != EPluralCategory::Other)
+            text += QStringLiteral(", форма ") + PluralCategoryName(row.category);
         break;
     case Group:
         text = GroupPath(row.group);

@@ -5,6 +5,7 @@
 #include "GroupWalk.h"
 #include "ImportPreview.h"
 #include "PluralCommands.h"
+#include "PluralKey.h"
 #include "PseudoTranslation.h"
 #include "ProjectCommands.h"
 #include "RefusedCharacter.h"
@@ -138,6 +139,22 @@ void CProjectEditor::RemoveLanguage(int index)
     Push(new CLanguagesCommand(*this, after));
 }
 
+namespace {
+
+// Whether the rows of the string of row `i` (its neighbours) hold a chosen form.
+bool HasFormRow(const SImportPreview& preview, const QVector<bool>& chosen, int i)
+{
+    for (int j = i; j < preview.rows.size() && preview.rows[j].element == preview.rows[i].element; ++j)
+        if (preview.rows[j].category != EPluralCategory::Other && (chosen.isEmpty() || chosen.value(j)))
+            return true;
+    for (int j = i - 1; j >= 0 && preview.rows[j].element == preview.rows[i].element; --j)
+        if (preview.rows[j].category != EPluralCategory::Other && (chosen.isEmpty() || chosen.value(j)))
+            return true;
+    return false;
+}
+
+} // namespace
+
 int CProjectEditor::ImportRows(const SImportPreview& preview, const QVector<bool>& chosen,
                                std::vector<STextChange>* previous)
 {
@@ -152,10 +169,31 @@ int CProjectEditor::ImportRows(const SImportPreview& preview, const QVector<bool
         if (!chosen.isEmpty() && !chosen.value(i))
             continue;
         const SPreviewRow& row = preview.rows[i];
-        texts.push_back(STextChange{row.element, row.imported});
+        if (row.category == EPluralCategory::Other && !HasFormRow(preview, chosen, i)) {
+            texts.push_back(STextChange{row.element, row.imported});
+            if (previous)
+                held.push_back(STextChange{row.element, row.hadText ? std::optional<QString>(row.current)
+                                                                    : std::nullopt});
+            continue;
+        }
+        // A plural string's forms and text, as one change of its text and extra data.
+        const auto text = row.element->texts.constFind(preview.language);
+        const std::optional<QString> before =
+            text == row.element->texts.cend() ? std::nullopt : std::optional<QString>(*text);
+        STextChange change{row.element, before, row.element->extra, true};
+        for (; i < preview.rows.size() && preview.rows[i].element == row.element; ++i) {
+            const SPreviewRow& part = preview.rows[i];
+            if (!chosen.isEmpty() && !chosen.value(i))
+                continue;
+            if (part.category == EPluralCategory::Other)
+                change.text = part.imported;
+            else
+                ::PutForm(change.extra, preview.language, part.category, part.imported);
+        }
+        --i;
+        texts.push_back(change);
         if (previous)
-            held.push_back(STextChange{row.element, row.hadText ? std::optional<QString>(row.current)
-                                                                : std::nullopt});
+            held.push_back(STextChange{row.element, before, row.element->extra, true});
     }
     const int applied = int(texts.size());
     if (applied > 0) {

@@ -77,7 +77,7 @@ bool WriteCsv(const CDataStorage& store, const QString& path, SFileError* error)
     AppendRecord(out, QStringList{kWorkbookMarker}, width);
     AppendRecord(out, HeaderCells(store.languages, states) + (limits ? QStringList{kLimitHeader} : QStringList()),
                  width);
-    const std::vector<SSheetRow> rows = SheetRows(store.rootGroup);
+    const std::vector<SSheetRow> rows = SheetRows(store.rootGroup, store.languages);
     for (size_t i = 0; i < rows.size(); ++i) {
         const SSheetRow& row = rows[i];
         AppendRecord(out, SheetRowCells(row, store.languages, states, limits), width);

@@ -139,6 +139,13 @@ bool WriteStringRow(CXmlWriter& out, const SExcelRow& row, const QStringList& la
                     bool limits, MissingTexts* missing, QString* failedField)
 {
     SElement* element = row.element;
+    if (row.form != EPluralCategory::Other) {
+        const QStringList cells = StringCells(*element, languages, states, row.form);
+        for (int i = 0; i < cells.size(); ++i)
+            if (!Cell(out, cells[i], i >= 2))
+                return *failedField = i == 0 ? QStringLiteral("key") : languages.value(i - 2), false;
+        return !limits || Cell(out, QString());
+    }
     if (!Cell(out, element->key))
         return *failedField = QStringLiteral("key"), false;
     if (!Cell(out, element->comment))
@@ -285,12 +292,15 @@ bool CDataStorage::WriteExcelXML(const QString& path, SFileError* error)
 void CDataStorage::FillExcelRows(SGroup* group)
 {
     QHash<const SGroup*, int> depthOf;
-    WalkGroupsPreOrder(group, [&](SGroup* g) {
+    // The same rows as the other workbooks', their forms too (SheetRows).
+    for (const SSheetRow& row : SheetRows(group, languages)) {
+        SGroup* g = const_cast<SGroup*>(row.group);
+        if (row.element) {
+            excelRows.append({false, QString(), const_cast<SElement*>(row.element), 0, QString(), g, row.form});
+            continue;
+        }
         const int depth = g == group ? 0 : depthOf.value(g->parent) + 1;
         depthOf.insert(g, depth);
         excelRows.append({true, g->name, nullptr, depth, g->parent ? g->parent->name : QString()});
-        for (SElement* element : g->elements)
-            if (!element->key.isEmpty())
-                excelRows.append({false, QString(), element, 0, QString(), g});
-    });
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "CDataStorage.h"
 #include "GroupWalk.h"
+#include "PluralKey.h"
 #include "TranslationImport.h"
 #include "TranslationMerge.h"
 
@@ -48,8 +49,8 @@ void Decide(SImportPreview& preview, const CTranslationReader& reader, const CDa
     std::unordered_set<const std::string*> known;
     QVector<int> order;
     ForEachImportedText(store, code, translation, reader.DamageRule(), &states,
-                        [&](SElement* element, TranslationMap::const_iterator found, const QString& imported,
-                            EImportOutcome outcome, const STextExtra* state) {
+                        [&](SElement* element, EPluralCategory category, TranslationMap::const_iterator found,
+                            const QString& imported, EImportOutcome outcome, const STextExtra* state) {
                             known.insert(&found->first);
                             if (outcome == EImportOutcome::Unchanged)
                                 ++preview.unchanged;
@@ -60,20 +61,24 @@ void Decide(SImportPreview& preview, const CTranslationReader& reader, const CDa
                             if (outcome != EImportOutcome::Changed)
                                 return;
                             const auto current = element->texts.constFind(code);
-                            const bool had = current != element->texts.cend();
-                            const QString text = had ? *current : QString();
+                            const QString* held = category == EPluralCategory::Other
+                                                      ? (current == element->texts.cend() ? nullptr : &*current)
+                                                      : HeldForm(element, code, category);
+                            const bool had = held;
+                            const QString text = had ? *held : QString();
                             (text.isEmpty() ? preview.newTexts : preview.changedTexts) += 1;
                             if (state && state->state == ETextState::NeedsReview)
                                 ++preview.needsReview;
                             preview.rows.append(SPreviewRow{places.value(element).group, element, had, text, imported,
                                                             fileKeyOf.value(element->key),
-                                                            state ? std::optional<STextExtra>(*state) : std::nullopt});
+                                                            state ? std::optional<STextExtra>(*state) : std::nullopt,
+                                                            category});
                             order.append(places.value(element).order);
                         });
     // The merge visits strings in memory order; the user reads them in the file's order.
     QVector<int> byOrder(preview.rows.size());
     std::iota(byOrder.begin(), byOrder.end(), 0);
-    std::sort(byOrder.begin(), byOrder.end(), [&](int a, int b) { return order[a] < order[b]; });
+    std::stable_sort(byOrder.begin(), byOrder.end(), [&](int a, int b) { return order[a] < order[b]; });
     QVector<SPreviewRow> sorted;
     sorted.reserve(preview.rows.size());
     for (int i : byOrder)
@@ -81,7 +86,7 @@ void Decide(SImportPreview& preview, const CTranslationReader& reader, const CDa
     preview.rows = sorted;
     for (auto entry = translation.cbegin(); entry != translation.cend(); ++entry)
         if (!known.count(&entry->first))
-            preview.unknownKeys.append(QString::fromStdString(entry->first));
+            preview.unknownKeys.append(ShownKey(entry->first));
 }
 
 } // namespace
@@ -119,15 +124,27 @@ int ApplyPreviewRows(const SImportPreview& preview, const QVector<bool>& chosen,
             if (!chosen.isEmpty() && !chosen.value(done))
                 continue;
             const SPreviewRow& row = preview.rows[done];
-            noted.push_back(STextChange{row.element, row.hadText ? std::optional<QString>(row.current) : std::nullopt,
-                                        row.element->extra, true});
+            // One note a string, before its first change: its rows are neighbours.
+            if (noted.empty() || noted.back().element != row.element) {
+                const auto text = row.element->texts.constFind(preview.language);
+                noted.push_back(STextChange{row.element,
+                                            text == row.element->texts.cend() ? std::nullopt
+                                                                              : std::optional<QString>(*text),
+                                            row.element->extra, true});
+            }
+            if (row.category != EPluralCategory::Other) {
+                PutForm(row.element, preview.language, row.category, row.imported);
+                if (row.state)
+                    SetTextExtraOf(row.element, preview.language, *row.state);
+                continue;
+            }
             row.element->texts.insert(preview.language, row.imported);
             if (row.state)
                 SetTextExtraOf(row.element, preview.language, *row.state);
             if (reference)
                 MarkTranslationsForReview(row.element, preview.reference, row.current);
-            ++applied;
         }
+        applied = int(noted.size());
     } catch (const std::bad_alloc&) {
         // Undoing allocates nothing: the entries exist, or are removed.
         for (STextChange& change : noted) {

@@ -26,6 +26,9 @@ struct SPreviewRow
     QString bySource;
     // What the text's state becomes, unless the import leaves it alone.
     std::optional<STextExtra> state;
+    // Other: the string's text; else the form of a plural string that
+    // `current` and `imported` are (the string's rows are neighbours).
+    EPluralCategory category = EPluralCategory::Other;
 };
 
 // What merging one language of a translation file would do, decided by the

@@ -81,6 +81,11 @@ public:
     virtual void SetCatalogNotes(const SCatalogNotes& /*notes*/) {}
     // The room the current string's texts have in the game (XLIFF's maxwidth).
     virtual void SetLengthLimit(const SLengthLimit& /*limit*/) {}
+    // The current string is plural: its source (SetSource) is the form
+    // Other, and `singular` (UTF-8) the source's form One (a PO entry's msgid
+    // beside msgid_plural). Its further forms come as strings of their own
+    // under FormKey (PluralKey.h), which name no string.
+    virtual void SetPlural(const char* /*singular*/, size_t /*size*/) {}
     // The identifier the current string has in a project made from this
     // file, where StartString gave another one: a gettext entry is named by
     // its msgctxt alone in the project's own exports and by msgctxt and

@@ -66,26 +66,35 @@ QByteArray PoHeaderField(const char* header, const char* name)
     return QByteArray();
 }
 
-int AddPoLanguage(CImportSink& sink, const char* header, const QString& path)
+int AddPoLanguage(CImportSink& sink, const char* header, const QString& path, QString* code)
 {
+    QString own;
+    QString& named = code ? *code : own;
+    named.clear();
     const QByteArray language = PoHeaderField(header, "Language");
-    if (!language.isEmpty())
+    if (!language.isEmpty()) {
+        named = QString::fromUtf8(language).trimmed();
         return sink.AddCode(language.constData(), QStringLiteral("заголовок, поле Language"));
-    const SNamed named = NamedInHeader(header);
+    }
+    const SNamed inHeader = NamedInHeader(header);
     const QString fileName = QFileInfo(path).fileName();
     const QString base = QFileInfo(path).completeBaseName();
     const QString byName = IsLocaleName(base) ? base : QString();
-    if (!named.code.isEmpty() && !byName.isEmpty() && Primary(named.code) != Primary(byName))
+    if (!inHeader.code.isEmpty() && !byName.isEmpty() && Primary(inHeader.code) != Primary(byName))
         return sink.AddUnnamedLanguage(QStringLiteral("в заголовке нет поля Language, а %1 и имя файла «%2» "
                                                       "называют разные языки")
-                                           .arg(named.where, fileName));
+                                           .arg(inHeader.where, fileName));
     // The file name is the more precise of the two where both agree ("pt_BR.po", "Portuguese").
-    if (!byName.isEmpty())
+    if (!byName.isEmpty()) {
+        named = byName;
         return sink.AddCode(byName.toUtf8().constData(),
                             QStringLiteral("имя файла (в заголовке нет поля Language)"));
-    if (!named.code.isEmpty())
-        return sink.AddCode(named.code.toUtf8().constData(),
-                            QStringLiteral("заголовок, %1").arg(named.where));
+    }
+    if (!inHeader.code.isEmpty()) {
+        named = inHeader.code;
+        return sink.AddCode(inHeader.code.toUtf8().constData(),
+                            QStringLiteral("заголовок, %1").arg(inHeader.where));
+    }
     return sink.AddUnnamedLanguage(
         QStringLiteral("в заголовке нет поля Language, и имя файла «%1» не называет язык").arg(fileName));
 }

@@ -20,4 +20,5 @@ QByteArray PoHeaderField(const char* header, const char* name);
 // a locale as gettext names catalogs ("de.po", "pt_BR.po"). When the file
 // names none, or the header's name and the file name disagree, its texts go
 // to the language the user chooses.
-int AddPoLanguage(CImportSink& sink, const char* header, const QString& path);
+// `code`, when given, receives the code the file names (empty: none).
+int AddPoLanguage(CImportSink& sink, const char* header, const QString& path, QString* code = nullptr);

@@ -10,14 +10,19 @@
 #include "NulCharacter.h"
 #include "PoCharset.h"
 #include "PoLanguage.h"
+#include "PluralFormula.h"
+#include "PluralKey.h"
+#include "PluralRules.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringList>
 #include <QVector>
 
 #include <gettext-po.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <functional>
@@ -209,11 +214,10 @@ public:
                 : shared    ? QStringLiteral("msgctxt «%1», msgid «%2»").arg(Shown(context), Shown(msgid))
                             : QStringLiteral("msgctxt «%1»").arg(Shown(context));
         };
-        if (po_message_msgid_plural(message)) {
-            Skip(where(), QStringLiteral("формы множественного числа (msgid_plural) из PO пока не импортируются"));
-            return true;
-        }
-        StartEntry(context, msgid, shared);
+        const char* plural = po_message_msgid_plural(message);
+        if (plural && !Valid(plural))
+            return false;
+        StartEntry(context, msgid, shared, plural);
         // gettext's tools do not decode comments: one not in the charset is not taken.
         std::string_view decoded;
         if (*comments && charset.ToUtf8(std::string_view(comments, std::strlen(comments)), &decoded)) {
@@ -223,6 +227,8 @@ public:
             out.SetComment(decoded.data(), decoded.size());
         }
         GiveNotes(message, index);
+        if (plural)
+            return ReadForms(message, where);
         // An empty msgstr is gettext's "not translated yet", not an empty text.
         if (!*msgstr || slot < 0)
             return true;
@@ -246,21 +252,84 @@ public:
 
     int slot = -1;
     QByteArray failed; // the text that is not in the charset, as the file gives it
+    // The CLDR category of each msgstr[N] of a plural entry, by the file's
+    // Plural-Forms and language; empty: why not, in `formsProblem`.
+    QVector<EPluralCategory> forms;
+    QString formsProblem;
+    QStringList unmapped;        // the categories no msgstr[N] stands for, said once
+    bool formsGiven = false;     // a plural entry gave its forms
 
 private:
-    // The entry's string by its gettext identity; a msgctxt no other entry
-    // shares also names it alone, as the project's own exports write it.
-    void StartEntry(const char* context, const char* msgid, bool shared)
+    // The entry's string by its gettext identity (a plural entry's too: by
+    // msgid, its source's One); a msgctxt no other entry shares also names
+    // it alone, as the project's own exports write it. A plural entry's
+    // source is msgid_plural, the source's Other.
+    void StartEntry(const char* context, const char* msgid, bool shared, const char* plural)
     {
-        const std::string source(Utf8(msgid));
-        std::string key = context ? std::string(Utf8(context)) : std::string();
-        if (context && !shared) {
-            out.StartString(key);
-            out.SetCatalogKey(GettextKey(key, source, true));
-        } else {
-            out.StartString(GettextKey(key, source, context != nullptr));
-        }
+        const std::string singular(Utf8(msgid));
+        source = plural ? std::string(Utf8(plural)) : singular;
+        const std::string key = context ? std::string(Utf8(context)) : std::string();
+        catalogKey = GettextKey(key, singular, context != nullptr);
+        entryKey = context && !shared ? key : catalogKey;
+        out.StartString(entryKey);
+        if (catalogKey != entryKey)
+            out.SetCatalogKey(catalogKey);
         out.SetSource(QString(), source.data(), source.size());
+        if (plural)
+            out.SetPlural(singular.data(), singular.size());
+    }
+
+    // The msgstr[N] of a plural entry: the form of Other as the string's
+    // text, each other form as a string of its own (FormKey). An entry with
+    // a form missing is gettext's untranslated one when all are, else left
+    // out, as a fuzzy one is: gettext would show an empty form as it stands.
+    template <typename Where>
+    bool ReadForms(po_message_t message, const Where& where)
+    {
+        std::vector<const char*> texts;
+        for (int i = 0; const char* text = po_message_msgstr_plural(message, i); ++i) {
+            if (!Valid(text))
+                return false;
+            texts.push_back(text);
+        }
+        const auto empty = std::count_if(texts.cbegin(), texts.cend(), [](const char* t) { return !*t; });
+        if (slot < 0 || size_t(empty) == texts.size())
+            return true;
+        if (!formsProblem.isEmpty()) {
+            Skip(where(), formsProblem);
+            return true;
+        }
+        if (texts.size() != size_t(forms.size())) {
+            Skip(where(), QStringLiteral("форм msgstr[N] %1, а формула Plural-Forms заголовка даёт %2")
+                              .arg(texts.size())
+                              .arg(forms.size()));
+            return true;
+        }
+        if (empty > 0) {
+            Skip(where(), QStringLiteral("переведены не все формы множественного числа (пустой msgstr[N])"));
+            return true;
+        }
+        if (po_message_is_fuzzy(message)) {
+            Skip(where(), QStringLiteral("перевод помечен как неточный (fuzzy)"));
+            return true;
+        }
+        formsGiven = true;
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (forms[int(i)] == EPluralCategory::Other) {
+                const std::string_view text = Utf8(texts[i]);
+                out.SetText(slot, text.data(), text.size());
+            }
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (forms[int(i)] == EPluralCategory::Other)
+                continue;
+            out.StartString(FormKey(entryKey, forms[int(i)]));
+            if (catalogKey != entryKey)
+                out.SetCatalogKey(FormKey(catalogKey, forms[int(i)]));
+            out.SetSource(QString(), source.data(), source.size());
+            const std::string_view text = Utf8(texts[i]);
+            out.SetText(slot, text.data(), text.size());
+        }
+        return true;
     }
 
     void GiveNotes(po_message_t message, int index)
@@ -316,7 +385,46 @@ private:
     int messages = 0;        // of the file, the header and obsolete ones included
     int next = 0;            // the index of the next message read
     std::vector<QByteArray> flagLines;
+    std::string entryKey;    // of the current entry, as StartString named it
+    std::string catalogKey;  // and as a project made from the catalog names it
+    std::string source;      // of the current entry (a plural one's msgid_plural)
 };
+
+// How the msgstr[N] of the file's plural entries map to the CLDR categories
+// of its language (CategoriesOfForms), or why they do not: gettext's Russian
+// one, few, many has no form for CLDR's Other (fractions), whose text an
+// import leaves as it is, as the notice says.
+void MapForms(const char* header, const QString& language, CPoEntries& entries)
+{
+    const QByteArray pluralForms = PoHeaderField(header, "Plural-Forms");
+    CPluralFormula formula;
+    QString reason;
+    if (language.isEmpty())
+        entries.formsProblem = QStringLiteral("формы множественного числа: файл не называет язык, и неизвестно, "
+                                              "какой форме CLDR отвечает каждый msgstr[N]");
+    else if (pluralForms.isEmpty())
+        entries.formsProblem = QStringLiteral("формы множественного числа: в заголовке нет поля Plural-Forms");
+    else if (!formula.Parse(QString::fromUtf8(pluralForms), &reason))
+        entries.formsProblem = QStringLiteral("формы множественного числа: формула Plural-Forms «%1» не читается: %2")
+                                   .arg(QString::fromUtf8(pluralForms), reason);
+    if (!entries.formsProblem.isEmpty())
+        return;
+    entries.forms = CategoriesOfForms(formula, language);
+    const QVector<EPluralCategory> categories = PluralCategoriesOf(language);
+    for (EPluralCategory category : categories)
+        if (!entries.forms.contains(category))
+            entries.unmapped << QStringLiteral("в формуле Plural-Forms нет формы для категории %1 языка «%2» (%3): "
+                                               "этой формы PO не передаёт, её текст в проекте не меняется")
+                                    .arg(PluralCategoryName(category), language, PluralExamples(language, category));
+    for (int i = 0; i < entries.forms.size(); ++i)
+        if (entries.forms.indexOf(entries.forms[i]) != i) {
+            entries.formsProblem = QStringLiteral("формы множественного числа: у двух msgstr[N] формулы "
+                                                  "Plural-Forms одна категория CLDR (%1)")
+                                       .arg(PluralCategoryName(entries.forms[i]));
+            entries.forms.clear();
+            return;
+        }
+}
 
 // The place of bytes that are not text in the file's charset, and the reason.
 bool FailUndecodable(const QString& path, CPoCharset& charset, const QByteArray& text, SFileError* error)
@@ -340,7 +448,9 @@ bool ReadEntries(po_file_t file, const QString& path, const QByteArray& bytes, C
     if (!charset.Open(PoHeaderField(header ? header : "", "Content-Type")))
         return Fail(error, path, QStringLiteral("кодировка «%1» не поддерживается").arg(charset.Name()));
     CPoEntries entries(out, charset);
-    entries.slot = AddPoLanguage(out, header ? header : "", path);
+    QString language;
+    entries.slot = AddPoLanguage(out, header ? header : "", path, &language);
+    MapForms(header ? header : "", language, entries);
     // An entry without the fuzzy flag is the translator's finished word.
     out.TellsStates(entries.slot);
     entries.FindSharedContexts(file);
@@ -348,6 +458,9 @@ bool ReadEntries(po_file_t file, const QString& path, const QByteArray& bytes, C
     entries.SetFlagLines(FlagLines(bytes), domains[0] && !domains[1]);
     bool decoded = true;
     ForEachMessage(file, [&](po_message_t message) { return decoded = entries.Read(message); });
+    if (entries.formsGiven)
+        for (const QString& unmapped : qAsConst(entries.unmapped))
+            out.Notice(unmapped);
     return decoded || FailUndecodable(path, charset, entries.failed, error);
 }
 

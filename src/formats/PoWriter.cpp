@@ -232,7 +232,8 @@ QString Entry(const SGroup* group, const SElement* element, const QString& sourc
     if (review && extra->oldSource && *extra->oldSource != sourceText)
         for (const QString& line : Field("msgid", *extra->oldSource).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             out += QStringLiteral("#| ") + line + QLatin1Char('\n');
-    if (const std::optional<QString> context = EntryContext(element->key, sourceText))
+    // gettext names a plural entry by its msgid, the reference's One.
+    if (const std::optional<QString> context = EntryContext(element->key, plural ? singular : sourceText))
         out += Field("msgctxt", *context);
     if (plural)
         return out + Field("msgid", singular) + pluralFields;

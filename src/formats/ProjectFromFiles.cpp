@@ -10,6 +10,9 @@
 #include "ImportSink.h"
 #include "ImportXml.h"
 #include "LanguageCode.h"
+#include "NumberPlaceholder.h"
+#include "PluralKey.h"
+#include "PluralRules.h"
 #include "RefusedCharacter.h"
 #include "TranslationImport.h"
 
@@ -88,14 +91,39 @@ public:
         Flush();
         rootRowPending = false;
         element = nullptr;
-        pending = true;
+        // A form of a plural string is no string: the import gives it to its
+        // string, which a workbook's row of a form makes plural.
+        std::string_view base;
+        EPluralCategory category;
+        pending = !SplitFormKey(key, &base, &category);
         pendingKey.assign(key.data(), key.size());
+        if (pending)
+            return;
+        SElement* string = elementOfKey.value(TextFromUtf8(base.data(), base.size()));
+        if (string && !IsPlural(string))
+            CDataStorage::SetPlural(string, true, GuessNumberPlaceholder(string->texts.value(sourceLanguage)));
     }
 
     void SetCatalogKey(std::string_view key) override
     {
         if (pending)
             pendingKey.assign(key.data(), key.size());
+    }
+
+    // Made plural by its first file, with the number the source's Other
+    // names, and the source's One when its language has that form.
+    void SetPlural(const char* singular, size_t size) override
+    {
+        Flush();
+        if (!element || IsPlural(element))
+            return;
+        const QString other = element->texts.value(sourceLanguage);
+        CDataStorage::SetPlural(element, true, GuessNumberPlaceholder(other));
+        const QString one = TextFromUtf8(singular, size);
+        uint character = 0;
+        if (PluralCategoriesOf(sourceLanguage).contains(EPluralCategory::One) && !one.isEmpty()
+            && !FindUnwritableCharacter(one, &character))
+            store.SetForm(element, sourceLanguage, EPluralCategory::One, one);
     }
 
     void SetSource(const QString& language, const char* text, size_t size) override
@@ -322,6 +350,12 @@ bool ReadFiles(const SProjectFiles& files, CDataStorage& store, SMadeProject& ma
         }
         builder.KeepTranslatorComments(codes.size() == 1 ? codes.front() : QString());
     }
+    // A workbook's plural string has its texts only now: its number is
+    // named by the reference's Other.
+    for (SElement* element : qAsConst(store.allElements))
+        if (IsPlural(element) && NumberPlaceholderOf(element).isEmpty())
+            CDataStorage::SetPlural(element, true,
+                                    GuessNumberPlaceholder(element->texts.value(store.languages.value(0))));
     return true;
 }
 

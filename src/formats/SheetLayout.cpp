@@ -1,6 +1,8 @@
 #include "SheetLayout.h"
 
 #include "GroupWalk.h"
+#include "PluralKey.h"
+#include "PluralRules.h"
 #include "ImportSink.h"
 #include "LengthLimitText.h"
 #include "SElement.h"
@@ -44,14 +46,37 @@ QString SheetName(const QString& groupName)
     return name.isEmpty() ? QStringLiteral("Лист1") : name;
 }
 
-std::vector<SSheetRow> SheetRows(const SGroup* root)
+std::vector<EPluralCategory> FormRowsOf(const QStringList& languages)
+{
+    std::vector<EPluralCategory> forms;
+    for (EPluralCategory category : kPluralCategories)
+        for (const QString& language : languages)
+            if (category != EPluralCategory::Other && PluralCategoriesOf(language).contains(category)) {
+                forms.push_back(category);
+                break;
+            }
+    return forms;
+}
+
+std::vector<SSheetRow> SheetRows(const SGroup* root, const QStringList& languages)
 {
     std::vector<SSheetRow> rows;
-    WalkGroupsPreOrder(const_cast<SGroup*>(root), [&rows](SGroup* group) {
+    std::vector<EPluralCategory> forms;
+    bool formsKnown = false;
+    WalkGroupsPreOrder(const_cast<SGroup*>(root), [&](SGroup* group) {
         rows.push_back(SSheetRow{group, nullptr});
-        for (const SElement* element : group->elements)
-            if (!element->key.isEmpty())
-                rows.push_back(SSheetRow{group, element});
+        for (const SElement* element : group->elements) {
+            if (element->key.isEmpty())
+                continue;
+            rows.push_back(SSheetRow{group, element});
+            if (!IsPlural(element))
+                continue;
+            if (!formsKnown)
+                forms = FormRowsOf(languages);
+            formsKnown = true;
+            for (EPluralCategory form : forms)
+                rows.push_back(SSheetRow{group, element, form});
+        }
     });
     return rows;
 }
@@ -64,8 +89,18 @@ QStringList HeaderCells(const QStringList& languages, const QStringList& states)
     return cells;
 }
 
-QStringList StringCells(const SElement& element, const QStringList& languages, const QStringList& states)
+QStringList StringCells(const SElement& element, const QStringList& languages, const QStringList& states,
+                        EPluralCategory form)
 {
+    if (form != EPluralCategory::Other) {
+        QStringList cells{FormRowKey(element.key, form), QString()};
+        for (const QString& code : languages)
+            cells << FormOf(&element, code, form);
+        // A form has no state of its own: the text's is on the string's row.
+        for (int i = 0; i < states.size(); ++i)
+            cells << QString();
+        return cells;
+    }
     QStringList cells{element.key, element.comment};
     for (const QString& code : languages)
         cells << element.texts.value(code);
@@ -90,9 +125,10 @@ QStringList SheetRowCells(const SSheetRow& row, const QStringList& languages, co
 {
     if (!row.element)
         return QStringList{row.group->name};
-    QStringList cells = StringCells(*row.element, languages, states);
+    QStringList cells = StringCells(*row.element, languages, states, row.form);
+    // The string's limit holds for its forms: it is on the string's row.
     if (limits)
-        cells << LimitCell(row.group, row.element);
+        cells << (row.form == EPluralCategory::Other ? LimitCell(row.group, row.element) : QString());
     return cells;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PluralCategory.h"
+
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
@@ -30,17 +32,25 @@ struct SSheetRow
 {
     const SGroup* group = nullptr;
     const SElement* element = nullptr;
+    // Other: the string's own row; else a row of a form of a plural string
+    // (FormRowKey in PluralKey.h).
+    EPluralCategory form = EPluralCategory::Other;
 };
 
-// The rows below the header in the order every writer walks the tree.
-std::vector<SSheetRow> SheetRows(const SGroup* root);
+// The rows below the header in the order every writer walks the tree; a
+// plural string's row is followed by one per further category that any of
+// `languages` has.
+std::vector<SSheetRow> SheetRows(const SGroup* root, const QStringList& languages);
+// Those categories, in CLDR order.
+std::vector<EPluralCategory> FormRowsOf(const QStringList& languages);
 // The header row's cells; `states`: the languages with a state column
 // after the texts (SheetStates.h).
 QStringList HeaderCells(const QStringList& languages, const QStringList& states = QStringList());
 // The cells of a string row: identifier, comment and a text per language,
-// empty where the string holds none, then the state of each of `states`.
+// empty where the string holds none, then the state of each of `states`; of
+// a form's row (`form` not Other), the form of each language, and no states.
 QStringList StringCells(const SElement& element, const QStringList& languages,
-                        const QStringList& states = QStringList());
+                        const QStringList& states = QStringList(), EPluralCategory form = EPluralCategory::Other);
 // Whether any string or group below `root` has a length limit.
 bool HasLengthLimits(const SGroup* root);
 // The cells of a row below the header: a group's name alone, or a string's

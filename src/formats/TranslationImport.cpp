@@ -10,6 +10,7 @@
 #include "LanguageCode.h"
 #include "NulCharacter.h"
 #include "ParallelBlocks.h"
+#include "PluralKey.h"
 #include "SpreadsheetValues.h"
 
 #include <QHash>
@@ -129,6 +130,7 @@ struct SReadContent : CImportSink
     std::vector<SPrevious> previousSources; // few: only texts marked for review name one
     std::vector<char> tellsStates;          // by slot
     QString keyColumn;
+    bool formRows = false; // a workbook, whose rows may be forms
 
     QString KeyColumn() const override { return keyColumn; }
 
@@ -166,8 +168,11 @@ struct SReadContent : CImportSink
         return unnamedSlot;
     }
 
-    void StartString(std::string_view key) override
+    void StartString(std::string_view given) override
     {
+        // A workbook's row of a form ("coins [one]") is that form (PluralKey.h).
+        const std::string form = formRows ? FormKeyOfRow(given) : std::string();
+        const std::string_view key = form.empty() ? given : std::string_view(form);
         keys.push_back(SSpan{keyBytes.Add(key.data(), key.size()), quint32(key.size())});
         firstText.push_back(texts.size());
         if (structure)
@@ -206,6 +211,12 @@ struct SReadContent : CImportSink
     {
         if (structure)
             structure->SetCatalogNotes(notes);
+    }
+
+    void SetPlural(const char* singular, size_t size) override
+    {
+        if (structure)
+            structure->SetPlural(singular, size);
     }
 
     // Within one row or `s` the first text for a slot counts. A text of 2 GiB
@@ -433,6 +444,8 @@ bool CTranslationReader::Load(const QString& path, const SFileFormat& format, SF
     data->path = path;
     data->structure = structure;
     data->damageRule = format.damage;
+    data->formRows = format.id == QLatin1String("excel") || format.id == QLatin1String("xlsx")
+                     || format.id == QLatin1String("csv");
     if (!format.read)
         return Fail(error, path, QStringLiteral("из формата %1 импортировать нельзя").arg(format.label));
     // A reader that fails part way leaves nothing of the file behind.
@@ -606,13 +619,22 @@ CTranslationReader::SChosenRows CTranslationReader::ChooseFor(const CDataStorage
         auto& [key, row] = chosen.rows[i];
         const bool catalog = row < data->catalogKeys.size() && data->catalogKeys[row].text;
         const bool sourced = row < data->sources.size() && data->sources[row].text;
-        if ((!catalog && !sourced) || store.KeyExists(QString::fromUtf8(key.data(), int(key.size()))))
+        // A form names its string's identifier, and is never given by its source.
+        std::string_view base;
+        EPluralCategory category;
+        const bool form = SplitFormKey(key, &base, &category);
+        const auto exists = [&](std::string_view named) {
+            std::string_view string = named;
+            SplitFormKey(named, &string, &category);
+            return store.KeyExists(QString::fromUtf8(string.data(), int(string.size())));
+        };
+        if ((!catalog && !sourced) || exists(key))
             continue;
         const std::string_view other = catalog ? View(data->catalogKeys[row]) : std::string_view();
-        if (catalog && store.KeyExists(QString::fromUtf8(other.data(), int(other.size())))) {
+        if (catalog && exists(other)) {
             key = other;
             renamed = true;
-        } else if (sourced) {
+        } else if (sourced && !form) {
             unknown.push_back(i);
         }
     }
@@ -653,9 +675,11 @@ bool CTranslationReader::MatchSources(const CDataStorage& store, SChosenRows& ch
         auto found = holders.find(language);
         if (found == holders.end()) {
             found = holders.insert(language, {});
+            // A text found by its source alone may be any form: a plural
+            // string takes its forms only under its own identifier.
             for (const SElement* element : store.allElements) {
                 const QString text = element->texts.value(language);
-                if (!text.isEmpty() && !element->key.isEmpty())
+                if (!text.isEmpty() && !element->key.isEmpty() && !IsPlural(element))
                     (*found)[text].append(element);
             }
         }
@@ -803,9 +827,18 @@ std::vector<SOlderSource> CTranslationReader::OlderOf(const CDataStorage& store,
         for (size_t i = begin; i < end; ++i) {
             SElement* element = elements[int(i)];
             const std::string_view key = Utf8Of(element->key, utf8);
-            const auto given = std::lower_bound(rows.cbegin(), rows.cend(), key,
-                                                [](const auto& row, std::string_view k) { return row.first < k; });
-            if (key.empty() || given == rows.cend() || given->first != key)
+            const auto find = [&](std::string_view k) {
+                const auto at = std::lower_bound(rows.cbegin(), rows.cend(), k,
+                                                 [](const auto& row, std::string_view k) { return row.first < k; });
+                return at != rows.cend() && at->first == k ? at : rows.cend();
+            };
+            auto given = key.empty() ? rows.cend() : find(key);
+            // A plural entry whose Other the file lacks (gettext's Russian)
+            // gives the source with each of its forms.
+            for (EPluralCategory category : kPluralCategories)
+                if (given == rows.cend() && !key.empty() && category != EPluralCategory::Other && IsPlural(element))
+                    given = find(FormKey(key, category));
+            if (given == rows.cend())
                 continue;
             const size_t row = given->second;
             const QString& language = languages.at(int(data->sourceLanguageOfRow[row]));
@@ -960,12 +993,14 @@ SImportSummary CTranslationReader::Summarize(const CDataStorage& store, const QS
         // once, rather than kept in a set entry by entry.
         std::vector<const std::string*> known;
         known.reserve(translation.size());
+        const SElement* lastChanged = nullptr; // a string's forms and text are visited together
         ForEachImportedText(store, code.trimmed(), translation, data->damageRule, &states,
-                            [&](SElement*, TranslationMap::const_iterator found, const QString&,
-                                EImportOutcome outcome, const STextExtra* state) {
+                            [&](SElement* element, EPluralCategory, TranslationMap::const_iterator found,
+                                const QString&, EImportOutcome outcome, const STextExtra* state) {
                                 known.push_back(&found->first);
                                 if (outcome == EImportOutcome::Changed) {
-                                    ++summary.changed;
+                                    summary.changed += element != lastChanged;
+                                    lastChanged = element;
                                     if (state && state->state == ETextState::NeedsReview)
                                         ++summary.needsReview;
                                 } else if (outcome == EImportOutcome::Unchanged) {

@@ -6,6 +6,7 @@
 #include "GroupWalk.h"
 #include "LanguageCode.h"
 #include "ParallelBlocks.h"
+#include "PluralKey.h"
 #include "SpreadsheetValues.h"
 #include "XmlChars.h"
 
@@ -174,6 +175,26 @@ bool SameState(const STextExtra* held, const STextExtra& state)
     return held ? held->state == state.state && held->oldSource == state.oldSource : state.IsPlain();
 }
 
+// The forms beside Other of a plural string that the map holds (FormKey).
+// A form has no state of its own: the text's state is Other's, which a form
+// that needs review (a translation of an older source) marks too.
+template <typename Decided>
+void DecideForms(const CKeyIndex& index, TranslationMap::const_iterator end, SElement* element, std::string_view key,
+                 const QString& language, EDamageRule rule, const STextExtra* marked, Decided&& decided)
+{
+    const STextExtra* state = marked && marked->state == ETextState::NeedsReview ? marked : nullptr;
+    for (EPluralCategory category : kPluralCategories) {
+        if (category == EPluralCategory::Other)
+            continue;
+        const auto found = index.Find(FormKey(key, category));
+        if (found == end)
+            continue;
+        const QString imported = UpToNul(found->second);
+        const EImportOutcome outcome = DecideImportedText(HeldForm(element, language, category), imported, rule);
+        decided(element, category, found, imported, outcome, state);
+    }
+}
+
 // Decides, for blocks of strings on several cores, what each string whose
 // identifier the map holds would receive, and calls decided(block, element,
 // found, imported, outcome, state) on the block's own thread. A string is
@@ -190,7 +211,12 @@ void DecideInBlocks(const std::vector<SElement*>& elements, const QString& langu
             SElement* element = elements[i];
             if (element->key.isEmpty())
                 continue;
-            const auto found = index.Find(Utf8Of(element->key, utf8));
+            const std::string_view key = Utf8Of(element->key, utf8);
+            if (IsPlural(element))
+                DecideForms(index, translation.cend(), element, key, language, rule,
+                            reference ? nullptr : ImportedState(states, std::string(key)),
+                            [&](auto&&... form) { decided(block, form...); });
+            const auto found = index.Find(key);
             if (found == translation.cend())
                 continue;
             const QString imported = UpToNul(found->second);
@@ -207,7 +233,7 @@ void DecideInBlocks(const std::vector<SElement*>& elements, const QString& langu
             // A new text the file says nothing of is a finished translation.
             if (outcome == EImportOutcome::Changed && !state && !reference)
                 state = &kFinished;
-            decided(block, element, found, imported, outcome, state);
+            decided(block, element, EPluralCategory::Other, found, imported, outcome, state);
         }
     });
 }
@@ -247,6 +273,7 @@ void ForEachImportedText(const CDataStorage& store, const QString& language, con
     struct SDecision
     {
         SElement* element;
+        EPluralCategory category;
         TranslationMap::const_iterator found;
         QString imported;
         EImportOutcome outcome;
@@ -254,14 +281,15 @@ void ForEachImportedText(const CDataStorage& store, const QString& language, con
     };
     std::vector<std::vector<SDecision>> decisions(BlockCount(elements.size(), 8192, 4));
     DecideInBlocks(elements, language, translation, rule, states, language == store.languages.value(0),
-                   [&](size_t block, SElement* element, TranslationMap::const_iterator found,
+                   [&](size_t block, SElement* element, EPluralCategory category, TranslationMap::const_iterator found,
                        const QString& imported, EImportOutcome outcome, const STextExtra* state) {
-                       decisions[block].push_back(SDecision{element, found, imported, outcome, state});
+                       decisions[block].push_back(SDecision{element, category, found, imported, outcome, state});
                    });
     // The visits follow in order on this thread.
     for (const std::vector<SDecision>& block : decisions)
         for (const SDecision& decision : block)
-            visit(decision.element, decision.found, decision.imported, decision.outcome, decision.state);
+            visit(decision.element, decision.category, decision.found, decision.imported, decision.outcome,
+                  decision.state);
 }
 
 bool IsSpreadsheetDamage(const QString& current, const QString& imported, EDamageRule rule)
@@ -316,16 +344,24 @@ int CDataStorage::FillTranslateFromExcel(const QString& language, TranslationMap
     size_t count = 0;
     try {
         DecideInBlocks(elements, language, translation, rule, states, reference,
-                       [&](size_t block, SElement* element, TranslationMap::const_iterator,
+                       [&](size_t block, SElement* element, EPluralCategory category, TranslationMap::const_iterator,
                            const QString& imported, EImportOutcome outcome, const STextExtra* state) {
                            if (outcome != EImportOutcome::Changed)
                                return;
                            std::vector<STextChange>& made = changes[block];
                            const auto current = element->texts.find(language);
                            const bool had = current != element->texts.end();
-                           made.push_back(STextChange{element, had ? std::optional<QString>(*current)
-                                                                   : std::nullopt,
-                                                      element->extra, true});
+                           // One note a string, taken before its first change (its forms come first).
+                           if (made.empty() || made.back().element != element)
+                               made.push_back(STextChange{element, had ? std::optional<QString>(*current)
+                                                                       : std::nullopt,
+                                                          element->extra, true});
+                           if (category != EPluralCategory::Other) {
+                               PutForm(element, language, category, imported);
+                               if (state)
+                                   SetTextExtraOf(element, language, *state);
+                               return;
+                           }
                            const QString before = had ? *current : QString();
                            if (had)
                                *current = imported;

@@ -34,7 +34,10 @@ EImportOutcome DecideImportedText(const QString* current, const QString& importe
 
 // `state`: what the text's extra data becomes (a finished translation: an
 // extra that IsPlain), or null when the import leaves it as it is.
-using VisitImportedText = std::function<void(SElement* element, TranslationMap::const_iterator found,
+// `category`: Other for the string's text, else the form of a plural string
+// that the map holds under FormKey (PluralKey.h).
+using VisitImportedText = std::function<void(SElement* element, EPluralCategory category,
+                                             TranslationMap::const_iterator found,
                                              const QString& imported, EImportOutcome outcome,
                                              const STextExtra* state)>;
 

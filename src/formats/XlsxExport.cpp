@@ -167,7 +167,7 @@ bool CopyInto(const QString& from, const QString& path, SFileError* error)
 
 bool WriteXlsx(const CDataStorage& store, const QString& path, SFileError* error)
 {
-    const std::vector<SSheetRow> rows = SheetRows(store.rootGroup);
+    const std::vector<SSheetRow> rows = SheetRows(store.rootGroup, store.languages);
     auto refuse = [&](bool checked) {
         if (!checked && error)
             error->file = path;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PluralCategory.h"
+
 #include <QString>
 
 struct SElement;
@@ -16,4 +18,7 @@ struct SExcelRow
     int depth = 0;
     QString parentName;
     const SGroup* group = nullptr; // of a string row: the string's
+    // Of a string row: Other for the string's own, else a row of a form of
+    // a plural string (see SheetRows).
+    EPluralCategory form = EPluralCategory::Other;
 };

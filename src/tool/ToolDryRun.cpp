@@ -39,7 +39,10 @@ void PrintLines(const SImportPreview& preview, const QVector<SFileError>& skippe
         // A gettext identifier may hold a line break, which would split the line.
         QString key = row.element->key;
         key.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-        QString place = QStringLiteral("%1: %2 [%3]").arg(GroupPath(row.group), key, preview.language);
+        const QString language = row.category == EPluralCategory::Other
+                                     ? preview.language
+                                     : QStringLiteral("%1, форма %2").arg(preview.language, PluralCategoryName(row.category));
+        QString place = QStringLiteral("%1: %2 [%3]").arg(GroupPath(row.group), key, language);
         if (!row.bySource.isEmpty())
             place += QStringLiteral(" (по исходному тексту, в файле «%1»)").arg(row.bySource);
         if (row.current.isEmpty())
@@ -96,6 +99,8 @@ void PrintJson(const SImportPreview& preview, const QVector<SFileError>& skipped
                            {QStringLiteral("imported"), row.imported}};
         if (row.hadText)
             change.insert(QStringLiteral("current"), row.current);
+        if (row.category != EPluralCategory::Other)
+            change.insert(QStringLiteral("category"), PluralCategoryName(row.category));
         if (!row.bySource.isEmpty())
             change.insert(QStringLiteral("bySource"), row.bySource);
         if (row.state)
