@@ -156,8 +156,8 @@ void TestCreate::catalogsComeBackFromTheProject()
 // What xgettext and the translators wrote beside the texts (references,
 // the flags c-format, no-c-format, no-wrap and python-brace-format, each
 // catalog's own translator's comment) comes back: the project's catalog of
-// each language holds the original's entries byte for byte, and msgfmt
-// accepts it.
+// each language, and its template, holds the original's entries byte for
+// byte, and msgfmt accepts it.
 void TestCreate::catalogNotesComeBack()
 {
     if (QStandardPaths::findExecutable("msgfmt").isEmpty())
@@ -169,9 +169,11 @@ void TestCreate::catalogNotesComeBack()
         const QByteArray bytes = ReadFileBytes(dir->filePath(name));
         return bytes.mid(bytes.indexOf("\n\n") + 2);
     };
-    for (const QString& code : {QStringLiteral("de"), QStringLiteral("fr")}) {
-        QCOMPARE(Tool({"export-po", "made.zes", "out.po", "--language", code}, dir->path()).code, 0);
-        QCOMPARE(entries("out.po"), entries("notes/" + code + ".po"));
+    for (const QString& code : {QString(), QStringLiteral("de"), QStringLiteral("fr")}) {
+        const QStringList exported = code.isEmpty() ? QStringList{"export-pot", "made.zes", "out.po"}
+                                                    : QStringList{"export-po", "made.zes", "out.po", "--language", code};
+        QCOMPARE(Tool(exported, dir->path()).code, 0);
+        QCOMPARE(entries("out.po"), entries(code.isEmpty() ? "notes/hud.pot" : "notes/" + code + ".po"));
         QProcess gettext;
         gettext.setWorkingDirectory(dir->path());
         gettext.start("msgfmt", {"--check", "-o", "/dev/null", "out.po"});

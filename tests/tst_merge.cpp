@@ -465,6 +465,15 @@ void TestMerge::merge_data()
     row("a string made plural on one side, another text edited on the other", Edit({{"start [ru]: Начать", plural}}),
         Edit({{"exit [en]: Exit", "exit [en]: Quit"}}),
         Edit({{"start [ru]: Начать", plural}, {"exit [en]: Exit", "exit [en]: Quit"}}));
+    const char* const notes = "exit [en]: Exit\nexit [ссылки gettext]: menu.c:4\nexit [флаги gettext]: no-c-format\n"
+                              "exit [de, комментарий переводчика]: kurz";
+    const QByteArray notesBase = Edit({{"exit [en]: Exit", notes}}).toUtf8();
+    QTest::newRow("a catalog's notes, changed on one side, a text on the other")
+        << QString::fromUtf8(notesBase) << Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}, notesBase)
+        << Edit({{"exit [флаги gettext]: no-c-format", "exit [флаги gettext]: c-format"}}, notesBase)
+        << Edit({{"start [ru]: Начать", "start [ru]: Пуск"}, {"exit [флаги gettext]: no-c-format", "exit [флаги gettext]: c-format"}},
+                notesBase)
+        << QStringList();
     const QByteArray pluralBase = Edit({{"start [ru]: Начать", plural}}).toUtf8();
     const char* const ruOne = "start [ru, форма one]: Начало";
     QTest::newRow("forms edited on both sides, different ones")

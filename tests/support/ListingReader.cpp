@@ -71,6 +71,17 @@ void ReadListing(const QString& listing, CDataStorage& store)
                 current->comment = value;
             } else if (field == PluralField()) {
                 store.SetPlural(current, true, value);
+            } else if (field == QStringLiteral("ссылки gettext") || field == QStringLiteral("флаги gettext")
+                       || field.endsWith(QStringLiteral("комментарий переводчика"))) {
+                if (!current->extra)
+                    current->extra = new SStringExtra;
+                SCatalogNotes& notes = current->extra->catalog;
+                if (field == QStringLiteral("ссылки gettext"))
+                    notes.references = value.split(QLatin1Char(' '));
+                else if (field == QStringLiteral("флаги gettext"))
+                    notes.flags = value.split(QStringLiteral(", "));
+                else
+                    notes.translatorComments.insert(comma > 0 ? field.left(comma) : QString(), value);
             } else if (comma > 0 && field.mid(comma + 2).startsWith(QStringLiteral("форма "))) {
                 const QString code = field.left(comma);
                 store.SetForm(current, code, *PluralCategoryNamed(field.mid(comma + 2).section(QLatin1Char(' '), 1)),
