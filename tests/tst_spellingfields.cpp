@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
@@ -146,6 +147,7 @@ private slots:
     void addingNeedsAProjectFile();
     void skippedWordIsKnownEverywhere();
     void languageWithoutDictionaryIsToldOnce();
+    void openedProjectBringsItsWords();
     void problemsPanelForgetsKnownWords_data();
     void problemsPanelForgetsKnownWords();
 };
@@ -319,6 +321,27 @@ void TestSpellingFields::languageWithoutDictionaryIsToldOnce()
     for (const QList<QVariant>& message : qAsConst(messages))
         QVERIFY2(!message.value(0).toString().contains("«zh»"), qPrintable(message.value(0).toString()));
     QCOMPARE(Underlined(cell), QString());
+}
+
+// The dictionaries learnt the words of the project before; they must not
+// keep them for the next one.
+void TestSpellingFields::openedProjectBringsItsWords()
+{
+    const char* strings = "  <s key=\"a\" group=\"0\" ru=\"Меч\" en=\"Morgrath and Karthaal\" de=\"Schwert\"/>\n";
+    SWindow fixture("Morgrath\n", "ru en de", strings);
+    QVERIFY(fixture.Loaded({"en"}));
+    QCOMPARE(Underlined(fixture.Field(1)), "Karthaal");
+    QVERIFY(QDir().mkpath(fixture.dir.Path("other")));
+    WriteFileBytes(fixture.dir.Path("other/game.zes"), Project("ru en de", strings, "<project>"));
+    WriteFileBytes(fixture.dir.Path("other/game.words.txt"), "Karthaal\n");
+    fixture.prompt.AnswerFile(fixture.dir.Path("other/game.zes"));
+    fixture.window->Open();
+    fixture.window->groupsTree->setCurrentItem(FindGroupItem(fixture.window->groupsTree, "Игра"));
+    fixture.window->stringsTable->setCurrentIndex(fixture.window->stringsTable->model()->index(0, 0));
+    QCOMPARE(fixture.Field(1)->toPlainText(), "Morgrath and Karthaal");
+    QVERIFY(fixture.Loaded({"en"}));
+    QCOMPARE(Underlined(fixture.Field(1)), "Morgrath");
+    QCOMPARE(fixture.window->spelling->ProjectWordsFile(), fixture.dir.Path("other/game.words.txt"));
 }
 
 void TestSpellingFields::problemsPanelForgetsKnownWords_data()
