@@ -139,6 +139,7 @@ void TestMainWindow::menusHoldEveryCommand()
                                 "  Следующая строка Ctrl+Down",
                                 "  -",
                                 "  Найти... Ctrl+F",
+                                "  Найти и заменить... Ctrl+H",
                                 "  Следующая строка без перевода Ctrl+J",
                                 "  Предыдущая строка без перевода Ctrl+Shift+J",
                                 "  -",

@@ -108,6 +108,8 @@ public slots:
     // The find bar (Ctrl+F) and the jumps to the next or previous string
     // without a translation (Ctrl+J, Ctrl+Shift+J).
     void Find();
+    // "Найти и заменить" (Ctrl+H): the dialog, its replacement one step of the history.
+    void Replace();
     void NextUntranslated();
     void PreviousUntranslated();
 

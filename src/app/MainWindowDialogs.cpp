@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 
 #include "Autosave.h"
+#include "ReplaceWindow.h"
 #include "WindowSettings.h"
 #include "CDataStorage.h"
 #include "ProjectEditor.h"
@@ -16,6 +17,7 @@
 #include "Prompt.h"
 
 #include <QCloseEvent>
+#include <QStatusBar>
 
 namespace {
 
@@ -96,6 +98,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
     } else {
         event->ignore();
     }
+}
+
+void MainWindow::Replace()
+{
+    CommitCellEdit();
+    CReplaceWindow dialog(*editor, currentGroup, this);
+    if (dialog.exec() == QDialog::Accepted)
+        statusBar()->showMessage(QStringLiteral("Заменено: %1").arg(dialog.Replaced()), 5000);
 }
 
 void MainWindow::ShowLanguagesWindow()

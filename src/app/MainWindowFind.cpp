@@ -24,6 +24,9 @@ void MainWindow::CreateFindActions(QMenu* editMenu)
     QAction* find = editMenu->addAction(QStringLiteral("Найти..."));
     find->setShortcut(QKeySequence::Find);
     connect(find, &QAction::triggered, this, &MainWindow::Find);
+    QAction* replace = editMenu->addAction(QStringLiteral("Найти и заменить..."));
+    replace->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_H));
+    connect(replace, &QAction::triggered, this, &MainWindow::Replace);
     QAction* next = editMenu->addAction(QStringLiteral("Следующая строка без перевода"));
     next->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_J));
     connect(next, &QAction::triggered, this, &MainWindow::NextUntranslated);

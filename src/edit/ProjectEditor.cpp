@@ -10,6 +10,7 @@
 #include "ProjectCommands.h"
 #include "RefusedCharacter.h"
 #include "StringCommands.h"
+#include "TextReplace.h"
 
 #include <QUndoStack>
 
@@ -341,6 +342,15 @@ void CProjectEditor::GiveShownEmptyTexts()
     for (auto& [code, texts] : missing)
         changes.emplace_back(code, std::move(texts));
     Push(new CTextsCommand(*this, QStringLiteral("пустые тексты показанных строк"), std::move(changes)));
+}
+
+void CProjectEditor::ReplaceTexts(const QString& text, const QVector<SReplaceChange>& changes)
+{
+    BeginStep(text);
+    for (const SReplaceChange& change : changes)
+        EditCell(change.group, change.element, change.language.isEmpty() ? EStringField::Comment : EStringField::Text,
+                 change.language, change.after);
+    EndStep();
 }
 
 void CProjectEditor::BeginStep(const QString& text)

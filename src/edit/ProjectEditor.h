@@ -18,6 +18,7 @@
 class QUndoStack;
 struct SImportPreview;
 struct STextChange;
+struct SReplaceChange;
 
 using SStringList = QVector<QPair<SGroup*, SElement*>>;
 
@@ -85,6 +86,9 @@ public:
     // Adds the language `code` (new and valid) with the pseudo-translation of
     // every reference text (PseudoText), as one step.
     void AddPseudoLanguage(const QString& code);
+    // Find and replace: every change of the list (texts and comments, each
+    // as typing it would be) as one step named `text`.
+    void ReplaceTexts(const QString& text, const QVector<SReplaceChange>& changes);
     // Removes the characters XML cannot carry from the whole project; returns
     // whether anything changed.
     bool RemoveUnwritable();
