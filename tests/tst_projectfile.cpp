@@ -478,6 +478,31 @@ void TestProjectFile::readsEachFormatVersion_data()
         << project("<project format=\"2\">", "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n"
                                              "   <catalog domain=\"game\"/>\n  </s>")
         << QString() << QStringLiteral("неизвестный атрибут «domain» элемента «catalog»") << 12;
+    // Texts whose only datum is a state are listed by code in one element.
+    auto withStates = [&](const char* children) {
+        return project("<project format=\"2\">", QByteArray("<s key=\"t\" group=\"0\" comment=\"\" en=\"A\" de=\"B\" "
+                                                             "fr=\"C\">\n   ") + children + "\n  </s>");
+    };
+    QTest::newRow("states listed by code, beside a text with more to say")
+        << withStates("<states needs-review=\"fr\" approved=\"en pt\"/>"
+                      "<text language=\"de\" state=\"needs-review\" source=\"Old\"/>")
+        << dump("\"t\" \"\" de=\"B\" en=\"A\" fr=\"C\" [de needs_review from \"Old\"] [en approved] [fr needs_review] "
+                "[pt approved]") << QString() << 0;
+    QTest::newRow("a state named twice")
+        << withStates("<states needs-review=\"fr\" approved=\"fr\"/>") << QString()
+        << QStringLiteral("строка «t»: состояние текста языка «fr» указано дважды") << 12;
+    QTest::newRow("a state listed and given by a text")
+        << withStates("<text language=\"fr\" state=\"approved\"/><states needs-review=\"fr\"/>") << QString()
+        << QStringLiteral("состояние текста языка «fr» указано дважды") << 12;
+    QTest::newRow("two states elements")
+        << withStates("<states approved=\"fr\"/><states approved=\"de\"/>") << QString()
+        << QStringLiteral("два элемента «states»") << 12;
+    QTest::newRow("a list of an unknown state")
+        << withStates("<states fuzzy=\"fr\"/>") << QString()
+        << QStringLiteral("неизвестный атрибут «fuzzy» элемента «states»") << 12;
+    QTest::newRow("a code no save could write in the states")
+        << withStates("<states approved=\"key\"/>") << QString()
+        << QStringLiteral("в элементе «states» код «key», который нельзя записать") << 12;
     QTest::newRow("two texts of one language")
         << project("<project format=\"2\">",
                    "<s key=\"t\" group=\"0\" comment=\"\" en=\"A\">\n   <text language=\"en\" state=\"approved\"/>"

@@ -203,9 +203,43 @@ bool WriteCatalogNotes(CXmlWriter& out, const SStringEntry& entry, const SCatalo
     return true;
 }
 
+// A text whose only datum is its state: listed in the string's `states`.
+bool StateOnly(const STextExtra& text)
+{
+    return text.state != ETextState::Translated && !text.oldSource && text.forms.isEmpty();
+}
+
+// The languages whose texts hold only a state, as one `states` element with
+// a list of codes per state: a `text` element apiece would make a project
+// whose every translation has a state half as large again, and as slow to read.
+bool WriteStateLists(CXmlWriter& out, const SStringEntry& entry, CAttributeNames& names, SFileError* error)
+{
+    QString lists[2]; // needs review, approved
+    for (auto text = entry.element->extra->languages.cbegin(); text != entry.element->extra->languages.cend(); ++text) {
+        if (!StateOnly(*text))
+            continue;
+        if (!names.Get(text.key(), error))
+            return false;
+        QString& list = lists[text->state == ETextState::Approved ? 1 : 0];
+        if (!list.isEmpty())
+            list += QLatin1Char(' ');
+        list += text.key();
+    }
+    if (lists[0].isEmpty() && lists[1].isEmpty())
+        return true;
+    out.StartElement(QLatin1String("states"));
+    if (!lists[0].isEmpty())
+        out.Attribute(QLatin1String(StoredStateName(ETextState::NeedsReview)), lists[0]);
+    if (!lists[1].isEmpty())
+        out.Attribute(QLatin1String(StoredStateName(ETextState::Approved)), lists[1]);
+    out.EndElement();
+    return true;
+}
+
 // What a string holds beyond its texts, as child elements of its `s`: a
-// plural string's `plural` first, its catalog's notes, then one `text` per
-// language that has something to say.
+// plural string's `plural` first, its catalog's notes, the `states` of its
+// texts that hold only a state, then one `text` per language that has more
+// to say (the source it was made from, plural forms).
 bool WriteExtra(CXmlWriter& out, const SStringEntry& entry, CAttributeNames& names, SFileError* error)
 {
     const SStringExtra& extra = *entry.element->extra;
@@ -221,7 +255,11 @@ bool WriteExtra(CXmlWriter& out, const SStringEntry& entry, CAttributeNames& nam
     }
     if (!extra.catalog.IsEmpty() && !WriteCatalogNotes(out, entry, extra.catalog, error))
         return false;
+    if (!WriteStateLists(out, entry, names, error))
+        return false;
     for (auto text = extra.languages.cbegin(); text != extra.languages.cend(); ++text) {
+        if (StateOnly(*text))
+            continue;
         const QByteArray* name = names.Get(text.key(), error);
         if (!name)
             return false;
@@ -713,6 +751,57 @@ static bool ReadCatalogNotes(CXmlScanner& reader, SElement* element, const Refus
     return true;
 }
 
+// `states`: the codes of the texts in each state, separated by spaces.
+template <class Refuse>
+static bool ReadStateLists(CXmlScanner& reader, SElement* element, bool* seen, const Refuse& refuse)
+{
+    if (*seen)
+        return refuse(QStringLiteral("два элемента «states»"));
+    *seen = true;
+    for (int i = 0; i < reader.AttributeCount(); ++i) {
+        const ETextState state = reader.AttributeNameIs(i, StoredStateName(ETextState::NeedsReview))
+            ? ETextState::NeedsReview
+            : ETextState::Approved;
+        if (state == ETextState::Approved && !reader.AttributeNameIs(i, StoredStateName(ETextState::Approved)))
+            return refuse(QStringLiteral("неизвестный атрибут «%1» элемента «states»")
+                              .arg(QString::fromUtf8(reader.AttributeName(i).data(), int(reader.AttributeName(i).size()))));
+        const QString codes = reader.AttributeValue(i);
+        // The codes come in ascending order, as the string's texts do.
+        auto text = element->texts.cbegin();
+        for (int start = 0; start < codes.size();) {
+            int end = codes.indexOf(QLatin1Char(' '), start);
+            if (end < 0)
+                end = codes.size();
+            const QStringRef code = codes.midRef(start, end - start);
+            start = end + 1;
+            if (code.isEmpty())
+                continue;
+            // The code of the string's own text, when it has one, is shared
+            // with it (one out of order is merely not shared).
+            while (text != element->texts.cend() && code.compare(text.key()) > 0)
+                ++text;
+            QString language;
+            if (text != element->texts.cend() && code == text.key()) {
+                language = text.key();
+            } else {
+                language = code.toString();
+                if (!IsValidLanguageCode(language))
+                    return refuse(QStringLiteral("в элементе «states» код «%1», который нельзя записать").arg(language));
+            }
+            if (!element->extra)
+                element->extra = new SStringExtra;
+            QMap<QString, STextExtra>& languages = element->extra->languages;
+            const int held = languages.size();
+            languages.insert(language, STextExtra(state));
+            if (languages.size() == held)
+                return refuse(QStringLiteral("состояние текста языка «%1» указано дважды").arg(language));
+        }
+    }
+    if (reader.NextStartElement())
+        return refuse(QStringLiteral("неизвестный элемент «%1» в элементе «states»").arg(reader.ElementName()));
+    return true;
+}
+
 // The children of a string's `s` in a file that may hold extra data. What
 // this program does not know would be lost by a save: the file is refused.
 bool CDataStorage::ReadExtra(CXmlScanner& reader, SElement* element, SFileError* error)
@@ -722,7 +811,13 @@ bool CDataStorage::ReadExtra(CXmlScanner& reader, SElement* element, SFileError*
                     reader.LineNumber(), reader.ColumnNumber());
     };
     bool forms = false;
+    bool states = false;
     while (reader.NextStartElement()) {
+        if (reader.ElementNameIs("states")) {
+            if (!ReadStateLists(reader, element, &states, refuse))
+                return false;
+            continue;
+        }
         if (reader.ElementNameIs("plural")) {
             if (!ReadPlural(reader, element, refuse))
                 return false;

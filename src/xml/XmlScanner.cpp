@@ -476,6 +476,11 @@ bool CXmlScanner::ReadValue(int from, int to, SAttribute* attribute)
         bytes = decoded.data();
         size = int(decoded.size());
     }
+    // Identifiers, codes, numbers and states are ASCII, which needs no decoder.
+    if (SkipPlainAscii(reinterpret_cast<const uchar*>(bytes), 0, size) == size) {
+        *value = QString::fromLatin1(bytes, size);
+        return true;
+    }
     const int nonCharacter = FindNonCharacter(b, from, to);
     if (nonCharacter < to)
         return Fail(QStringLiteral("символ, недопустимый в XML"), nonCharacter);
