@@ -43,6 +43,7 @@ private slots:
     void projectFromFiles_data();
     void projectFromFiles();
     void catalogsComeBackFromTheProject();
+    void catalogNotesComeBack_data();
     void catalogNotesComeBack();
     void importingTheFilesAgainChangesNothing_data();
     void importingTheFilesAgainChangesNothing();
@@ -153,16 +154,28 @@ void TestCreate::catalogsComeBackFromTheProject()
     }
 }
 
-// What xgettext and the translators wrote beside the texts (references,
-// the flags c-format, no-c-format, no-wrap and python-brace-format, each
-// catalog's own translator's comment) comes back: the project's catalog of
-// each language, and its template, holds the original's entries byte for
-// byte, and msgfmt accepts it.
+void TestCreate::catalogNotesComeBack_data()
+{
+    QTest::addColumn<QString>("folder"); // of the template and the catalogs
+    QTest::addColumn<QString>("pot");
+    QTest::newRow("contexts, a plural entry, a fuzzy one with its previous msgid") << "" << "game.pot";
+    QTest::newRow("flags c-format, no-c-format, no-wrap, python-brace-format; translators' comments")
+        << "notes/" << "hud.pot";
+}
+
+// What xgettext, msgmerge and the translators wrote beside the texts
+// (references, flags, each catalog's own translator's comment, fuzzy with
+// the previous msgid) comes back: the project's catalog of each language,
+// and its template, holds the original's entries byte for byte, and msgfmt
+// accepts the catalogs.
 void TestCreate::catalogNotesComeBack()
 {
+    QFETCH(QString, folder);
+    QFETCH(QString, pot);
     if (QStandardPaths::findExecutable("msgfmt").isEmpty())
         QSKIP("gettext's tools are not installed");
-    QCOMPARE(Tool({"create", "made.zes", "notes/hud.pot", "notes/de.po", "notes/fr.po", "--from", "po"}, dir->path())
+    QCOMPARE(Tool({"create", "made.zes", folder + pot, folder + "de.po", folder + "fr.po", "--from", "po"},
+                  dir->path())
                  .code,
              0);
     const auto entries = [&](const QString& name) {
@@ -173,7 +186,9 @@ void TestCreate::catalogNotesComeBack()
         const QStringList exported = code.isEmpty() ? QStringList{"export-pot", "made.zes", "out.po"}
                                                     : QStringList{"export-po", "made.zes", "out.po", "--language", code};
         QCOMPARE(Tool(exported, dir->path()).code, 0);
-        QCOMPARE(entries("out.po"), entries(code.isEmpty() ? "notes/hud.pot" : "notes/" + code + ".po"));
+        QCOMPARE(entries("out.po"), entries(folder + (code.isEmpty() ? pot : code + ".po")));
+        if (code.isEmpty())
+            continue; // a template's Plural-Forms is xgettext's placeholder, which msgfmt refuses
         QProcess gettext;
         gettext.setWorkingDirectory(dir->path());
         gettext.start("msgfmt", {"--check", "-o", "/dev/null", "out.po"});
