@@ -100,6 +100,7 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     problemsDock->hide();
     stringsModel->SetCellProblems(&problemsDock->CellProblems());
     problemsDock->Follow(*editor);
+    CreateMemoryDock();
 
     SFileError loadError;
     FindingList findings;
@@ -266,6 +267,7 @@ void MainWindow::CreateMenus()
     QAction* check = editMenu->addAction(QStringLiteral("Проверить проект"));
     check->setShortcut(QKeySequence(Qt::Key_F7));
     connect(check, &QAction::triggered, this, &MainWindow::CheckProject);
+    CreateMemoryActions(fileMenu, editMenu);
     CreateStepActions(editMenu);
     CreateFindActions(editMenu);
     stateCommands->AddActions(editMenu);

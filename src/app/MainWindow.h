@@ -34,6 +34,7 @@ class CStringFinder;
 class CStringTableModel;
 class CProblemsDock;
 class CSpellingSession;
+class CMemoryDock;
 class CTranslationStatus;
 struct SEditPlace;
 struct SElement;
@@ -68,6 +69,7 @@ public:
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
     CProblemsDock* problemsDock = nullptr;
+    CMemoryDock* memoryDock = nullptr;
     CFindBar* findBar = nullptr;
     CEditorPane* editorPane = nullptr;
     CTranslationStatus* translationStatus = nullptr;
@@ -93,6 +95,10 @@ public slots:
     void ShowLanguagesWindow();
     // "Проверить проект" (F7): the "Проблемы" panel with a fresh check.
     void CheckProject();
+    // The memory panel: the current string's matches, the menu commands and Ctrl+1…Ctrl+5.
+    void CreateMemoryDock();
+    void CreateMemoryActions(QMenu* fileMenu, QMenu* editMenu);
+    void ShowCurrentMatches();
     // Shows the group of a problem and opens the editor on its cell.
     void ShowProblem(const SGroup* group, const SElement* element, const QString& language);
     // The commands of the formats of FileFormats(), as the menus run them.

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 
 #include "CDataStorage.h"
+#include "MemoryDock.h"
 #include "ProjectEditor.h"
 #include "EditorPane.h"
 #include "FindBar.h"
@@ -51,6 +52,7 @@ void MainWindow::InitWidgets()
     stringsModel->ShowGroup(nullptr);
     // The problems of the replaced project point into it.
     problemsDock->ProjectChanged();
+    memoryDock->Rebuild();
 
     CDataStorage* storage = CDataStorage::GetInstance();
     RebuildColumns();

@@ -244,6 +244,30 @@ void CProjectEditor::AddPseudoLanguage(const QString& code)
     EndStep();
 }
 
+void CProjectEditor::FillTexts(const QString& language, const QString& stepText,
+                               const std::vector<SFilledText>& texts)
+{
+    if (texts.empty())
+        return;
+    std::vector<STextChange> changes;
+    for (const SFilledText& filled : texts) {
+        QSharedDataPointer<SStringExtra> extra = filled.element->extra;
+        if (filled.extra) {
+            if (!extra)
+                extra = new SStringExtra;
+            extra->languages.insert(language, *filled.extra);
+        } else if (extra && extra->languages.contains(language)) {
+            extra->languages.remove(language);
+            if (extra->IsEmpty())
+                extra = QSharedDataPointer<SStringExtra>();
+        }
+        changes.emplace_back(filled.element, filled.text, std::move(extra), true);
+    }
+    std::vector<CTextsCommand::SLanguageTexts> all;
+    all.emplace_back(language, std::move(changes));
+    Push(new CTextsCommand(*this, stepText, std::move(all)));
+}
+
 bool CProjectEditor::RemoveUnwritable()
 {
     std::vector<SValues> before;

@@ -79,6 +79,16 @@ public:
     // Texts that a merge already wrote, each with the text it replaced: they
     // are put back and the import pushed as any other.
     void ImportMerged(const QString& language, std::vector<STextChange> previous);
+    // Texts of one language with what each holds beside it (none: a plain
+    // finished translation), as one step named `stepText` (a fill from the
+    // translation memory).
+    struct SFilledText
+    {
+        SElement* element = nullptr;
+        QString text;
+        std::optional<STextExtra> extra;
+    };
+    void FillTexts(const QString& language, const QString& stepText, const std::vector<SFilledText>& texts);
     // Sets (none or an empty one: removes) the length limit of every string
     // of the list, or of a group for its strings, as one step.
     void SetLengthLimits(const SStringList& strings, std::optional<SLengthLimit> limit);

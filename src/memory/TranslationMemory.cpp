@@ -15,6 +15,8 @@ namespace {
 // At most this many candidates of the full-text index are scored per lookup:
 // the best ranked ones, which share the sources' rarest words.
 const int kCandidates = 300;
+// At most this many words are paired in a query (28 pairs).
+const int kPairedWords = 8;
 
 QString NormalCode(const QString& code)
 {
@@ -98,12 +100,32 @@ QString QuotedTerm(QStringView word)
     return QLatin1Char('"') + term + QLatin1Char('"');
 }
 
+// A match lacks at most `lacking` of the known words, rarest first: of the
+// rarest lacking + 2 it holds two, so the query asks for any pair of them,
+// which finds far fewer than any one word would. With fewer words, or too
+// many pairs, any one of the rarest lacking + 1.
+QString CandidateQuery(const std::vector<std::pair<qint64, QStringView>>& known, int lacking)
+{
+    const int pairsOf = lacking + 2;
+    QStringList terms;
+    if (int(known.size()) >= pairsOf && pairsOf <= kPairedWords) {
+        for (int i = 0; i < pairsOf; ++i)
+            for (int j = i + 1; j < pairsOf; ++j)
+                terms << QStringLiteral("(%1 AND %2)").arg(QuotedTerm(known[size_t(i)].second),
+                                                            QuotedTerm(known[size_t(j)].second));
+    } else {
+        for (int i = 0; i < std::min(int(known.size()), lacking + 1); ++i)
+            terms << QuotedTerm(known[size_t(i)].second);
+    }
+    return terms.join(QStringLiteral(" OR "));
+}
+
 } // namespace
 
 struct CTranslationMemory::SData
 {
     sqlite3* db = nullptr;
-    CStatement addSource, addTarget, bySource, byHash, byWords, wordCount, targets;
+    CStatement addSource, addTarget, bySource, byHash, byWords, byId, wordCount, targets;
     qint64 origin = 0;
     qint64 nextSource = 1;
     QHash<qint64, QString> origins;
@@ -112,7 +134,7 @@ struct CTranslationMemory::SData
     ~SData() { Close(); }
     void Close()
     {
-        for (CStatement* statement : {&addSource, &addTarget, &bySource, &byHash, &byWords, &wordCount, &targets})
+        for (CStatement* statement : {&addSource, &addTarget, &bySource, &byHash, &byWords, &byId, &wordCount, &targets})
             statement->Finalize();
         sqlite3_close(db);
         db = nullptr;
@@ -139,9 +161,10 @@ bool CTranslationMemory::SData::Prepare()
         && addTarget.Prepare(db, "INSERT INTO target(source, n, language, text) VALUES(?, ?, ?, ?)")
         && bySource.Prepare(db, "INSERT INTO source_words(rowid, text) VALUES(?, ?)")
         && byHash.Prepare(db, "SELECT id, text, origin, context FROM source WHERE hash = ? AND base = ?")
-        && byWords.Prepare(db, "SELECT s.id, s.text, s.origin, s.context FROM source_words w"
-                               " JOIN source s ON s.id = w.rowid"
-                               " WHERE source_words MATCH ? AND s.base = ? ORDER BY w.rank LIMIT ?")
+        // The best ranked first, and only then their rows: a join would read
+        // the row of every source that matches.
+        && byWords.Prepare(db, "SELECT rowid FROM source_words WHERE source_words MATCH ? ORDER BY rank LIMIT ?")
+        && byId.Prepare(db, "SELECT id, text, origin, context FROM source WHERE id = ? AND base = ?")
         && wordCount.Prepare(db, "SELECT doc FROM source_vocabulary WHERE term = ?")
         && targets.Prepare(db, "SELECT language, text FROM target WHERE source = ?");
 }
@@ -268,16 +291,20 @@ std::vector<SMemoryMatch> CTranslationMemory::Lookup(const QString& source, cons
         d->wordCount.Reset();
     }
     const int missing = int(tokens.size()) * (100 - minScore) / 100;
-    const int unknown = distinct.size() - int(known.size());
-    if (minScore < 100 && !known.empty() && unknown <= missing) {
+    const int lacking = missing - (distinct.size() - int(known.size())); // known words a match may lack
+    if (minScore < 100 && !known.empty() && lacking >= 0) {
         std::sort(known.begin(), known.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        QStringList terms;
-        for (int i = 0; i < std::min(int(known.size()), missing - unknown + 1); ++i)
-            terms << QuotedTerm(known[size_t(i)].second);
-        d->byWords.Bind(1, terms.join(QStringLiteral(" OR ")));
-        d->byWords.Bind(2, base);
-        d->byWords.Bind(3, qint64(kCandidates));
-        consider(d->byWords);
+        d->byWords.Bind(1, CandidateQuery(known, lacking));
+        d->byWords.Bind(2, qint64(kCandidates));
+        std::vector<qint64> ids;
+        while (d->byWords.Step())
+            ids.push_back(d->byWords.Integer(0));
+        d->byWords.Reset();
+        for (const qint64 id : ids) {
+            d->byId.Bind(1, id);
+            d->byId.Bind(2, base);
+            consider(d->byId);
+        }
     }
     std::stable_sort(matches.begin(), matches.end(), [&](const SMemoryMatch& a, const SMemoryMatch& b) {
         if (a.score != b.score)
