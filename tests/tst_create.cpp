@@ -91,7 +91,8 @@ void TestCreate::projectFromFiles_data()
     QTest::newRow("a catalog's references, flags and a translator's comment")
         << "po" << QStringList{"notes/hud.pot", "notes/de.po", "notes/fr.po"} << "expected/notes" << QString();
     QTest::newRow("Translate Toolkit's XLIFF of those catalogs")
-        << "xliff" << QStringList{"de.xlf", "fr.xlf"} << "expected/xliff" << QString();
+        << "xliff" << QStringList{"de.xlf", "fr.xlf"} << "expected/xliff"
+        << "ошибка: made / de.po: 7 [fr]: нет формы «many» (1000000; 2000000…)";
     QTest::newRow("Godot's CSV, keys and a column per language")
         << "csv" << QStringList{"godot.csv"} << "expected/godot" << QString();
     QTest::newRow("a producer's workbook: a title, the header further down, columns of other things")
@@ -280,7 +281,7 @@ void TestCreate::importBySourceText_data()
         << QStringList{"+ made / game: New game [fr] (по исходному тексту, в файле «3»): «Nouvelle partie»",
                        "+ made / game: Menu|Open [fr] (по исходному тексту, в файле «4»): «Ouvrir»",
                        "+ made / game: Dialog|Open [fr] (по исходному тексту, в файле «4»): «Ouvrir»",
-                       "? 7[0]: нет в проекте",
+                       "? 7: нет в проекте",
                        "Переводов, найденных по исходному тексту (идентификатора файла нет в проекте): 4, строк: 5",
                        "«Open» (в файле «4») есть у 2 строк: Menu|Open, Dialog|Open — все получают один перевод"};
     QTest::newRow("a community's catalog: unknown contexts, a msgid no string holds")

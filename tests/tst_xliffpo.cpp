@@ -151,6 +151,8 @@ private slots:
     void pluralsAsGettextPicksThem();
     void pluralsComeBackThroughGettext_data();
     void pluralsComeBackThroughGettext();
+    void pluralGroupsAsTranslateToolkitReadsThem_data();
+    void pluralGroupsAsTranslateToolkitReadsThem();
     void lineBreaksGettextRefuses_data();
     void lineBreaksGettextRefuses();
     void translateToolkitReadsTheExport_data();
@@ -335,6 +337,59 @@ void TestXliffPo::pluralsComeBackThroughGettext()
         const QString name = PluralCategoryName(category);
         QCOMPARE(FormOf(coins, language, category), name == untouched ? QString() : FormOf(was, language, category));
     }
+}
+
+void TestXliffPo::pluralGroupsAsTranslateToolkitReadsThem_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("ru") << "ru";
+    QTest::newRow("ar") << "ar";
+    QTest::newRow("en") << "en";
+    QTest::newRow("ja") << "ja";
+}
+
+// A plural string's XLIFF group is the msgid_plural entry of the PO export
+// to Translate Toolkit's xliff2po (the same msgid, msgid_plural and
+// msgstr[N]), and read back it gives a project that lost them its forms.
+void TestXliffPo::pluralGroupsAsTranslateToolkitReadsThem()
+{
+    QFETCH(QString, language);
+    if (QStandardPaths::findExecutable("xliff2po").isEmpty())
+        QSKIP("Translate Toolkit is not installed (Debian: translate-toolkit)");
+    CDataStorage original;
+    SFileError error;
+    QVERIFY2(original.OpenProject(TestData("xliffpo/plurals.zes"), &error), qPrintable(error.ToText()));
+    const QString xlf = dir.filePath(language + ".xlf");
+    const QString po = dir.filePath(language + ".po");
+    QVERIFY2(Format("xliff").write(original, xlf, language, &error), qPrintable(error.ToText()));
+    QVERIFY2(Format("po").write(original, po, language, &error), qPrintable(error.ToText()));
+    const QString converted = dir.filePath(language + "-tt.po");
+    const SRun run = Run("xliff2po", {"--progress=none", "-i", xlf, "-o", converted});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    // xliff2po gives a form per unit: Japanese's second, msgid_plural's, empty.
+    const auto pluralLines = [](const QByteArray& bytes) {
+        QList<QByteArray> lines;
+        for (const QByteArray& line : bytes.split('\n'))
+            if ((line.startsWith("msgstr[") && !line.endsWith("] \"\""))
+                || line.startsWith("msgid_plural") || line.startsWith("msgid \"%d"))
+                lines << line;
+        return lines;
+    };
+    QCOMPARE(pluralLines(ReadFileBytes(converted)), pluralLines(ReadFileBytes(po)));
+    QVERIFY(!pluralLines(ReadFileBytes(po)).isEmpty());
+
+    CDataStorage store;
+    QVERIFY(store.OpenProject(TestData("xliffpo/plurals.zes")));
+    SElement* coins = store.allElements.first();
+    for (EPluralCategory category : kPluralCategories)
+        if (category != EPluralCategory::Other)
+            store.SetForm(coins, language, category, std::nullopt);
+    CTranslationReader reader;
+    QVERIFY2(reader.Load(xlf, Format("xliff"), &error), qPrintable(error.ToText()));
+    QVERIFY(reader.LeftOut(store, language).isEmpty());
+    QVERIFY2(reader.Merge(store, language, nullptr, &error), qPrintable(error.ToText()));
+    QVERIFY(SameExtra(coins, original.allElements.first()));
+    QCOMPARE(coins->texts, original.allElements.first()->texts);
 }
 
 void TestXliffPo::lineBreaksGettextRefuses_data()

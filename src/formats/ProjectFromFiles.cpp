@@ -55,6 +55,7 @@ public:
     // The first language a source named, when the caller named none.
     QString namedSource;
     QStringList sourceCodes; // every language a source was given in, in order
+    QString lastSourceCode;  // of the current string's source
 
     void Flush()
     {
@@ -117,19 +118,20 @@ public:
         Flush();
         if (!element || IsPlural(element))
             return;
-        const QString other = element->texts.value(sourceLanguage);
-        CDataStorage::SetPlural(element, true, GuessNumberPlaceholder(other));
+        const QString& code = lastSourceCode.isEmpty() ? sourceLanguage : lastSourceCode;
+        CDataStorage::SetPlural(element, true, GuessNumberPlaceholder(element->texts.value(code)));
         const QString one = TextFromUtf8(singular, size);
         uint character = 0;
-        if (PluralCategoriesOf(sourceLanguage).contains(EPluralCategory::One) && !one.isEmpty()
+        if (PluralCategoriesOf(code).contains(EPluralCategory::One) && !one.isEmpty()
             && !FindUnwritableCharacter(one, &character))
-            store.SetForm(element, sourceLanguage, EPluralCategory::One, one);
+            store.SetForm(element, code, EPluralCategory::One, one);
     }
 
     void SetSource(const QString& language, const char* text, size_t size) override
     {
         Flush();
         const QString code = language.isEmpty() ? sourceLanguage : language;
+        lastSourceCode = code;
         if (namedSource.isEmpty() && !language.isEmpty())
             namedSource = language;
         if (!sourceCodes.contains(code))

@@ -8,12 +8,16 @@
 #include "FileError.h"
 #include "ImportSink.h"
 #include "ImportXml.h"
+#include "PluralFormula.h"
+#include "PluralKey.h"
+#include "PoLanguage.h"
 #include "XliffLimits.h"
 
 #include <pugixml.hpp>
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -289,6 +293,7 @@ public:
                 continue;
             EnterFile(file, out);
             const QString source = QString::fromUtf8(file.attribute("source-language").value()).trimmed();
+            MapForms(file);
             ForEachUnit(file, "trans-unit", [&](pugi::xml_node unit, bool translatable) {
                 ReadUnit(unit, translatable, slot, source);
             });
@@ -315,8 +320,108 @@ private:
         return slot;
     }
 
+    // The CLDR category of each unit of a plural group (Translate Toolkit's
+    // msgid_plural entry): by the Plural-Forms of the PO header that
+    // po2xliff carries as a unit, else gettext's formula of the language,
+    // the file's target-language or the header's Language.
+    void MapForms(pugi::xml_node file)
+    {
+        forms.clear();
+        std::string header;
+        ForEachUnit(file, "trans-unit", [&](pugi::xml_node unit, bool) {
+            if (header.empty() && std::strcmp(unit.attribute("restype").value(), "x-gettext-domain-header") == 0)
+                header = unit.child("source").text().get();
+        });
+        QString language = QString::fromUtf8(file.attribute("target-language").value()).trimmed();
+        if (language.isEmpty())
+            language = QString::fromUtf8(PoHeaderField(header.c_str(), "Language"));
+        QString formula = QString::fromUtf8(PoHeaderField(header.c_str(), "Plural-Forms"));
+        if (formula.isEmpty() && !language.isEmpty())
+            formula = GettextPluralForms(language);
+        CPluralFormula parsed;
+        if (!language.isEmpty() && parsed.Parse(formula, nullptr))
+            forms = CategoriesOfForms(parsed, language);
+        for (int i = 0; i < forms.size(); ++i)
+            if (forms.indexOf(forms[i]) != i)
+                forms.clear();
+    }
+
+    // A plural group, read at its first unit: the string (the group's
+    // resname, else its id), its source's Other (the second unit's source)
+    // and One (the first's), and each form by MapForms, Other as the
+    // string's text; a group with a form missing, or a draft, is left out.
+    void ReadPluralGroup(pugi::xml_node group, bool translatable, int slot, const QString& sourceLanguage)
+    {
+        std::vector<pugi::xml_node> units;
+        for (pugi::xml_node child : group.children())
+            if (Is(child, "trans-unit"))
+                units.push_back(child);
+        const std::string key = KeyOf(group, "resname");
+        if (key.empty() || units.empty())
+            return;
+        const pugi::xml_node otherUnit = units[units.size() > 1 ? 1 : 0];
+        out.StartString(key);
+        GiveSource(otherUnit, otherUnit.child("source"), sourceLanguage, out);
+        const std::string one = units.front().child("source").text().get();
+        out.SetPlural(one.data(), one.size());
+        GiveNotes(group, out);
+        std::vector<std::string> texts;
+        bool draft = false;
+        for (pugi::xml_node unit : units) {
+            const pugi::xml_node target = unit.child("target");
+            std::string buffer;
+            std::string_view text;
+            QString why;
+            if (target && !ReadText(unit, target, false, buffer, &text, &why)) {
+                out.SkipText(slot, Where("group", key.c_str()), why);
+                return;
+            }
+            texts.emplace_back(target ? text : std::string_view());
+            draft = draft || (target && IsDraft(target.attribute("state").value()));
+        }
+        if (std::all_of(texts.cbegin(), texts.cend(), [](const std::string& t) { return t.empty(); }))
+            return;
+        // A language of one form has a second unit with msgid_plural and no target.
+        while (texts.size() > size_t(forms.size()) && !forms.isEmpty() && texts.back().empty())
+            texts.pop_back();
+        const QString where = Where("group", key.c_str());
+        if (!translatable)
+            return out.SkipText(slot, where, NotToTranslate());
+        if (forms.isEmpty())
+            return out.SkipText(slot, where, QStringLiteral("формы множественного числа: неизвестно, какой "
+                                                            "категории CLDR отвечает каждая (нет языка или формулы Plural-Forms)"));
+        if (texts.size() != size_t(forms.size()))
+            return out.SkipText(slot, where, QStringLiteral("форм в группе %1, а формула gettext языка даёт %2")
+                                                 .arg(texts.size())
+                                                 .arg(forms.size()));
+        if (std::any_of(texts.cbegin(), texts.cend(), [](const std::string& t) { return t.empty(); }))
+            return out.SkipText(slot, where, QStringLiteral("переведены не все формы множественного числа"));
+        if (draft)
+            return out.SkipText(slot, where, QStringLiteral("перевод помечен как незаконченный"));
+        for (int i = 0; i < forms.size(); ++i)
+            if (forms[i] == EPluralCategory::Other)
+                out.SetText(slot, texts[size_t(i)].data(), texts[size_t(i)].size());
+        for (int i = 0; i < forms.size(); ++i) {
+            if (forms[i] == EPluralCategory::Other)
+                continue;
+            out.StartString(FormKey(key, forms[i]));
+            GiveSource(otherUnit, otherUnit.child("source"), sourceLanguage, out);
+            out.SetText(slot, texts[size_t(i)].data(), texts[size_t(i)].size());
+        }
+    }
+
     void ReadUnit(pugi::xml_node unit, bool translatable, int slot, const QString& sourceLanguage)
     {
+        const pugi::xml_node parent = unit.parent();
+        if (Is(parent, "group") && std::strcmp(parent.attribute("restype").value(), "x-gettext-plurals") == 0) {
+            for (pugi::xml_node child : parent.children())
+                if (Is(child, "trans-unit")) {
+                    if (child == unit)
+                        ReadPluralGroup(parent, translatable, slot, sourceLanguage);
+                    break;
+                }
+            return;
+        }
         const std::string key = KeyOf(unit, "resname");
         const pugi::xml_node target = unit.child("target");
         // Translate Toolkit carries a PO's header along as a unit of its own.
@@ -351,6 +456,7 @@ private:
 
     CImportSink& out;
     QHash<QString, int> slots; // trimmed code to slot, -1 when refused
+    QVector<EPluralCategory> forms; // of the file's plural groups' units (MapForms); empty: unknown
 };
 
 // 2.0: a unit's target is the targets of its segments and the ignorable

@@ -6,11 +6,14 @@
 #include "CDataStorage.h"
 #include "FileError.h"
 #include "LanguageCode.h"
+#include "PluralFormula.h"
 #include "RefusedCharacter.h"
 #include "XliffLimits.h"
 #include "XmlWriter.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -47,6 +50,10 @@ public:
     CXliffWriter(CDataStorage& store, CXmlWriter& out, const QString& target)
         : store(store), out(out), source(store.languages.value(0)), target(target)
     {
+        // A language gettext has no formula for gets its plural strings' Other alone.
+        CPluralFormula formula;
+        if (formula.Parse(GettextPluralForms(target), nullptr))
+            forms = CategoriesOfForms(formula, target);
     }
 
     bool Write(SFileError* error)
@@ -62,6 +69,8 @@ public:
             return false;
         out.Attribute(QLatin1String("datatype"), QStringLiteral("plaintext"));
         out.StartElement(QLatin1String("body"));
+        if (HasPluralString())
+            WriteGettextHeader();
         if (!WriteTree(error))
             return false;
         out.EndElement();
@@ -115,8 +124,92 @@ private:
         return true;
     }
 
+    bool HasPluralString() const
+    {
+        if (forms.isEmpty())
+            return false;
+        for (const SElement* element : store.allElements)
+            if (IsPlural(element) && !element->key.isEmpty())
+                return true;
+        return false;
+    }
+
+    // The PO header as po2xliff carries it, first: Translate Toolkit reads
+    // the plural groups of a file only after it, and it names the formula
+    // that numbers the forms.
+    void WriteGettextHeader()
+    {
+        const QString header = QStringLiteral("Language: %1\nPlural-Forms: %2\n").arg(target, GettextPluralForms(target));
+        out.StartElement(QLatin1String("trans-unit"));
+        out.Attribute(QLatin1String("id"), QStringLiteral("gettext-header"));
+        out.Attribute(QLatin1String("xml:space"), QStringLiteral("preserve"));
+        out.Attribute(QLatin1String("approved"), QStringLiteral("no"));
+        out.Attribute(QLatin1String("restype"), QStringLiteral("x-gettext-domain-header"));
+        for (const char* name : {"source", "target"}) {
+            out.StartElement(QLatin1String(name));
+            out.Text(header);
+            out.EndElement();
+        }
+        out.EndElement();
+    }
+
+    // A plural string as Translate Toolkit's po2xliff writes a msgid_plural
+    // entry: a group of units, one per gettext form of the target language
+    // (PluralFormula.h), the first with the reference's One as its source and
+    // the others with its Other, each target that form; a string lacking a
+    // form has no targets, as its PO entry is untranslated.
+    bool WritePluralGroup(const SGroup* group, const SElement* element, SFileError* error)
+    {
+        const QString id = XliffId(element->key);
+        out.StartElement(QLatin1String("group"));
+        out.Attribute(QLatin1String("restype"), QStringLiteral("x-gettext-plurals"));
+        out.Attribute(QLatin1String("id"), id);
+        if (!out.Attribute(QLatin1String("resname"), element->key))
+            return RefuseCharacter(error, group, element, QStringLiteral("ID"), out.InvalidCharacter());
+        const ETextState state = TextStateOf(element, target);
+        // Translate Toolkit takes a group that is not approved for a fuzzy entry.
+        if (state == ETextState::Translated || state == ETextState::Approved)
+            out.Attribute(QLatin1String("approved"), QStringLiteral("yes"));
+        bool complete = true;
+        for (EPluralCategory form : forms)
+            complete = complete && !FormOf(element, target, form).isEmpty();
+        QString one = FormOf(element, source, EPluralCategory::One);
+        if (one.isEmpty())
+            one = element->texts.value(source);
+        // At least two units, as po2xliff writes a language of one form: the
+        // second carries msgid_plural.
+        for (int i = 0; i < std::max(2, int(forms.size())); ++i) {
+            out.StartElement(QLatin1String("trans-unit"));
+            out.Attribute(QLatin1String("id"), QStringLiteral("%1[%2]").arg(id).arg(i));
+            out.Attribute(QLatin1String("xml:space"), QStringLiteral("preserve"));
+            if (state == ETextState::Translated || state == ETextState::Approved)
+                out.Attribute(QLatin1String("approved"), QStringLiteral("yes"));
+            if (!TextElement(QLatin1String("source"), i == 0 ? one : element->texts.value(source), group, element,
+                             source, error))
+                return false;
+            const QString text = complete && i < forms.size() ? FormOf(element, target, forms[i]) : QString();
+            // The unit past the forms holds an empty target, as po2xliff
+            // writes it: xliff2po reads a missing one as "None".
+            if (!text.isEmpty() || (complete && i >= forms.size())) {
+                out.StartElement(QLatin1String("target"));
+                out.Attribute(QLatin1String("state"), TargetState(state));
+                if (!out.Text(text))
+                    return RefuseCharacter(error, group, element, target, out.InvalidCharacter());
+                out.EndElement();
+            }
+            out.EndElement();
+        }
+        if (!element->comment.isEmpty()
+            && !TextElement(QLatin1String("note"), element->comment, group, element, QStringLiteral("comment"), error))
+            return false;
+        out.EndElement();
+        return true;
+    }
+
     bool WriteUnit(const SGroup* group, const SElement* element, SFileError* error)
     {
+        if (IsPlural(element) && !forms.isEmpty())
+            return WritePluralGroup(group, element, error);
         const QString sourceText = element->texts.value(source);
         const QString targetText = element->texts.value(target);
         out.StartElement(QLatin1String("trans-unit"));
@@ -165,6 +258,7 @@ private:
     CXmlWriter& out;
     const QString source;
     const QString target;
+    QVector<EPluralCategory> forms; // of the target's gettext formula, in order
 };
 
 } // namespace
