@@ -46,9 +46,10 @@ void MainWindow::CreateUndoActions(QMenu* editMenu)
         if (!redoKeys.contains(key))
             redoKeys << key;
     redoAction->setShortcuts(redoKeys);
-    undoAction->setEnabled(stack->canUndo());
+    undoAction->setEnabled(editor->CanUndo());
     redoAction->setEnabled(stack->canRedo());
-    connect(stack, &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
+    // The history's own word, which knows the steps dropped for memory.
+    connect(editor, &CProjectEditor::canUndoChanged, undoAction, &QAction::setEnabled);
     connect(stack, &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
     connect(stack, &QUndoStack::undoTextChanged, undoAction,
             [action = undoAction](const QString& text) { NameAction(action, QStringLiteral("Отменить"), text); });

@@ -41,6 +41,12 @@ public:
 
     // The place to show after the last redo() or undo().
     virtual SEditPlace Place() const = 0;
+    // Roughly the memory the step keeps for its undo and redo: the texts it
+    // would put back, the records it took out of the project.
+    virtual qint64 Bytes() const;
+    // The history dropped the step, done, for good: what only its undo
+    // needed is freed, and it is never undone again.
+    virtual void Drop() {}
 
 protected:
     CProjectEditor& editor;
@@ -50,5 +56,9 @@ protected:
 
 // A group taken out of the project, with its subtree and strings, is freed.
 void FreeGroupTree(SGroup* group);
+// What a string holds, in bytes, roughly.
+qint64 StringBytes(const SElement* element);
+// The same of a group's subtree with its strings.
+qint64 GroupTreeBytes(const SGroup* group);
 // "«text»", shortened for a menu entry.
 QString QuotedName(const QString& text);

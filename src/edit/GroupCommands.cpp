@@ -78,6 +78,21 @@ CDeleteGroupCommand::~CDeleteGroupCommand()
         FreeGroupTree(group);
 }
 
+qint64 CDeleteGroupCommand::Bytes() const
+{
+    return CEditCommand::Bytes() + (group ? GroupTreeBytes(group) : 0);
+}
+
+void CDeleteGroupCommand::Drop()
+{
+    if (!done)
+        return;
+    FreeGroupTree(group);
+    group = nullptr;
+    detached = SDetachedGroup();
+    done = false;
+}
+
 void CDeleteGroupCommand::redo()
 {
     detached = editor.TakeGroup(group);

@@ -34,6 +34,21 @@ CTextsCommand::CTextsCommand(CProjectEditor& editor, const QString& text, std::v
 {
 }
 
+qint64 CTextsCommand::Bytes() const
+{
+    qint64 bytes = CEditCommand::Bytes() + 96 * qint64(states.size());
+    for (const SLanguageTexts& language : changes)
+        for (const STextChange& change : language.second)
+            bytes += 64 + (change.text ? 2 * change.text->size() : 0) + (change.extra ? 256 : 0);
+    return bytes;
+}
+
+void CTextsCommand::Drop()
+{
+    changes = {};
+    states = {};
+}
+
 void CTextsCommand::redo()
 {
     Swap();

@@ -38,6 +38,8 @@ public:
     void redo() override;
     void undo() override;
     SEditPlace Place() const override;
+    qint64 Bytes() const override;
+    void Drop() override;
 
 private:
     void Swap();

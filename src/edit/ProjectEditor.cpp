@@ -39,7 +39,8 @@ CProjectEditor::CProjectEditor(CDataStorage& store, QObject* parent)
     , store(store)
     , stack(new QUndoStack(this))
 {
-    stack->setUndoLimit(stepLimit);
+    // Steps are bounded by their memory (Account), not by their number.
+    connect(stack, &QUndoStack::indexChanged, this, [this] { emit canUndoChanged(CanUndo()); });
 }
 
 // A command whose redo() runs out of memory has changed nothing (each undoes
@@ -56,6 +57,72 @@ void CProjectEditor::Push(CEditCommand* command)
         delete command;
         throw;
     }
+    if (!stepOpen)
+        Account();
+}
+
+namespace {
+
+qint64 BytesOf(const QUndoCommand* command)
+{
+    if (const auto* edit = dynamic_cast<const CEditCommand*>(command))
+        return edit->Bytes();
+    qint64 bytes = 64;
+    for (int i = 0; i < command->childCount(); ++i)
+        bytes += BytesOf(command->child(i));
+    return bytes;
+}
+
+// The stack hands its commands out const; it owns them, and a dropped step
+// is never run again, so freeing what it holds changes nothing it shows.
+void DropStep(const QUndoCommand* command)
+{
+    if (auto* edit = dynamic_cast<CEditCommand*>(const_cast<QUndoCommand*>(command)))
+        edit->Drop();
+    for (int i = 0; i < command->childCount(); ++i)
+        DropStep(command->child(i));
+}
+
+} // namespace
+
+// A push drops the steps that were undone; the step just made is the last.
+void CProjectEditor::Account()
+{
+    const int count = stack->count();
+    if (count == 0)
+        return;
+    stepBytes.resize(count - 1);
+    dropped = qMin(dropped, count - 1);
+    stepBytes.append(BytesOf(stack->command(count - 1)));
+    qint64 total = HistoryBytes();
+    const bool couldUndo = CanUndo();
+    while (total > budget && dropped < stack->index() - 1) {
+        DropStep(stack->command(dropped));
+        total -= stepBytes[dropped];
+        stepBytes[dropped] = BytesOf(stack->command(dropped));
+        total += stepBytes[dropped];
+        ++dropped;
+    }
+    if (CanUndo() != couldUndo)
+        emit canUndoChanged(CanUndo());
+}
+
+qint64 CProjectEditor::HistoryBytes() const
+{
+    qint64 total = 0;
+    for (qint64 bytes : stepBytes)
+        total += bytes;
+    return total;
+}
+
+bool CProjectEditor::CanUndo() const
+{
+    return stack->canUndo() && stack->index() > dropped;
+}
+
+void CProjectEditor::SetHistoryBudget(qint64 bytes)
+{
+    budget = bytes;
 }
 
 void CProjectEditor::EditCell(SGroup* group, SElement* element, EStringField field, const QString& language,
@@ -386,8 +453,11 @@ void CProjectEditor::BeginStep(const QString& text)
 
 void CProjectEditor::EndStep()
 {
-    if (stepOpen)
+    if (stepOpen) {
         stack->endMacro();
+        stepOpen = false;
+        Account();
+    }
     inStep = false;
     stepOpen = false;
 }
@@ -409,7 +479,7 @@ SEditPlace CProjectEditor::PlaceOf(int index) const
 
 void CProjectEditor::Undo()
 {
-    if (!stack->canUndo())
+    if (!CanUndo())
         return;
     const int index = stack->index() - 1;
     stack->undo();
@@ -438,6 +508,9 @@ void CProjectEditor::MarkUnsaved()
 void CProjectEditor::ProjectReplaced()
 {
     stack->clear();
+    stepBytes.clear();
+    dropped = 0;
+    emit canUndoChanged(false);
     shownWith.clear();
     emit projectReplaced();
 }

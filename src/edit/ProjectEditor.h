@@ -40,8 +40,9 @@ class CProjectEditor : public QObject
     Q_OBJECT
 
 public:
-    // The history keeps this many steps; the oldest are dropped.
-    static const int stepLimit = 1000;
+    // The history keeps steps while what they hold for their undo stays
+    // under this many bytes; then the oldest are dropped (the newest stays).
+    static const qint64 defaultHistoryBytes = 256LL * 1024 * 1024;
 
     explicit CProjectEditor(CDataStorage& store, QObject* parent = nullptr);
 
@@ -123,6 +124,12 @@ public:
 
     void Undo();
     void Redo();
+    // Whether an undo is left: the history has a step that was not dropped.
+    bool CanUndo() const;
+    void SetHistoryBudget(qint64 bytes);
+    // What the steps kept hold, and how many of the oldest were dropped.
+    qint64 HistoryBytes() const;
+    int DroppedSteps() const { return dropped; }
     // After a successful save.
     void MarkSaved();
     // A project that is in no file yet (made from other files): unsaved
@@ -205,9 +212,12 @@ signals:
     void projectReplaced();
     // After an undo or a redo, the place to show.
     void undoneOrRedone(const SEditPlace& place);
+    void canUndoChanged(bool canUndo);
 
 private:
     void Push(CEditCommand* command);
+    // Counts the newest step and drops the oldest past the budget.
+    void Account();
     SEditPlace PlaceOf(int index) const;
 
     CDataStorage& store;
@@ -216,6 +226,9 @@ private:
     QString stepText;   // of a step begun and not yet opened
     bool stepOpen = false;
     bool inStep = false;
+    qint64 budget = defaultHistoryBytes;
+    QVector<qint64> stepBytes;   // per step of the history
+    int dropped = 0;             // the oldest steps, done for good
 };
 
 // What a repair may change of a group or a string.

@@ -202,6 +202,26 @@ CDeleteStringsCommand::~CDeleteStringsCommand()
             delete string.second;
 }
 
+qint64 CDeleteStringsCommand::Bytes() const
+{
+    qint64 bytes = CEditCommand::Bytes() + 48 * strings.size();
+    for (const auto& string : strings)
+        bytes += StringBytes(string.second);
+    return bytes;
+}
+
+// The deleted strings are out of the project for good.
+void CDeleteStringsCommand::Drop()
+{
+    if (!done)
+        return;
+    for (const auto& string : qAsConst(strings))
+        delete string.second;
+    strings.clear();
+    detached = SDetachedStrings();
+    done = false;
+}
+
 void CDeleteStringsCommand::redo()
 {
     detached = editor.TakeStrings(strings);

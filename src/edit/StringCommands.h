@@ -103,6 +103,8 @@ public:
     void redo() override;
     void undo() override;
     SEditPlace Place() const override;
+    qint64 Bytes() const override;
+    void Drop() override;
 
 private:
     QVector<QPair<SGroup*, SElement*>> strings;
