@@ -601,6 +601,8 @@ void TestXliffPo::statesComeBack()
     CTranslationReader reader;
     QVERIFY2(reader.Load(path, Format(format), &error), qPrintable(error.ToText()));
     QCOMPARE(reader.Summarize(store, "en").changed, 0);
+    // A text that needs review already is not named as coming in so.
+    QCOMPARE(reader.ForReview(store, "en").size(), 0);
     int changed = -1;
     QVERIFY(reader.Merge(store, "en", &changed, &error));
     QCOMPARE(changed, 0);

@@ -887,9 +887,18 @@ QVector<SFileError> CTranslationReader::ForReview(const CDataStorage& store, con
     QHash<QString, const SOlderSource*> olderOf;
     for (const SOlderSource& entry : older)
         olderOf.insert(entry.element->key, &entry);
+    // Only what the import changes is named, as the summary counts it: a text
+    // the project holds already as needing review is no news.
+    std::unordered_set<const std::string*> changing;
+    ForEachImportedText(store, code.trimmed(), translation, data->damageRule, &states,
+                        [&](SElement*, EPluralCategory, TranslationMap::const_iterator found, const QString&,
+                            EImportOutcome outcome, const STextExtra* state) {
+                            if (outcome == EImportOutcome::Changed && state
+                                && state->state == ETextState::NeedsReview)
+                                changing.insert(&found->first);
+                        });
     for (const auto& [key, text] : translation) {
-        const auto marked = states.marked.find(key);
-        if (marked == states.marked.end() || marked->second.state != ETextState::NeedsReview)
+        if (!changing.count(&key))
             continue;
         const QString name = QString::fromStdString(key);
         const SOlderSource* stale = olderOf.value(name);
