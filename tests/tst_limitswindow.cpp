@@ -44,6 +44,7 @@ private slots:
     void limitInThePane();
     void cellEditorMeasuresWhileTyping();
     void tableMarksTextsOverTheirLimit();
+    void movedStringTakesItsNewGroupsLimit();
     void problemsPanelListsTextsOverTheirLimit();
     void pseudoTranslationIsOneStep();
 };
@@ -242,6 +243,25 @@ void TestLimitsWindow::tableMarksTextsOverTheirLimit()
     w.window->editor->Undo();
     QVERIFY(EditCell(w.window->stringsTable, 0, enColumn, QStringLiteral("Begin!")));
     QVERIFY(!model->data(en, Qt::ForegroundRole).isValid());
+}
+
+// The mark measured under one group's limit is not kept under another's.
+void TestLimitsWindow::movedStringTakesItsNewGroupsLimit()
+{
+    SMenuWindow w;
+    QTableView* table = w.window->stringsTable;
+    QTreeWidget* tree = w.window->groupsTree;
+    SGroup* menu = GroupOf(FindGroupItem(tree, QStringLiteral("Меню"))->data(0, Qt::UserRole));
+    SGroup* pause = GroupOf(FindGroupItem(tree, QStringLiteral("Пауза"))->data(0, Qt::UserRole));
+    w.window->editor->SetGroupLimit(menu, SLengthLimit{10, QString(), 0, 0, 0});
+    w.window->editor->SetGroupLimit(pause, SLengthLimit{3, QString(), 0, 0, 0});
+    SElement* start = RowElement(table, 0);
+    QVERIFY(!IsRed(table->model()->index(0, enColumn).data(Qt::ForegroundRole)));
+    w.window->editor->MoveStrings({{menu, start}}, pause);
+    w.window->SelectGroup(pause);
+    const int row = ColumnTexts(table, 0).indexOf(QStringLiteral("start"));
+    QVERIFY(row >= 0);
+    QVERIFY(IsRed(table->model()->index(row, enColumn).data(Qt::ForegroundRole)));
 }
 
 // The panel of a check that ran follows a limit set or undone.
