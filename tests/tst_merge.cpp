@@ -226,6 +226,8 @@ private slots:
     void oneSideChanged();
     void eachSideChangedALanguage_data();
     void eachSideChangedALanguage();
+    void lengthLimits_data();
+    void lengthLimits();
 };
 
 void TestMerge::merge_data()
@@ -598,6 +600,51 @@ void TestMerge::eachSideChangedALanguage()
         QVERIFY2(SameBytes(Bytes(merged), expected, &why), qPrintable(why));
         QVERIFY(report.conflicts.isEmpty());
     }
+}
+
+void TestMerge::lengthLimits_data()
+{
+    // The limit (in characters, 0: none) of the string "start" and of the group "Меню" on each side.
+    QTest::addColumn<QVector<int>>("stringLimits"); // base, ours, theirs, merged
+    QTest::addColumn<QVector<int>>("groupLimits");
+    QTest::addColumn<int>("conflicts");
+    QTest::newRow("kept while a text is edited") << QVector<int>{20, 20, 20, 20} << QVector<int>{30, 30, 30, 30} << 0;
+    QTest::newRow("changed on theirs") << QVector<int>{20, 20, 25, 25} << QVector<int>{30, 30, 35, 35} << 0;
+    QTest::newRow("set on ours") << QVector<int>{0, 20, 0, 20} << QVector<int>{0, 30, 0, 30} << 0;
+    QTest::newRow("changed both ways: ours") << QVector<int>{20, 15, 25, 15} << QVector<int>{30, 30, 30, 30} << 1;
+    QTest::newRow("a group's, changed both ways: ours") << QVector<int>{20, 20, 20, 20} << QVector<int>{30, 31, 32, 31}
+                                                        << 1;
+}
+
+// Length limits of strings and groups merge as one value each; before,
+// the driver dropped every limit of a string or group both sides kept.
+void TestMerge::lengthLimits()
+{
+    QFETCH(QVector<int>, stringLimits);
+    QFETCH(QVector<int>, groupLimits);
+    QFETCH(int, conflicts);
+    CDataStorage stores[3];
+    for (int side = 0; side < 3; ++side) {
+        // Theirs edits another text of the string, so that the string is merged field by field.
+        ReadListing(side == 2 ? Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}) : QString::fromUtf8(kBase),
+                    stores[side]);
+        SElement* start = stores[side].allElements.value(0);
+        if (stringLimits[side] > 0)
+            stores[side].SetLengthLimit(start, SLengthLimit{stringLimits[side]});
+        if (groupLimits[side] > 0)
+            stores[side].rootGroup->children.first()->limit = SLengthLimit{groupLimits[side]};
+    }
+    CDataStorage merged;
+    const SMergeReport report = MergeProjects(stores[0], stores[1], stores[2], merged);
+    QCOMPARE(report.conflicts.size(), conflicts);
+    const SElement* start = merged.allElements.value(0);
+    QCOMPARE(start->key, QStringLiteral("start"));
+    QCOMPARE(start->texts.value(QStringLiteral("ru")), QStringLiteral("Пуск"));
+    const auto limit = start->extra ? start->extra->limit : std::nullopt;
+    QCOMPARE(limit ? limit->characters : 0, stringLimits[3]);
+    const SGroup* menu = merged.rootGroup->children.first();
+    QCOMPARE(menu->name, QStringLiteral("Меню"));
+    QCOMPARE(menu->limit ? menu->limit->characters : 0, groupLimits[3]);
 }
 
 QTEST_GUILESS_MAIN(TestMerge)

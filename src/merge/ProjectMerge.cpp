@@ -40,6 +40,7 @@ struct SGroupRecord
 {
     int side[3] = {-1, -1, -1}; // the group's index in each version, -1 where it is absent
     QString name;
+    std::optional<SLengthLimit> limit;
     int parent = -1;           // merged parent record
     bool mustKeep = false;     // in the merge whatever it holds
     int deletedOn = -1;        // the side that deleted it while the other kept it
@@ -158,6 +159,10 @@ private:
                     return QStringLiteral("название изменено в обеих ветках по-разному (в их ветке — «%1»)")
                         .arg(theirsName);
                 });
+                MergeGroupField(r, b >= 0 ? GroupOf(kBase, r)->limit : std::nullopt, GroupOf(kOurs, r)->limit,
+                                GroupOf(kTheirs, r)->limit, &record.limit, [] {
+                                    return QStringLiteral("ограничение длины изменено в обеих ветках по-разному");
+                                });
                 MergeGroupField(r, baseParent, ParentRecord(kOurs, o), ParentRecord(kTheirs, t), &record.parent, [&] {
                     return QStringLiteral("группа перенесена в обеих ветках в разные места (в их ветке — в «%1»)")
                         .arg(index[kTheirs].PathOf(index[kTheirs].Groups()[t].parent));
@@ -169,6 +174,7 @@ private:
             if (present == kBase && b < 0)
                 continue; // the root of an empty base that neither side has
             record.name = GroupOf(present, r)->name;
+            record.limit = GroupOf(present, r)->limit;
             record.parent = ParentRecord(present, record.side[present]);
             if (present == kBase || b < 0) {
                 record.mustKeep = b < 0;
@@ -408,6 +414,25 @@ private:
             MergePlural(r, b, o, t, merged);
         if (b.extra || o.extra || t.extra)
             MergeCatalogNotes(b, o, t, merged);
+        if (b.extra || o.extra || t.extra)
+            MergeLimit(r, b, o, t, merged);
+    }
+
+    // A string's length limit merges as one value.
+    void MergeLimit(int r, const SElement& b, const SElement& o, const SElement& t, SElement* merged)
+    {
+        auto limit = [](const SElement& e) { return e.extra ? e.extra->limit : std::nullopt; };
+        const EPick pick = Pick(limit(b), limit(o), limit(t));
+        if (pick == EPick::Conflict)
+            conflictsOfStrings.append({r, QStringLiteral("ограничение длины"),
+                                       QStringLiteral("ограничение длины изменено в обеих ветках по-разному; "
+                                                      "оставлено как в нашей")});
+        const std::optional<SLengthLimit> chosen = pick == EPick::Theirs ? limit(t) : limit(o);
+        if (!chosen)
+            return;
+        if (!merged->extra)
+            merged->extra = new SStringExtra;
+        merged->extra->limit = chosen;
     }
 
     // What the gettext catalog said of the message merges as one value; both
@@ -788,6 +813,7 @@ private:
                 continue;
             groups[r].result = new SGroup;
             groups[r].result->name = groups[r].name;
+            groups[r].result->limit = groups[r].limit;
             if (r != 0)
                 childMembers[groups[r].parent].append(r);
         }
