@@ -144,6 +144,7 @@ void TestMainWindow::menusHoldEveryCommand()
                                 "  Найти и заменить... Ctrl+H",
                                 "  Следующая строка без перевода Ctrl+J",
                                 "  Предыдущая строка без перевода Ctrl+Shift+J",
+                                "  Перевод на язык… ",
                                 "  -",
                                 "  Готово и дальше Ctrl+Return",
                                 "  Утвердить Ctrl+Shift+Return",

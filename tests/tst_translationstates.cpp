@@ -13,10 +13,14 @@
 #include "StateMarks.h"
 #include "StringTableModel.h"
 #include "TextEdit.h"
+#include "TranslationAids.h"
 #include "TranslationStatus.h"
 #include "WindowFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
 #include <QIcon>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -81,7 +85,7 @@ struct SStatesWindow
     }
     QString CurrentKey() const
     {
-        return CellText(window->stringsTable, window->stringsTable->currentIndex().row(), 0);
+        return window->stringsModel->Row(window->stringsTable->currentIndex().row()).element->key;
     }
 };
 
@@ -103,6 +107,8 @@ private slots:
     void approveMarksAndUndoGivesBack();
     void referenceEditSendsTranslationsToReview();
     void tableShowsEachState();
+    void viewOfOneTranslation();
+    void typedProblemsAndSourceChange();
 };
 
 // Ctrl+Enter from the pane's field or from the table: the current text in
@@ -216,6 +222,73 @@ void TestTranslationStates::tableShowsEachState()
     QVERIFY2(w.window->translationStatus->text().contains("de 3 / 4"), qPrintable(w.window->translationStatus->text()));
     w.window->editor->Undo();
     QVERIFY(w.window->translationStatus->text().contains("de 2 / 4"));
+}
+
+// The find bar's choice shows one language: group path, identifier,
+// reference, translation, state; the pane has the one field and the
+// comment to read; Ctrl+J walks the texts needing work of that language;
+// "все языки" gives the whole table back, the current string kept.
+void TestTranslationStates::viewOfOneTranslation()
+{
+    SStatesWindow w;
+    w.MakeCurrent(1, 0);
+    auto* choice = w.window->findChild<QComboBox*>("findTranslation");
+    QCOMPARE(choice->count(), 2);
+    choice->setCurrentIndex(1);
+    emit choice->activated(1);
+    QCOMPARE(Headers(w.window->stringsTable), (QStringList{"Группа", "key", "en", "de", "Состояние"}));
+    QCOMPARE(CellText(w.window->stringsTable, 0, 0), "Haus");
+    QCOMPARE(CellText(w.window->stringsTable, 0, 4), "требует проверки");
+    QCOMPARE(w.CurrentKey(), "window");
+    CStringTableModel* model = w.window->stringsModel;
+    QCOMPARE(w.window->stringsTable->currentIndex().column(), model->TextColumn("de"));
+    CEditorPane* pane = w.window->editorPane;
+    QVERIFY(pane->TextField(1) && !pane->TextField(2));
+    QCOMPARE(pane->TextField(1)->Text(), "Fenster");
+    QVERIFY(pane->CommentField()->isReadOnly());
+    QVERIFY(w.window->translationAids->isVisible());
+
+    // Typing in the pane reaches the German text through the model.
+    pane->TextField(1)->setFocus();
+    pane->TextField(1)->selectAll();
+    QTest::keyClicks(pane->TextField(1), "Fensterchen");
+    QTest::keyClick(pane->TextField(1), Qt::Key_Return);
+    QCOMPARE(FindString("window")->texts.value("de"), "Fensterchen");
+
+    QTest::keyClick(w.window.get(), Qt::Key_J, Qt::ControlModifier);
+    QCOMPARE(w.CurrentKey(), "roof");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(w.window.get(), Qt::Key_J, Qt::ControlModifier);
+    QCOMPARE(w.CurrentKey(), "door");   // round the project: the one in review
+
+    emit choice->activated(0);
+    QCOMPARE(Headers(w.window->stringsTable), (QStringList{"key", "comment", "en", "de"}));
+    QCOMPARE(w.CurrentKey(), "door");
+    QVERIFY(!w.window->translationAids->isVisible());
+    QVERIFY(w.window->editorPane->TextField(1) && !pane->CommentField()->isReadOnly());
+}
+
+// A text in review shows how its reference changed; the problems of the
+// string follow what is typed, before it is handed in.
+void TestTranslationStates::typedProblemsAndSourceChange()
+{
+    SStatesWindow w;
+    w.MakeCurrent(0, 0);
+    w.window->ShowTranslation("de");
+    CTranslationAids* aids = w.window->translationAids;
+    QVERIFY(aids->SourceChange()->isVisible());
+    QVERIFY2(aids->SourceChange()->text().contains("Было: <span style=\"background-color: "),
+             qPrintable(aids->SourceChange()->text()));
+    QVERIFY2(aids->SourceChange()->text().contains("Стало: <span"), qPrintable(aids->SourceChange()->text()));
+    CTextEdit* field = w.window->editorPane->TextField(1);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "Tuer %d");
+    QTRY_VERIFY2(aids->Problems()->text().contains("%d"), qPrintable(aids->Problems()->text()));
+    QVERIFY(FindString("door")->texts.value("de") == "Tür");   // nothing handed in yet
+    w.MakeCurrent(1, 0);
+    QVERIFY(!aids->SourceChange()->isVisible());
+    QTRY_COMPARE(aids->Problems()->text(), "Проблем нет");
 }
 
 QTEST_MAIN(TestTranslationStates)

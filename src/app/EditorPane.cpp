@@ -23,8 +23,6 @@
 
 namespace {
 
-const int commentColumn = 1;
-const int firstTextColumn = 2;
 
 // The window's redo keys: Ctrl+Shift+Z and Ctrl+Y everywhere, and the platform's.
 bool IsRedoKey(const QKeyEvent* key)
@@ -100,7 +98,8 @@ void CEditorPane::SetLanguages(const QStringList& languages)
     fits.clear();
     CTextEdit* reference = languages.isEmpty()
                                ? nullptr
-                               : AddTextField(languages.first() + QStringLiteral(" (образец)"), firstTextColumn);
+                               : AddTextField(languages.first() + QStringLiteral(" (образец)"),
+                                              Model()->TextColumn(languages.first()));
     if (reference) {
         reference->setReadOnly(true);
         reference->setToolTip(QStringLiteral("Текст образца правится в таблице"));
@@ -111,12 +110,14 @@ void CEditorPane::SetLanguages(const QStringList& languages)
     key->installEventFilter(this);
     connect(key, &QLineEdit::editingFinished, this, &CEditorPane::CommitKey);
     form->addRow(QStringLiteral("ID"), key);
-    comment = AddTextField(QStringLiteral("Комментарий"), commentColumn);
+    comment = AddTextField(QStringLiteral("Комментарий"), Model()->ColumnOf(CStringTableModel::Field::Comment));
+    // A table without the comment (the view of one translation) shows it to read.
+    comment->setReadOnly(comment->property("column").toInt() < 0);
     limitField = limitsEditor ? new CLimitField(*limitsEditor) : nullptr;
     if (limitField)
         form->addRow(QStringLiteral("Ограничение"), limitField);
     for (int i = 1; i < languages.size(); ++i)
-        texts.append(AddTextField(languages[i], firstTextColumn + i));
+        texts.append(AddTextField(languages[i], Model()->TextColumn(languages[i])));
     // Each text's measure on the row under it.
     fits.resize(texts.size());
     for (int i = 0; i < texts.size(); ++i) {
@@ -183,10 +184,10 @@ bool CEditorPane::UndoKey(QObject* field, const QKeyEvent* key)
         if (!undo)
             return true;
         if (line) {
-            line->setText(Cell(0).data(Qt::EditRole).toString());
+            line->setText(KeyCell().data(Qt::EditRole).toString());
             line->setModified(false);
         } else {
-            text->SetText(Cell(text->property("column").toInt()).data(Qt::EditRole).toString());
+            text->SetText(StoredText(text));
         }
         return true;
     }
@@ -200,6 +201,26 @@ bool CEditorPane::UndoKey(QObject* field, const QKeyEvent* key)
 QModelIndex CEditorPane::Cell(int column) const
 {
     return shown.isValid() ? shown.sibling(shown.row(), column) : QModelIndex();
+}
+
+const CStringTableModel* CEditorPane::Model() const
+{
+    return static_cast<const CStringTableModel*>(table->model());
+}
+
+QModelIndex CEditorPane::KeyCell() const
+{
+    return Cell(Model()->ColumnOf(CStringTableModel::Field::Key));
+}
+
+// A field without a column is the comment of a table that does not show it.
+QString CEditorPane::StoredText(const CTextEdit* field) const
+{
+    const int column = field->property("column").toInt();
+    if (column >= 0)
+        return Cell(column).data(Qt::EditRole).toString();
+    const SElement* element = ElementOf(Cell(0).data(Qt::UserRole));
+    return element && field == comment ? element->comment : QString();
 }
 
 // A string left with changes in the pane gets them first; on the same string,
@@ -216,12 +237,12 @@ void CEditorPane::Show()
     shown = wanted;
     setEnabled(shown.isValid());
     if (!sameString || !key->isModified()) {
-        key->setText(Cell(0).data(Qt::EditRole).toString());
+        key->setText(KeyCell().data(Qt::EditRole).toString());
         key->setModified(false);
     }
     auto fill = [this, sameString](CTextEdit* field) {
         if (!sameString || !field->IsChanged())
-            field->SetText(Cell(field->property("column").toInt()).data(Qt::EditRole).toString());
+            field->SetText(StoredText(field));
     };
     fill(comment);
     for (CTextEdit* field : qAsConst(texts))
@@ -282,8 +303,8 @@ void CEditorPane::CommitKey()
         return;
     committing = true;
     key->setModified(false);
-    if (!table->model()->setData(Cell(0), key->text(), Qt::EditRole))
-        key->setText(Cell(0).data(Qt::EditRole).toString());
+    if (!table->model()->setData(KeyCell(), key->text(), Qt::EditRole))
+        key->setText(KeyCell().data(Qt::EditRole).toString());
     committing = false;
 }
 

@@ -12,6 +12,7 @@ class CLimitField;
 class CPluralForms;
 class CProjectEditor;
 class CSpellingSession;
+class CStringTableModel;
 class CTextEdit;
 class QLabel;
 class QFormLayout;
@@ -80,6 +81,9 @@ private:
     // The undo and redo keys in a field; true when the key was used.
     bool UndoKey(QObject* field, const QKeyEvent* key);
     QModelIndex Cell(int column) const;
+    const CStringTableModel* Model() const;
+    QModelIndex KeyCell() const;
+    QString StoredText(const CTextEdit* field) const;
     void ShowFit(int language);
     void ShowFits();
     void FollowSpelling(CTextEdit* field, const QString& language);

@@ -14,6 +14,7 @@ namespace {
 // The fixed choices before the languages.
 const QStringList kFields{QStringLiteral("Всё"), QStringLiteral("ID"), QStringLiteral("Комментарий")};
 const QString kAllStrings = QStringLiteral("все строки");
+const QString kAllLanguages = QStringLiteral("все языки");
 
 } // namespace
 
@@ -24,6 +25,7 @@ CFindBar::CFindBar(QWidget* parent)
     , field(new QComboBox)
     , scope(new QComboBox)
     , untranslated(new QComboBox)
+    , translation(new QComboBox)
     , status(new QLabel)
     , pause(new QTimer(this))
 {
@@ -33,6 +35,9 @@ CFindBar::CFindBar(QWidget* parent)
     field->setObjectName(QStringLiteral("findField"));
     scope->setObjectName(QStringLiteral("findScope"));
     untranslated->setObjectName(QStringLiteral("findUntranslated"));
+    translation->setObjectName(QStringLiteral("findTranslation"));
+    translation->setAccessibleName(QStringLiteral("Перевод на язык"));
+    translation->setToolTip(QStringLiteral("Таблица всех языков или перевод на один язык: образец, перевод и его состояние"));
     status->setObjectName(QStringLiteral("findStatus"));
     text->setPlaceholderText(QStringLiteral("Найти (Ctrl+F)"));
     text->setAccessibleName(QStringLiteral("Найти"));
@@ -45,16 +50,18 @@ CFindBar::CFindBar(QWidget* parent)
     text->installEventFilter(this);
     pattern->setToolTip(QStringLiteral("Регулярное выражение (QRegularExpression), без учёта регистра"));
     // The bar never makes the window wider than the table needs.
-    for (QComboBox* box : {field, scope, untranslated}) {
+    for (QComboBox* box : {field, scope, untranslated, translation}) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         box->setMinimumWidth(60);
     }
     status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    status->setMinimumWidth(120);
+    // Narrow enough that the bar with all its choices fits a 500-pixel window.
+    status->setMinimumWidth(64);
     scope->addItems({QStringLiteral("во всём проекте"), QStringLiteral("в выбранной группе")});
     scope->setToolTip(QStringLiteral("Где искать: во всём проекте или в выбранной группе и её подгруппах"));
     Fill(field, kFields, QString());
     Fill(untranslated, {kAllStrings}, QString());
+    Fill(translation, {kAllLanguages}, QString());
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(text, 1);
@@ -62,6 +69,7 @@ CFindBar::CFindBar(QWidget* parent)
     layout->addWidget(field);
     layout->addWidget(scope);
     layout->addWidget(untranslated);
+    layout->addWidget(translation);
     layout->addWidget(status, 1);
     // Typing waits for a pause, so a long project is not searched at every key.
     pause->setSingleShot(true);
@@ -71,6 +79,8 @@ CFindBar::CFindBar(QWidget* parent)
     for (QComboBox* box : {field, scope, untranslated})
         connect(box, qOverload<int>(&QComboBox::activated), this, &CFindBar::changed);
     connect(pattern, &QCheckBox::toggled, this, &CFindBar::changed);
+    connect(translation, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { emit translationChosen(index > 0 ? languages.value(index) : QString()); });
 }
 
 void CFindBar::Fill(QComboBox* box, const QStringList& items, const QString& keep)
@@ -89,6 +99,11 @@ void CFindBar::SetLanguages(const QStringList& codes)
     for (const QString& code : codes)
         filters << QStringLiteral("без перевода на %1").arg(code);
     Fill(untranslated, filters, untranslated->currentText());
+    // The reference is translated into nothing: its place is "все языки".
+    QStringList translations{kAllLanguages};
+    for (int i = 1; i < codes.size(); ++i)
+        translations << QStringLiteral("перевод на %1").arg(codes[i]);
+    Fill(translation, translations, translation->currentText());
 }
 
 SQuery CFindBar::Query() const
@@ -142,6 +157,12 @@ void CFindBar::Clear()
     pause->stop();
     untranslated->setCurrentIndex(0);
     ShowError(QString());
+}
+
+void CFindBar::ShowTranslation(const QString& language)
+{
+    const int index = languages.indexOf(language);
+    translation->setCurrentIndex(index > 0 ? index : 0);
 }
 
 void CFindBar::Flush()

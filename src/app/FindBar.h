@@ -36,6 +36,8 @@ public:
     void Focus();
     // Empties the text and the untranslated filter.
     void Clear();
+    // The choice of the translation shown (empty: every language).
+    void ShowTranslation(const QString& language);
     // Runs a pending search now instead of after the pause in typing.
     void Flush();
 
@@ -44,6 +46,8 @@ signals:
     void changed();
     // Escape: the bar was emptied and the table should show its group again.
     void closed();
+    // A choice of the translation to show: a language, or empty for every one.
+    void translationChosen(const QString& language);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +60,7 @@ private:
     QComboBox* field = nullptr;
     QComboBox* scope = nullptr;
     QComboBox* untranslated = nullptr;
+    QComboBox* translation = nullptr;
     QLabel* status = nullptr;
     QTimer* pause = nullptr;
     QStringList languages;

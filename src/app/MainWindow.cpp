@@ -29,6 +29,7 @@
 #include "StringTableModel.h"
 #include "TableCommands.h"
 #include "TextDelegate.h"
+#include "TranslationAids.h"
 #include "TranslationStatus.h"
 
 #include <QAction>
@@ -87,6 +88,7 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     stringsTable->setAccessibleName(QStringLiteral("Строки группы"));
     editorPane->setAccessibleName(QStringLiteral("Текущая строка"));
     findBar = new CFindBar;
+    translationAids = new CTranslationAids(stringsTable, editorPane, *CDataStorage::GetInstance());
     setCentralWidget(BuildLayout());
     finder = new CStringFinder(findBar, stringsModel, stringsTable, [this] { return currentGroup; }, this);
     connect(finder, &CStringFinder::groupViewWanted, this, [this] { SelectGroup(currentGroup); });
@@ -113,6 +115,7 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
             [this](const QString& message) { statusBar()->showMessage(message, 5000); });
     connect(stateCommands, &CStateCommands::message, this,
             [this](const QString& message) { statusBar()->showMessage(message, 5000); });
+    connect(findBar, &CFindBar::translationChosen, this, &MainWindow::ShowTranslation);
     connect(stateCommands, &CStateCommands::textWanted, this,
             [this](SGroup* group, SElement* element, const QString& language) {
                 ShowCell(group, element, stringsModel->TextColumn(language));
@@ -188,7 +191,14 @@ QWidget* MainWindow::BuildLayout()
     rightLayout->addWidget(findBar);
     auto* tableSplitter = new QSplitter(Qt::Vertical);
     tableSplitter->addWidget(stringsTable);
-    tableSplitter->addWidget(editorPane);
+    // The pane and, in the view of one translation, what it adds below.
+    auto* paneArea = new QWidget;
+    auto* paneLayout = new QVBoxLayout(paneArea);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->setSpacing(0);
+    paneLayout->addWidget(editorPane, 1);
+    paneLayout->addWidget(translationAids);
+    tableSplitter->addWidget(paneArea);
     tableSplitter->setChildrenCollapsible(false);
     tableSplitter->setStretchFactor(0, 3);
     tableSplitter->setStretchFactor(1, 1);

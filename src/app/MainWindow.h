@@ -26,6 +26,7 @@ class CFileCommands;
 class CGroupTree;
 class CTableCommands;
 class CStateCommands;
+class CTranslationAids;
 class CTextDelegate;
 class CProjectEditor;
 class CFindBar;
@@ -73,6 +74,7 @@ public:
     CFindBar* findBar = nullptr;
     CEditorPane* editorPane = nullptr;
     CTranslationStatus* translationStatus = nullptr;
+    CTranslationAids* translationAids = nullptr;
     CAutosave* autosave = nullptr;
     CSpellingSession* spelling = nullptr;
     QMap<int, QString> languageByColumn;
@@ -118,6 +120,9 @@ public slots:
     void Replace();
     void NextUntranslated();
     void PreviousUntranslated();
+    // "Перевод на язык": the table and the pane of one language's
+    // translation (empty: of every language), the current string kept.
+    void ShowTranslation(const QString& language);
 
 protected:
     void keyPressEvent(QKeyEvent*) override;
@@ -152,6 +157,7 @@ private:
     // found) after strings were added, removed or changed behind it.
     void RefreshTable();
     void CreateFindActions(QMenu* editMenu);
+    void FillTranslationMenu(QMenu* menu);
     void JumpToUntranslated(bool forward);
     void ShowCell(SGroup* group, SElement* element, int column);
     void onDuplicateKeyRefused();

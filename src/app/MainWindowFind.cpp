@@ -6,11 +6,13 @@
 #include "CDataStorage.h"
 #include "FindBar.h"
 #include "ItemData.h"
+#include "StateCommands.h"
 #include "StringFinder.h"
 #include "StringTableModel.h"
 #include "UntranslatedJump.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QStatusBar>
@@ -33,6 +35,46 @@ void MainWindow::CreateFindActions(QMenu* editMenu)
     QAction* previous = editMenu->addAction(QStringLiteral("Предыдущая строка без перевода"));
     previous->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_J));
     connect(previous, &QAction::triggered, this, &MainWindow::PreviousUntranslated);
+    QMenu* translation = editMenu->addMenu(QStringLiteral("Перевод на язык…"));
+    // The languages are those of the project when the menu opens.
+    connect(translation, &QMenu::aboutToShow, this, [this, translation] { FillTranslationMenu(translation); });
+    FillTranslationMenu(translation);
+}
+
+void MainWindow::FillTranslationMenu(QMenu* menu)
+{
+    menu->clear();
+    const QStringList languages = CDataStorage::GetInstance()->languages;
+    const QString shown = stringsModel->TranslationLanguage();
+    auto* choices = new QActionGroup(menu);
+    for (int i = 0; i < languages.size(); ++i) {
+        const QString language = i == 0 ? QString() : languages[i];
+        QAction* action = menu->addAction(i == 0 ? QStringLiteral("Все языки") : language);
+        action->setCheckable(true);
+        action->setChecked(language == shown);
+        choices->addAction(action);
+        connect(action, &QAction::triggered, this, [this, language] { ShowTranslation(language); });
+    }
+}
+
+void MainWindow::ShowTranslation(const QString& language)
+{
+    CommitCellEdit();
+    const QModelIndex current = stringsTable->currentIndex();
+    const SElement* element = current.isValid() ? stringsModel->Row(current.row()).element : nullptr;
+    stringsModel->ShowTranslation(language);
+    ShowLanguages();
+    const int row = element ? stringsModel->RowOf(element) : -1;
+    const QString shown = stringsModel->TranslationLanguage();
+    // The first column is the window's to fit (the others share the rest):
+    // the identifier, or the group path of the view of one translation.
+    stringsTable->resizeColumnToContents(0);
+    stringsTable->setColumnWidth(0, qMin(stringsTable->columnWidth(0), 300));
+    if (row >= 0) {
+        const int column = shown.isEmpty() ? 0 : stringsModel->TextColumn(shown);
+        stringsTable->setCurrentIndex(stringsModel->index(row, column));
+        stringsTable->scrollTo(stringsTable->currentIndex());
+    }
 }
 
 void MainWindow::Find()
@@ -63,6 +105,11 @@ void MainWindow::RefreshTable()
 // bar filters by), with the cell editor on that text.
 void MainWindow::JumpToUntranslated(bool forward)
 {
+    // In the view of one translation: its texts that need work, in review too.
+    if (!stringsModel->TranslationLanguage().isEmpty()) {
+        stateCommands->WalkNeedingWork(stringsModel->TranslationLanguage(), forward);
+        return;
+    }
     CommitCellEdit();
     CDataStorage* store = CDataStorage::GetInstance();
     const QModelIndex current = stringsTable->currentIndex();

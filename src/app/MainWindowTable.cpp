@@ -15,6 +15,7 @@
 #include "RowSizer.h"
 #include "StringFinder.h"
 #include "StringTableModel.h"
+#include "TranslationAids.h"
 #include "TranslationStatus.h"
 
 #include <QHeaderView>
@@ -42,7 +43,10 @@ void MainWindow::ShowLanguages()
     for (int i = 0; i < languages.size(); ++i)
         languageByColumn.insert(i + 2, languages[i]);
     findBar->SetLanguages(languages);
-    editorPane->SetLanguages(languages);
+    const QString translated = stringsModel->TranslationLanguage();
+    findBar->ShowTranslation(translated);
+    editorPane->SetLanguages(translated.isEmpty() ? languages : QStringList{languages.first(), translated});
+    translationAids->SetLanguage(translated);
 }
 
 void MainWindow::InitWidgets()

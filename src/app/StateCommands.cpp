@@ -36,8 +36,8 @@ void CStateCommands::AddActions(QMenu* menu)
 QString CStateCommands::CurrentLanguage() const
 {
     const QModelIndex current = table->currentIndex();
-    QString language;
-    if (current.isValid() && model->FieldOf(current.column()) == CStringTableModel::Field::Text)
+    QString language = model->TranslationLanguage();
+    if (language.isEmpty() && current.isValid() && model->FieldOf(current.column()) == CStringTableModel::Field::Text)
         language = model->LanguageOf(current.column());
     const QStringList& languages = editor.Store().languages;
     return languages.isEmpty() || language == languages.first() ? QString() : language;

@@ -15,8 +15,9 @@ struct SGroup;
 // The commands on the state of the current translation: "Готово и дальше"
 // (Ctrl+Enter) marks it done and goes to the next text of its language that
 // needs work, "Утвердить" (Ctrl+Shift+Enter) approves it, and the walk over
-// the texts that need work. The current translation is the current cell's
-// text, of a language other than the reference.
+// the texts that need work. The current translation is the current row's
+// text of the language the table translates into, or else the current
+// cell's text of a language other than the reference.
 class CStateCommands : public QObject
 {
     Q_OBJECT

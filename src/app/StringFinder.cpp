@@ -77,7 +77,7 @@ void CStringFinder::Run()
     showing = true;
     // The group path is the model's last column; the user reads it first.
     QHeaderView* header = table->horizontalHeader();
-    const int groupColumn = model->columnCount() - 1;
+    const int groupColumn = model->ColumnOf(CStringTableModel::Field::GroupPath);
     header->moveSection(header->visualIndex(groupColumn), 0);
     table->resizeColumnToContents(0);
     table->resizeColumnToContents(groupColumn);

@@ -21,7 +21,6 @@
 
 namespace {
 
-const int fixedColumns = 2;   // identifier and comment
 
 bool IsLineBreak(QChar c)
 {
@@ -57,6 +56,7 @@ CStringTableModel::CStringTableModel(CDataStorage* store, CProjectEditor* editor
     , editor(editor ? editor : new CProjectEditor(*store, this))
 {
     languages = store->languages;
+    BuildColumns();
     Follow();
 }
 
@@ -86,12 +86,12 @@ void CStringTableModel::onCellChanged(const SEditCell& cell)
     const int row = RowOf(cell.element);
     if (row < 0)
         return;
-    for (int column = 0; column < fixedColumns + languages.size(); ++column) {
+    for (int column = 0; column < columns.size(); ++column) {
         const Field field = FieldOf(column);
+        const bool text = field == Field::Text || field == Field::State;
         const bool changed = cell.field == EStringField::Key       ? field == Field::Key
                              : cell.field == EStringField::Comment ? field == Field::Comment
-                                                                   : field == Field::Text
-                                                                         && LanguageOf(column) == cell.language;
+                                                                   : text && LanguageOf(column) == cell.language;
         if (changed)
             emit dataChanged(index(row, column), index(row, column));
     }
@@ -141,7 +141,34 @@ void CStringTableModel::RebuildColumns()
 {
     beginResetModel();
     languages = store->languages;
+    BuildColumns();
     endResetModel();
+}
+
+void CStringTableModel::ShowTranslation(const QString& language)
+{
+    beginResetModel();
+    translation = language;
+    BuildColumns();
+    endResetModel();
+}
+
+// A language the project no longer lists ends the view of its translation.
+void CStringTableModel::BuildColumns()
+{
+    if (!languages.contains(translation) || translation == languages.value(0))
+        translation.clear();
+    columns.clear();
+    if (!translation.isEmpty()) {
+        columns = {{Field::GroupPath, QString()}, {Field::Key, QString()}, {Field::Text, languages.first()},
+                   {Field::Text, translation}, {Field::State, translation}};
+        return;
+    }
+    columns = {{Field::Key, QString()}, {Field::Comment, QString()}};
+    for (const QString& code : qAsConst(languages))
+        columns.append({Field::Text, code});
+    if (groupColumn)
+        columns.append({Field::GroupPath, QString()});
 }
 
 void CStringTableModel::ShowGroup(SGroup* group)
@@ -161,6 +188,7 @@ void CStringTableModel::ShowRows(const QVector<SStringRow>& shown, bool withGrou
     beginResetModel();
     shownGroup = nullptr;
     groupColumn = withGroupColumn;
+    BuildColumns();
     given = shown;
     rows = Ordered(shown);
     endResetModel();
@@ -324,22 +352,28 @@ int CStringTableModel::RowOf(const SElement* element) const
 
 CStringTableModel::Field CStringTableModel::FieldOf(int column) const
 {
-    if (column == 0)
-        return Field::Key;
-    if (column == 1)
-        return Field::Comment;
-    return column < fixedColumns + languages.size() ? Field::Text : Field::GroupPath;
+    return column >= 0 && column < columns.size() ? columns[column].field : Field::GroupPath;
 }
 
 QString CStringTableModel::LanguageOf(int column) const
 {
-    return languages.value(column - fixedColumns);
+    return column >= 0 && column < columns.size() ? columns[column].language : QString();
 }
 
 int CStringTableModel::TextColumn(const QString& language) const
 {
-    const int position = languages.indexOf(language);
-    return position < 0 ? -1 : fixedColumns + position;
+    for (int column = 0; column < columns.size(); ++column)
+        if (columns[column].field == Field::Text && columns[column].language == language)
+            return column;
+    return -1;
+}
+
+int CStringTableModel::ColumnOf(Field field) const
+{
+    for (int column = 0; column < columns.size(); ++column)
+        if (columns[column].field == field)
+            return column;
+    return -1;
 }
 
 int CStringTableModel::rowCount(const QModelIndex& parent) const
@@ -349,7 +383,7 @@ int CStringTableModel::rowCount(const QModelIndex& parent) const
 
 int CStringTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : fixedColumns + languages.size() + (groupColumn ? 1 : 0);
+    return parent.isValid() ? 0 : columns.size();
 }
 
 QString CStringTableModel::CellText(const SStringRow& row, int column) const
@@ -363,6 +397,8 @@ QString CStringTableModel::CellText(const SStringRow& row, int column) const
         return row.element->texts.value(LanguageOf(column));
     case Field::GroupPath:
         return GroupPath(row.group);
+    case Field::State:
+        return TextStateName(TextStateOf(row.element, LanguageOf(column)));
     }
     return QString();
 }
@@ -377,6 +413,8 @@ bool CStringTableModel::IsReference(const QString& language) const
 // Every translation shows its state; a plural string's texts its badge too.
 QVariant CStringTableModel::TextIcon(const SStringRow& row, int column) const
 {
+    if (FieldOf(column) == Field::State)
+        return StateIcon(TextStateOf(row.element, LanguageOf(column)));
     if (FieldOf(column) != Field::Text)
         return QVariant();
     const QString language = LanguageOf(column);
@@ -475,6 +513,8 @@ QVariant CStringTableModel::headerData(int section, Qt::Orientation orientation,
         return LanguageOf(section);
     case Field::GroupPath:
         return QStringLiteral("Группа");
+    case Field::State:
+        return QStringLiteral("Состояние");
     }
     return QVariant();
 }
@@ -484,7 +524,8 @@ Qt::ItemFlags CStringTableModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     const Qt::ItemFlags shown = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
-    return FieldOf(index.column()) == Field::GroupPath ? shown : shown | Qt::ItemIsEditable;
+    const Field field = FieldOf(index.column());
+    return field == Field::GroupPath || field == Field::State ? shown : shown | Qt::ItemIsEditable;
 }
 
 QStringList CStringTableModel::mimeTypes() const
@@ -525,7 +566,7 @@ bool CStringTableModel::setData(const QModelIndex& index, const QVariant& value,
 void CStringTableModel::WriteCell(const QModelIndex& index, const QString& text)
 {
     const Field field = FieldOf(index.column());
-    if (field == Field::GroupPath)
+    if (field == Field::GroupPath || field == Field::State)
         return;
     const SStringRow row = rows[index.row()];
     emit aboutToEditCell(index);

@@ -32,7 +32,7 @@ public:
         // Qt::UserRole holds the row's SElement* ("SElementStar") in every column.
         GroupRole = Qt::UserRole + 1,   // the row's SGroup* ("SGroupStar")
     };
-    enum class Field { Key, Comment, Text, GroupPath };
+    enum class Field { Key, Comment, Text, GroupPath, State };
 
     // Cell edits go to `editor`, whose changes the model follows; without
     // one, to an editor of the model's own.
@@ -41,6 +41,11 @@ public:
 
     // Takes the columns from the store's languages; the rows stay.
     void RebuildColumns();
+    // The view of one language's translation (empty: of every language):
+    // the group path, the identifier, the reference text, the text of
+    // `language` and its state. The rows stay.
+    void ShowTranslation(const QString& language);
+    QString TranslationLanguage() const { return translation; }
     // Shows the strings of `group` in their order, or nothing without a group.
     void ShowGroup(SGroup* group);
     // Shows the given rows; with `groupColumn`, each row's group path too.
@@ -74,6 +79,8 @@ public:
     QString LanguageOf(int column) const;
     // The first column that shows the text of `language`; -1 when none does.
     int TextColumn(const QString& language) const;
+    // The first column of the field; -1 when none shows it.
+    int ColumnOf(Field field) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -96,6 +103,13 @@ signals:
     void duplicateKeyRefused(const QModelIndex& index);
 
 private:
+    struct SColumn
+    {
+        Field field;
+        QString language; // of Text and State
+    };
+
+    void BuildColumns();
     QString CellText(const SStringRow& row, int column) const;
     // The one place where an edit of a cell reaches the store: as a command.
     void WriteCell(const QModelIndex& index, const QString& text);
@@ -126,6 +140,8 @@ private:
     int sortColumn = -1;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
     bool groupColumn = false;
+    QString translation;   // the language translated in the view of one
+    QVector<SColumn> columns;
 };
 
 // A text as one line of the table: each line break shown as a mark.
