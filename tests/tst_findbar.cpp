@@ -7,7 +7,9 @@
 
 #include "CDataStorage.h"
 #include "FindBar.h"
+#include "ItemData.h"
 #include "MainWindow.h"
+#include "ProjectEditor.h"
 #include "ScriptedPrompt.h"
 #include "StringTableModel.h"
 #include "TestFiles.h"
@@ -77,6 +79,7 @@ private slots:
     void jumpFromWhatWasFoundToTheChosenGroup();
     void jumpSelectsOnlyItsCell();
     void statusBarFollowsEdits();
+    void statusBarFollowsGroupDeleteAndUndo();
     void emptyTextsAreTinted();
 
 private:
@@ -299,6 +302,21 @@ void TestFindBar::statusBarFollowsEdits()
     QCOMPARE(window->translationStatus->text(), "ru 5 / 5 · 100 %   en 5 / 5 · 100 %");
     // A string without an identifier is never written, so it counts nowhere.
     QVERIFY(EditCell(window->stringsTable, 0, 0, ""));
+    QCOMPARE(window->translationStatus->text(), "ru 4 / 4 · 100 %   en 4 / 4 · 100 %");
+}
+
+// The strings of a group leave the counts at once with a delete and come
+// back with its undo.
+void TestFindBar::statusBarFollowsGroupDeleteAndUndo()
+{
+    const QString before = "ru 5 / 5 · 100 %   en 4 / 5 · 80 %";
+    QCOMPARE(window->translationStatus->text(), before);
+    SGroup* pause = GroupOf(FindGroupItem(window->groupsTree, "Пауза")->data(0, Qt::UserRole));
+    window->editor->DeleteGroup(pause);
+    QCOMPARE(window->translationStatus->text(), "ru 4 / 4 · 100 %   en 4 / 4 · 100 %");
+    window->Undo();
+    QCOMPARE(window->translationStatus->text(), before);
+    window->Redo();
     QCOMPARE(window->translationStatus->text(), "ru 4 / 4 · 100 %   en 4 / 4 · 100 %");
 }
 

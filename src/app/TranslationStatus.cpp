@@ -28,18 +28,27 @@ CTranslationStatus::CTranslationStatus(QWidget* parent)
 void CTranslationStatus::Follow(const CProjectEditor& editor)
 {
     connect(&editor, &CProjectEditor::cellAboutToChange, this, [this](const SEditCell& cell) { Forget(*cell.element); });
-    connect(&editor, &CProjectEditor::cellChanged, this, [this](const SEditCell& cell) { Count(*cell.element); });
+    connect(&editor, &CProjectEditor::cellChanged, this, [this](const SEditCell& cell) {
+        Count(*cell.element);
+        Show();
+    });
     connect(&editor, &CProjectEditor::textStatesAboutToChange, this,
             [this](const SElement* element) { Forget(*element); });
-    connect(&editor, &CProjectEditor::textStatesChanged, this,
-            [this](SGroup*, SElement* element) { Count(*element); });
+    connect(&editor, &CProjectEditor::textStatesChanged, this, [this](SGroup*, SElement* element) {
+        Count(*element);
+        Show();
+    });
+    // The label is laid out once per change, not once per string: shaping
+    // its text costs a tenth of a millisecond, a group holds thousands.
     connect(&editor, &CProjectEditor::stringsAboutToBeRemoved, this, [this](const SStringList& strings) {
         for (const auto& string : strings)
             Forget(*string.second);
     });
+    connect(&editor, &CProjectEditor::stringsRemoved, this, &CTranslationStatus::Show);
     connect(&editor, &CProjectEditor::stringsInserted, this, [this](const SStringList& strings) {
         for (const auto& string : strings)
             Count(*string.second);
+        Show();
     });
     const CDataStorage* store = &editor.Store();
     for (auto signal : {&CProjectEditor::languagesChanged, &CProjectEditor::textsChanged,
@@ -61,7 +70,6 @@ void CTranslationStatus::Forget(const SElement& element)
 void CTranslationStatus::Count(const SElement& element)
 {
     progress.Count(element);
-    Show();
 }
 
 void CTranslationStatus::Show()

@@ -25,14 +25,15 @@ public:
     // only its own share, anything larger is counted again.
     void Follow(const CProjectEditor& editor);
     void Recount(const CDataStorage& store);
-    void Forget(const SElement& element);
-    void Count(const SElement& element);
+    const CTranslationProgress& Progress() const { return progress; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    void Forget(const SElement& element);
+    void Count(const SElement& element);
     void Show();
     // As many languages as the width takes, in the project's order.
     void Fit();
