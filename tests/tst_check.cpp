@@ -4,9 +4,12 @@
 
 #include "CDataStorage.h"
 #include "FileError.h"
+#include "Glossary.h"
 #include "ProjectCheck.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -93,6 +96,11 @@ private slots:
     void consistency_data();
     void consistency();
     void recheckAfterTextEdit();
+    void glossary_data();
+    void glossary();
+    void glossaryFileRefused_data();
+    void glossaryFileRefused();
+    void glossaryInTheTool();
     void sampleProjectPassesItsCheck();
 };
 
@@ -577,6 +585,134 @@ void TestCheck::recheckAfterTextEdit()
     QCOMPARE(Described(check.CheckString(project.store.rootGroup, b)),
              L({"warning inconsistent: тот же исходный текст переведён по-разному: «Закрыть» (1), «Открыть» (1)",
                 "note reused: тот же перевод и у другого исходного текста: «Open» (1)"}));
+}
+
+namespace {
+
+// A glossary as a team writes it in a spreadsheet: columns by name, in any order.
+const char* const kGlossary =
+    "\xEF\xBB\xBFkind,term,translation,language\r\n"
+    ",Sword,Меч,ru\r\n"
+    ",health potion,зелье здоровья,\r\n"
+    "keep,Eldrin,,*\r\n"
+    "forbidden,Sword,Шпага,ru\r\n"
+    "\"\",\"Save, quit\",\"Сохранить и выйти\",ru\r\n";
+
+} // namespace
+
+void TestCheck::glossary_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QStringList>("expected");
+    auto row = [](const char* name, const char* reference, const char* translation,
+                  std::initializer_list<const char*> expected) {
+        QTest::newRow(name) << QString::fromUtf8(reference) << QString::fromUtf8(translation) << L(expected);
+    };
+    row("the term's translation", "Take the sword", "Возьми меч", {});
+    row("another translation", "Take the Sword", "Возьми клинок",
+        {"warning glossary-term: термин «Sword» по глоссарию переводится «Меч»"});
+    row("a forbidden translation", "Take the sword", "Возьми шпагу и меч",
+        {});
+    row("a forbidden translation alone", "Take the sword", "Возьми Шпага",
+        {"warning glossary-term: термин «Sword» по глоссарию переводится «Меч»",
+         "warning forbidden-term: «Шпага» — запрещённый по глоссарию перевод термина «Sword»"});
+    row("a term inside a word is none", "Swordfish", "Рыба-меч", {});
+    row("a phrase", "Drink a health potion now", "Выпей зелье здоровья", {});
+    row("a phrase translated otherwise", "Drink a Health Potion", "Выпей лечебное зелье",
+        {"warning glossary-term: термин «health potion» по глоссарию переводится «зелье здоровья»"});
+    row("a name kept", "Eldrin waits", "Eldrin ждёт", {});
+    row("a name translated", "Eldrin waits", "Эльдрин ждёт",
+        {"warning do-not-translate: «Eldrin» по глоссарию не переводится"});
+    row("a quoted term with a comma", "Save, quit", "Сохранить и выйти", {});
+}
+
+void TestCheck::glossary()
+{
+    QFETCH(QString, reference);
+    QFETCH(QString, translation);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("game.glossary.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kGlossary);
+    file.close();
+    std::vector<SGlossaryTerm> terms;
+    SFileError error;
+    QVERIFY2(ReadGlossary(path, &terms, &error), qPrintable(error.ToText()));
+    QCOMPARE(terms.size(), size_t(5));
+    QCOMPARE(GlossaryPath(dir.filePath(QStringLiteral("game.zes"))), path);
+
+    SSmallProject project(L({"en", "ru"}));
+    project.AddString(QStringLiteral("s"), {{QStringLiteral("en"), reference}, {QStringLiteral("ru"), translation}});
+    CProjectCheck check(project.store);
+    check.SetGlossary(terms);
+    QCOMPARE(Described(check.Run()), expected);
+}
+
+void TestCheck::glossaryFileRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("line");
+    QTest::newRow("no term column") << QByteArray("word,translation\nSword,Меч\n") << "нет столбца «term»" << 1;
+    QTest::newRow("an unknown kind") << QByteArray("term,translation,kind\nSword,Меч,maybe\n")
+                                     << "неизвестный вид термина «maybe»" << 2;
+    QTest::newRow("a term without translation")
+        << QByteArray("term,translation\n\"Two\nlines\",Два\nSword,\n") << "без термина или без перевода" << 4;
+}
+
+void TestCheck::glossaryFileRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QFETCH(int, line);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("game.glossary.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    std::vector<SGlossaryTerm> terms;
+    SFileError error;
+    QVERIFY(!ReadGlossary(path, &terms, &error));
+    QVERIFY2(error.reason.contains(reason), qPrintable(error.ToText()));
+    QCOMPARE(error.line, qint64(line));
+    QVERIFY(ReadGlossary(dir.filePath(QStringLiteral("missing.csv")), &terms, &error));
+    QVERIFY(terms.empty());
+}
+
+// The glossary beside the project: its warnings fail `check --strict`, and a
+// glossary that cannot be read stops the check.
+void TestCheck::glossaryInTheTool()
+{
+    QTemporaryDir dir;
+    SSmallProject project(L({"en", "ru"}));
+    project.AddString(QStringLiteral("take"), {{"en", "Take the sword"}, {"ru", "Возьми клинок"}});
+    SFileError error;
+    QVERIFY(project.store.SaveProject(dir.filePath(QStringLiteral("game.zes")), &error));
+    QFile glossary(dir.filePath(QStringLiteral("game.glossary.csv")));
+    QVERIFY(glossary.open(QIODevice::WriteOnly));
+    glossary.write("term,language,translation\nsword,ru,меч\n");
+    glossary.close();
+    auto run = [&](const QStringList& arguments, QString* out) {
+        QProcess tool;
+        tool.start(QStringLiteral(L10N_TOOL), QStringList{QStringLiteral("check"), dir.filePath(QStringLiteral("game.zes"))} + arguments);
+        tool.waitForFinished(60000);
+        *out = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
+        return tool.exitCode();
+    };
+    QString out;
+    QCOMPARE(run({}, &out), 0);
+    QVERIFY2(out.contains(QString::fromUtf8("предупреждение: Игра: take [ru]: термин «sword» по глоссарию переводится «меч»")),
+             qPrintable(out));
+    QCOMPARE(run({QStringLiteral("--strict")}, &out), 1);
+    QVERIFY(glossary.open(QIODevice::WriteOnly));
+    glossary.write("word\nsword\n");
+    glossary.close();
+    QCOMPARE(run({}, &out), 2);
+    QVERIFY2(out.contains(QStringLiteral("game.glossary.csv")), qPrintable(out));
 }
 
 // The project that ships as the example must not fail the CI step it shows.

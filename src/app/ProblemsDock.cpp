@@ -119,6 +119,7 @@ void CProblemsDock::RunCheck()
 {
     FillLanguageChoices();
     check = std::make_unique<CProjectCheck>(*store, reference->currentText());
+    ReadGlossaryFor(check.get());
     ProblemList problems = check->Run();
     check->IndexForEdits();
     RunSpelling(&problems);
@@ -126,6 +127,18 @@ void CProblemsDock::RunCheck()
     model->SetProblems(*store, std::move(problems));
     ApplyFilter();
     emit cellProblemsChanged(nullptr);
+}
+
+// The glossary beside the project file; one that cannot be read is named in
+// the summary and the check runs without it.
+void CProblemsDock::ReadGlossaryFor(CProjectCheck* projectCheck)
+{
+    glossaryError.clear();
+    std::vector<SGlossaryTerm> terms;
+    SFileError error;
+    if (!store->filePath.isEmpty() && !ReadGlossary(GlossaryPath(store->filePath), &terms, &error))
+        glossaryError = error.ToText();
+    projectCheck->SetGlossary(std::move(terms));
 }
 
 void CProblemsDock::RunSpelling(ProblemList* problems)
@@ -194,6 +207,8 @@ void CProblemsDock::ShowSummary()
         text += QStringLiteral(" Показано: %1.").arg(model->rowCount());
     if (!wordsError.isEmpty())
         text += QLatin1Char(' ') + wordsError;
+    if (!glossaryError.isEmpty())
+        text += QLatin1Char(' ') + glossaryError;
     summary->setText(text);
 }
 

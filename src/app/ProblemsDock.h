@@ -82,6 +82,7 @@ private:
     void ShowSummary();
     void ReplaceProblemsOf(const SGroup* group, const SElement* element);
     void RunSpelling(ProblemList* problems);
+    void ReadGlossaryFor(CProjectCheck* projectCheck);
     void WordKnown(const QString& word);
     void onActivated(const QModelIndex& index);
 
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<CProjectCheck> check;
     std::unique_ptr<CSpellingCheck> spelling; // while the choice asks for spelling
     QString wordsError;                       // why the project dictionary was not read
+    QString glossaryError;                    // why the glossary was not read
     CSpellingSession* fieldSpelling = nullptr;
     CCellProblems cells;
     CProblemListModel* model = nullptr;

@@ -35,6 +35,7 @@ QString ProblemKindId(EProblemKind kind)
         "spelling",
         "needs-review",
         "numbers", "inconsistent", "reused",
+        "glossary-term", "do-not-translate", "forbidden-term",
     };
     return QString::fromLatin1(ids[int(kind)]);
 }

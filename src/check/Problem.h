@@ -37,6 +37,9 @@ enum class EProblemKind : quint8 {
     Numbers,           // the numbers of a translation are not those of its reference
     Inconsistent,      // the same reference text translated differently in one language
     Reused,            // one translation of a language for different reference texts
+    GlossaryTerm,      // a glossary term not translated as the glossary says
+    DoNotTranslate,    // a name the glossary keeps as it is, translated
+    ForbiddenTerm,     // a translation the glossary forbids for a term
 };
 
 // One problem. `group` is null for the language list and what the reader

@@ -388,6 +388,8 @@ void CProjectCheck::CheckOneText(const QString& code, const QString& text, int r
         if (compared) {
             CompareWithReference(referenceShape, shape, reference, &textFindings, syntax);
             consistency->Find(element, rank, &textFindings);
+            if (!glossary.empty())
+                CheckGlossary(glossary, referenceShape.text.toString(), text, code, &textFindings);
         }
     }
     AddTextFindings(rank, code);

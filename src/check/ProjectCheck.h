@@ -2,6 +2,7 @@
 
 #include "ConsistencyCheck.h"
 #include "Finding.h"
+#include "Glossary.h"
 #include "LengthCheck.h"
 #include "PluralCategory.h"
 #include "Problem.h"
@@ -30,6 +31,9 @@ class CProjectCheck
 public:
     // `reference` empty: the first language of the list that files can carry.
     explicit CProjectCheck(const CDataStorage& store, const QString& reference = QString());
+
+    // The glossary's terms, checked in every translation from then on.
+    void SetGlossary(std::vector<SGlossaryTerm> terms) { glossary = std::move(terms); }
 
     // What the reader noticed when the project was opened, listed first.
     void AddReadFindings(const FindingList& findings);
@@ -101,6 +105,7 @@ private:
     const CDataStorage& store;
     CLengthCheck lengths;
     std::unique_ptr<CConsistencyCheck> consistency;
+    std::vector<SGlossaryTerm> glossary;
     FindingList readFindings;
     QString reference;
     QStringList codes; // the checked languages; a text's rank is its code's place here

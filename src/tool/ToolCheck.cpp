@@ -2,6 +2,8 @@
 
 #include "CDataStorage.h"
 #include "CheckReport.h"
+#include "FileError.h"
+#include "Glossary.h"
 #include "ProjectCheck.h"
 #include "ProjectWords.h"
 #include "SpellingCheck.h"
@@ -72,6 +74,11 @@ int RunCheck(const SToolArguments& arguments)
     const QString source = arguments.options.value(QStringLiteral("source"));
     CProjectCheck check(store, source);
     check.AddReadFindings(findings);
+    std::vector<SGlossaryTerm> glossary;
+    SFileError glossaryError;
+    if (!ReadGlossary(GlossaryPath(arguments.files[0]), &glossary, &glossaryError))
+        return FailWith(glossaryError.ToText());
+    check.SetGlossary(std::move(glossary));
     if (!source.isEmpty() && check.Reference() != source)
         return FailWith(QStringLiteral("%1: в списке языков проекта нет языка «%2»; в нём есть: %3")
                             .arg(arguments.files[0], source, check.Languages().join(QStringLiteral(", "))));
