@@ -3,6 +3,8 @@
 
 #include "CDataStorage.h"
 #include "FileError.h"
+#include "FileFormats.h"
+#include "ProjectFromFiles.h"
 #include "ProjectDump.h"
 #include "TestFiles.h"
 #include "TranslationImport.h"
@@ -54,6 +56,7 @@ private slots:
     void textsComeBackThroughImport();
     void refusesWhatXmlCannotCarry_data();
     void refusesWhatXmlCannotCarry();
+    void formsComeBackThroughImport();
     void unwritableTargetKeepsOldFile_data();
     void unwritableTargetKeepsOldFile();
 };
@@ -64,6 +67,7 @@ void TestGameXml::writesExactBytes_data()
     QTest::newRow("no languages, only removed ones") << "zero";
     QTest::newRow("one language, awkward texts") << "one";
     QTest::newRow("three languages, nested groups") << "three";
+    QTest::newRow("a plural string: an s per form after its own") << "plural";
 }
 
 void TestGameXml::writesExactBytes()
@@ -115,6 +119,41 @@ void TestGameXml::textsComeBackThroughImport()
     QCOMPARE(int(en.size()), 1);
     QCOMPARE(int(en.count(key)), 1);
     QCOMPARE(en.at(key), text);
+}
+
+// The game file's `s` of each form gives a project that lost its forms them
+// back, and a project made of the file has the string plural.
+void TestGameXml::formsComeBackThroughImport()
+{
+    CDataStorage original;
+    QString why;
+    QVERIFY2(LoadFixture(original, QStringLiteral("plural"), &why), qPrintable(why));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("game.xml"));
+    SFileError error;
+    QVERIFY2(original.WriteGameXML(path, &error), qPrintable(error.ToText()));
+    const SElement* was = original.allElements.first();
+    for (const QString& language : original.languages) {
+        CDataStorage store;
+        QVERIFY(LoadFixture(store, QStringLiteral("plural"), &why));
+        SElement* coins = store.allElements.first();
+        for (EPluralCategory category : kPluralCategories)
+            if (category != EPluralCategory::Other)
+                store.SetForm(coins, language, category, std::nullopt);
+        CTranslationReader reader;
+        QVERIFY2(reader.Load(path, *FindFileFormat(QStringLiteral("game")), &error), qPrintable(error.ToText()));
+        QVERIFY2(reader.Merge(store, language, nullptr, &error), qPrintable(error.ToText()));
+        QVERIFY2(SameExtra(coins, was), qPrintable(language));
+    }
+    CDataStorage made;
+    SMadeProject summary;
+    QVERIFY2(MakeProjectFromFiles({{path}, FindFileFormat(QStringLiteral("game")), QStringLiteral("en"), QString(), QString()},
+                                  made, &summary, &error),
+             qPrintable(error.ToText()));
+    QCOMPARE(made.allElements.size(), 2);
+    QVERIFY(IsPlural(made.allElements.first()));
+    QCOMPARE(NumberPlaceholderOf(made.allElements.first()), QStringLiteral("%d"));
+    QCOMPARE(FormOf(made.allElements.first(), QStringLiteral("ru"), EPluralCategory::Few), QStringLiteral("%d монеты"));
 }
 
 void TestGameXml::refusesWhatXmlCannotCarry_data()

@@ -7,9 +7,11 @@
 #include "GroupPath.h"
 #include "GroupWalk.h"
 #include "LanguageCode.h"
+#include "PluralKey.h"
 #include "ProjectLimits.h"
 #include "Prompt.h"
 #include "RefusedCharacter.h"
+#include "SheetLayout.h"
 #include "XmlChars.h"
 #include "XmlEncoding.h"
 #include "XmlScanner.h"
@@ -157,7 +159,32 @@ struct SStringEntry
 {
     const SGroup* group;
     const SElement* element;
+    // The game XML's `s` of a form of a plural string (not Other).
+    EPluralCategory form = EPluralCategory::Other;
 };
+
+// The game XML's `s` of one form: the key with the category after it, as
+// the workbooks write it ("coins [one]"), and the form of each language
+// that has it.
+bool WriteGameForm(CXmlWriter& out, const SStringEntry& entry, CAttributeNames& names, SFileError* error)
+{
+    const SElement* element = entry.element;
+    out.StartElement(QLatin1String("s"));
+    if (!out.Attribute(QLatin1String("key"), FormRowKey(element->key, entry.form)))
+        return RefuseCharacter(error, entry.group, element, QStringLiteral("key"), out.InvalidCharacter());
+    for (auto text = element->extra->languages.cbegin(); text != element->extra->languages.cend(); ++text) {
+        const auto form = text->forms.constFind(entry.form);
+        if (form == text->forms.cend() || form->isEmpty())
+            continue;
+        const QByteArray* name = names.Get(text.key(), error);
+        if (!name)
+            return false;
+        if (!out.Attribute(QLatin1String(name->constData(), name->size()), *form))
+            return RefuseCharacter(error, entry.group, element, text.key(), out.InvalidCharacter());
+    }
+    out.EndElement();
+    return true;
+}
 
 // The forms of a plural text beside Other, as attributes named by category.
 bool WriteForms(CXmlWriter& out, const SStringEntry& entry, const QString& language, const STextExtra& text,
@@ -284,6 +311,8 @@ bool WriteExtra(CXmlWriter& out, const SStringEntry& entry, CAttributeNames& nam
 bool WriteString(CXmlWriter& out, const SStringEntry& entry, bool gameFormat, CAttributeNames& names,
                  SFileError* error)
 {
+    if (entry.form != EPluralCategory::Other)
+        return WriteGameForm(out, entry, names, error);
     const SGroup* group = entry.group;
     const SElement* element = entry.element;
     out.StartElement(QLatin1String("s"));
@@ -424,10 +453,22 @@ bool CDataStorage::WriteStrings(CXmlWriter& out, SGroup* group, bool gameFormat,
                                 SFileError* error)
 {
     QVector<SStringEntry> entries;
+    // The game reads a plural string's forms beside Other after its `s`.
+    std::vector<EPluralCategory> forms;
+    bool formsKnown = false;
     WalkGroupsPreOrder(group, [&](SGroup* g) {
-        for (const SElement* element : g->elements)
-            if (!element->key.isEmpty())
-                entries.append({g, element});
+        for (const SElement* element : g->elements) {
+            if (element->key.isEmpty())
+                continue;
+            entries.append({g, element});
+            if (!gameFormat || !IsPlural(element))
+                continue;
+            if (!formsKnown)
+                forms = FormRowsOf(languages);
+            formsKnown = true;
+            for (EPluralCategory form : forms)
+                entries.append({g, element, form});
+        }
     });
     // The strings are many and independent: blocks of them are built on
     // worker threads, which only read the project, and written in order.

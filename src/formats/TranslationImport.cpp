@@ -130,7 +130,7 @@ struct SReadContent : CImportSink
     std::vector<SPrevious> previousSources; // few: only texts marked for review name one
     std::vector<char> tellsStates;          // by slot
     QString keyColumn;
-    bool formRows = false; // a workbook, whose rows may be forms
+    bool formRows = false; // a workbook or the game XML, whose rows may be forms
 
     QString KeyColumn() const override { return keyColumn; }
 
@@ -445,7 +445,7 @@ bool CTranslationReader::Load(const QString& path, const SFileFormat& format, SF
     data->structure = structure;
     data->damageRule = format.damage;
     data->formRows = format.id == QLatin1String("excel") || format.id == QLatin1String("xlsx")
-                     || format.id == QLatin1String("csv");
+                     || format.id == QLatin1String("csv") || format.id == QLatin1String("game");
     if (!format.read)
         return Fail(error, path, QStringLiteral("из формата %1 импортировать нельзя").arg(format.label));
     // A reader that fails part way leaves nothing of the file behind.
