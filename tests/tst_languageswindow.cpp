@@ -9,12 +9,14 @@
 #include "LanguageCode.h"
 #include "LanguagesWindow.h"
 #include "MainWindow.h"
+#include "ProjectEditor.h"
 #include "ScriptedPrompt.h"
 #include "TestFiles.h"
 #include "WindowFixture.h"
 
 #include <QTableView>
 #include <QTest>
+#include <QUndoStack>
 #include <QTreeWidget>
 
 namespace {
@@ -62,6 +64,8 @@ private slots:
     void removeWithoutSelectionAsksNothing_data();
     void removeWithoutSelectionAsksNothing();
     void removedCodeKeepsItsTexts();
+    void dragChangesTheOrder_data();
+    void dragChangesTheOrder();
 };
 
 void TestLanguagesWindow::opensWithEveryCodeSelected()
@@ -305,6 +309,53 @@ void TestLanguagesWindow::removedCodeKeepsItsTexts()
     RunDialog(window, [](LanguagesWindow* dialog) { ClickButton(dialog, "+"); });
     QCOMPARE(Headers(window.stringsTable), (QStringList{"key", "comment", "en", "ru"}));
     QCOMPARE(ColumnTexts(window.stringsTable, 3), (QStringList{"Начать", "Настройки", "Пауза"}));
+}
+
+// A drop is a move of the list's model; the reference (first) language keeps its place.
+void TestLanguagesWindow::dragChangesTheOrder_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");   // as QAbstractItemModel::moveRow counts it
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("last to second") << 3 << 1 << QStringList{"en", "fr", "ru", "de"};
+    QTest::newRow("second to last") << 1 << 4 << QStringList{"en", "de", "fr", "ru"};
+    QTest::newRow("onto the reference's place") << 2 << 0 << QStringList{"en", "ru", "de", "fr"};
+    QTest::newRow("the reference itself") << 0 << 3 << QStringList{"en", "ru", "de", "fr"};
+}
+
+void TestLanguagesWindow::dragChangesTheOrder()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, order);
+    CScriptedPrompt prompt;
+    CWorkDir dir;
+    StartWithProject(dir);
+    MainWindow window;
+    ShowMenuGroup(window);
+    prompt.AnswerText("de");
+    prompt.AnswerText("fr");
+    RunDialog(window, [](LanguagesWindow* dialog) {
+        ClickButton(dialog, "+");
+        ClickButton(dialog, "+");
+    });
+    const int steps = window.editor->Stack()->count();
+    RunDialog(window, [from, to](LanguagesWindow* dialog) {
+        QVERIFY(dialog->languageList->model()->moveRow(QModelIndex(), from, QModelIndex(), to));
+        QCoreApplication::processEvents();
+        QStringList shown;
+        for (int i = 0; i < dialog->languageList->count(); ++i)
+            shown << dialog->languageList->item(i)->text();
+        QCOMPARE(shown, CDataStorage::GetInstance()->languages);
+    });
+    QCOMPARE(CDataStorage::GetInstance()->languages, order);
+    QCOMPARE(Headers(window.stringsTable), QStringList({"key", "comment"}) + order);
+    const bool moved = order != QStringList{"en", "ru", "de", "fr"};
+    QCOMPARE(window.editor->Stack()->count(), steps + (moved ? 1 : 0));
+    if (moved) {
+        window.Undo();
+        QCOMPARE(CDataStorage::GetInstance()->languages, (QStringList{"en", "ru", "de", "fr"}));
+    }
 }
 
 QTEST_MAIN(TestLanguagesWindow)

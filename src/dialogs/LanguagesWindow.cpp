@@ -19,6 +19,13 @@ LanguagesWindow::LanguagesWindow(CProjectEditor* editor, QWidget* parent)
     languageList = new QListWidget;
     languageList->addItems(CDataStorage::GetInstance()->languages);
     SelectAllEntries(languageList);
+    languageList->setDragDropMode(QAbstractItemView::InternalMove);
+    languageList->setAccessibleName(QStringLiteral("Языки проекта"));
+    languageList->setToolTip(QStringLiteral("Перетащите язык, чтобы изменить порядок столбцов и файлов; "
+                                            "первый язык — образец, его место не меняется"));
+    // Queued: the list finishes its drop before it is compared with the project.
+    connect(languageList->model(), &QAbstractItemModel::rowsMoved, this, &LanguagesWindow::onDragged,
+            Qt::QueuedConnection);
     auto* add = new QPushButton(QStringLiteral("+"));
     auto* remove = new QPushButton(QStringLiteral("-"));
 
@@ -34,6 +41,22 @@ LanguagesWindow::LanguagesWindow(CProjectEditor* editor, QWidget* parent)
 }
 
 LanguagesWindow::~LanguagesWindow() = default;
+
+void LanguagesWindow::onDragged()
+{
+    QStringList order;
+    for (int i = 0; i < languageList->count(); ++i)
+        order << languageList->item(i)->text();
+    const QStringList& languages = CDataStorage::GetInstance()->languages;
+    if (!languages.isEmpty() && order.value(0) == languages.first())
+        editor->ReorderLanguages(order);
+    // The widget shows the store's list, whatever the drop was.
+    const QStringList shown = CDataStorage::GetInstance()->languages;
+    if (shown != order) {
+        languageList->clear();
+        languageList->addItems(shown);
+    }
+}
 
 void LanguagesWindow::onAddLanguage()
 {

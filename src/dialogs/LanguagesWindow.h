@@ -24,6 +24,9 @@ public slots:
 
 private:
     void RefuseCode(const QString& code, const QString& reason);
+    // A language was dragged to another place: the project's order follows,
+    // except that the reference (first) language keeps its place.
+    void onDragged();
 
     CProjectEditor* editor;
 };

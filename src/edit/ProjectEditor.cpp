@@ -200,6 +200,16 @@ void CProjectEditor::AddLanguage(const QString& code)
     Push(new CLanguagesCommand(*this, after));
 }
 
+void CProjectEditor::ReorderLanguages(const QStringList& order)
+{
+    QStringList sorted = order;
+    QStringList current = store.languages;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(current.begin(), current.end());
+    if (order != store.languages && sorted == current)
+        Push(new CLanguagesCommand(*this, order));
+}
+
 void CProjectEditor::RemoveLanguage(int index)
 {
     QStringList after = store.languages;

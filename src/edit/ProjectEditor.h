@@ -72,6 +72,8 @@ public:
     void DeleteGroup(SGroup* group);
     void AddLanguage(const QString& code);
     void RemoveLanguage(int index);
+    // The same codes in another order (the columns' and the files').
+    void ReorderLanguages(const QStringList& order);
     // Sets the imported text of every chosen row (all when `chosen` is
     // empty), whole or not at all (bad_alloc passes on); returns how many
     // strings received a text, `previous` each with the text it held.
