@@ -282,6 +282,7 @@ private slots:
     void shownEmptyTextsAreOneStep();
     void stateRules_data();
     void stateRules();
+    void formTypedIsTranslated();
 };
 
 void TestUndo::undoAllRedoAll_data()
@@ -489,6 +490,29 @@ void TestUndo::stateRules()
     history.Redo();
     QCOMPARE(DescribeProject(store), after);
     QCOMPARE(Serialized(store), afterSaved);
+}
+
+// A form of a plural translation typed in review is translated, as its
+// text would be; one undo gives the form and the review back.
+void TestUndo::formTypedIsTranslated()
+{
+    CDataStorage store;
+    store.languages = QStringList{"en", "ru"};
+    store.rootGroup = new SGroup;
+    SElement* coins = AddString(store, store.rootGroup, "coins", QString(), {{"en", "%d coins"}, {"ru", "%d монет"}});
+    CProjectEditor history(store);
+    history.SetPlural(store.rootGroup, coins, true, "%d");
+    store.SetTextExtra(coins, "ru", STextExtra(ETextState::NeedsReview, QStringLiteral("%d coin(s)")));
+    const QString before = DescribeProject(store);
+    history.EditForm(store.rootGroup, coins, "ru", EPluralCategory::One, "%d монета");
+    QCOMPARE(TextStateOf(coins, "ru"), ETextState::Translated);
+    QCOMPARE(FormOf(coins, "ru", EPluralCategory::One), "%d монета");
+    history.EditForm(store.rootGroup, coins, "en", EPluralCategory::One, "%d coin");
+    QCOMPARE(TextStateOf(coins, "ru"), ETextState::Translated);   // the reference's Other is unchanged
+    history.Undo();
+    history.Undo();
+    QCOMPARE(DescribeProject(store), before);
+    QCOMPARE(TextStateOf(coins, "ru"), ETextState::NeedsReview);
 }
 
 QTEST_MAIN(TestUndo)

@@ -2,6 +2,7 @@
 
 #include "CDataStorage.h"
 #include "ProjectEditor.h"
+#include "TextStateRules.h"
 
 CPluralCommand::CPluralCommand(CProjectEditor& editor, SGroup* group, SElement* element, bool plural,
                                const QString& numberPlaceholder)
@@ -48,14 +49,25 @@ CFormEditCommand::CFormEditCommand(CProjectEditor& editor, SGroup* group, SEleme
 {
 }
 
+// A form typed into a translation is the translator's work as its text is
+// (ExtraAfterEdit); the reference's Other text, which review compares, stays.
 void CFormEditCommand::redo()
 {
     Swap();
+    if (!statesWorkedOut) {
+        statesWorkedOut = true;
+        otherExtra = ExtraAfterEdit(store, *element, language, element->texts.value(language));
+        statesChange = otherExtra.constData() != element->extra.constData();
+    }
+    if (statesChange)
+        otherExtra = editor.PutStates(group, element, std::move(otherExtra));
     done = true;
 }
 
 void CFormEditCommand::undo()
 {
+    if (statesChange)
+        otherExtra = editor.PutStates(group, element, std::move(otherExtra));
     Swap();
     done = false;
 }

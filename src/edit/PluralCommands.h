@@ -49,4 +49,7 @@ private:
     QString language;
     EPluralCategory category;
     std::optional<QString> other;
+    QSharedDataPointer<SStringExtra> otherExtra;
+    bool statesWorkedOut = false;
+    bool statesChange = false;
 };
