@@ -7,10 +7,14 @@
 
 #include "CDataStorage.h"
 #include "FileError.h"
+#include "FileFormats.h"
 #include "GroupWalk.h"
+#include "ImportPreview.h"
 #include "ProjectDump.h"
 #include "ProjectEditor.h"
 #include "RandomText.h"
+#include "TestFiles.h"
+#include "TranslationImport.h"
 #include "TranslationMerge.h"
 
 #include <QRandomGenerator>
@@ -280,6 +284,8 @@ private slots:
     void undoAllRedoAll();
     void importHoldsOnlyChangedTexts();
     void shownEmptyTextsAreOneStep();
+    void importedFormsAreOneStep_data();
+    void importedFormsAreOneStep();
     void stateRules_data();
     void stateRules();
     void formTypedIsTranslated();
@@ -362,6 +368,61 @@ void TestUndo::importHoldsOnlyChangedTexts()
     history.Redo();
     QCOMPARE(missing->texts.value(QStringLiteral("en")), QStringLiteral("Added"));
     QCOMPARE(same->texts.value(QStringLiteral("en")), QStringLiteral("Same"));
+}
+
+void TestUndo::importedFormsAreOneStep_data()
+{
+    QTest::addColumn<bool>("rows"); // the import dialog's rows, or the merge's notes
+    QTest::newRow("the dialog's rows") << true;
+    QTest::newRow("merged") << false;
+}
+
+// A catalog's forms of a plural string come in with its text as one step
+// for the string, whichever road the import takes, and its undo gives back
+// the saved bytes.
+void TestUndo::importedFormsAreOneStep()
+{
+    QFETCH(bool, rows);
+    QTemporaryDir dir;
+    CDataStorage store;
+    store.languages = QStringList{QStringLiteral("en"), QStringLiteral("ru")};
+    store.rootGroup = new SGroup;
+    SElement* coins = AddString(store, store.rootGroup, QStringLiteral("coins"), QString(),
+                                {{"en", "%d coins"}, {"ru", "%d монеты"}});
+    store.SetPlural(coins, true, QStringLiteral("%d"));
+    store.SetForm(coins, QStringLiteral("en"), EPluralCategory::One, QStringLiteral("%d coin"));
+    store.SetForm(coins, QStringLiteral("ru"), EPluralCategory::One, QStringLiteral("%d монетка"));
+    const QByteArray before = Serialized(store);
+    const QString po = dir.filePath(QStringLiteral("ru.po"));
+    WriteFileBytes(po, "msgid \"\"\nmsgstr \"Language: ru\\nContent-Type: text/plain; charset=UTF-8\\n"
+                       "Plural-Forms: nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && "
+                       "(n%100<10 || n%100>=20) ? 1 : 2);\\n\"\n\n"
+                       "msgctxt \"coins\"\nmsgid \"%d coin\"\nmsgid_plural \"%d coins\"\n"
+                       "msgstr[0] \"%d монета\"\nmsgstr[1] \"%d монеты\"\nmsgstr[2] \"%d монет\"\n");
+    CTranslationReader reader;
+    SFileError error;
+    QVERIFY2(reader.Load(po, *FindFileFormat(QStringLiteral("po")), &error), qPrintable(error.ToText()));
+    CProjectEditor history(store);
+    const QString ru = QStringLiteral("ru");
+    if (rows) {
+        const SImportPreview preview = PreviewImport(reader, store, ru);
+        QCOMPARE(preview.rows.size(), 3); // one changed, few and many new; Other is gettext's no form
+        QCOMPARE(history.ImportRows(preview, {}), 1);
+    } else {
+        std::vector<STextChange> previous;
+        QVERIFY(reader.Merge(store, ru, nullptr, &error, &previous));
+        QCOMPARE(int(previous.size()), 1);
+        history.ImportMerged(ru, std::move(previous));
+    }
+    QCOMPARE(history.Stack()->count(), 1);
+    QCOMPARE(FormOf(coins, ru, EPluralCategory::One), QStringLiteral("%d монета"));
+    QCOMPARE(FormOf(coins, ru, EPluralCategory::Many), QStringLiteral("%d монет"));
+    QCOMPARE(coins->texts.value(ru), QStringLiteral("%d монеты"));
+    const QByteArray after = Serialized(store);
+    history.Undo();
+    QCOMPARE(Serialized(store), before);
+    history.Redo();
+    QCOMPARE(Serialized(store), after);
 }
 
 // Showing a group gives its strings no text; the save after it gives them
