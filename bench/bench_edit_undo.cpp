@@ -1,6 +1,7 @@
 // Undo and redo in the window against the forward action, in one run: one
 // cell of a group of 100,000 strings, deleting a group of 10,000 strings,
-// an import of 100,000 texts, a language change. Every time is until the
+// an import of 100,000 texts, a language change; and Ctrl+J, the jump to the
+// next string without a translation, against the one-cell edit. Every time is until the
 // window has been painted again, the median of RUNS.
 //
 //   bench_edit_undo [STRINGS=100000] [GROUP=10000] [RUNS=5]
@@ -13,8 +14,11 @@
 #include "MainWindow.h"
 #include "ProjectEditor.h"
 #include "StringTableModel.h"
+#include "TranslationStatus.h"
+#include "UntranslatedJump.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTableView>
@@ -110,6 +114,56 @@ void Report(const char* what, int runs, const std::function<void()>& forward, Ma
     std::printf("| %s | %.4f | %.4f | %.4f |\n", what, Median(times[0]), Median(times[1]), Median(times[2]));
 }
 
+// Leaves the cell editor a jump opened, as Escape does.
+void CloseCellEditor()
+{
+    if (QWidget* focused = QApplication::focusWidget()) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(focused, &escape);
+    }
+    Settle();
+}
+
+// Ctrl+J from the middle of the shown group, every text present but at most
+// one: nothing missing, the next string's text missing, and the text of the
+// string before the current one missing (the walk goes round the project).
+void ReportJumps(MainWindow& window, SGroup* group, int row, int runs)
+{
+    CStringTableModel* model = window.stringsModel;
+    const QModelIndex current = model->index(row, 0);
+    auto jump = [&](int missingRow) {
+        SElement* element = missingRow >= 0 ? group->elements[missingRow] : nullptr;
+        if (element)
+            window.editor->EditCell(group, element, EStringField::Text, QStringLiteral("de"), QString());
+        QVector<double> times;
+        QVector<double> walks;
+        for (int run = 0; run < runs; ++run) {
+            window.stringsTable->setCurrentIndex(current);
+            Settle();
+            const CDataStorage* store = CDataStorage::GetInstance();
+            QString language;
+            walks << Time([&] {
+                FindUntranslated(store->rootGroup, store->languages, {group, group->elements[row]}, true, QString(),
+                                 &language, &window.translationStatus->Progress());
+            });
+            times << Time([&] { window.NextUntranslated(); });
+            CloseCellEditor();
+        }
+        if (element)
+            window.Undo();
+        Settle();
+        std::printf("| Ctrl+J, %s | %.4f | %.4f |\n", missingRow < 0 ? "nothing missing"
+                                                    : missingRow > row ? "the next string's text missing"
+                                                                       : "the string before's text missing (round the project)",
+                    Median(walks), Median(times));
+    };
+    std::printf("\n| Ctrl+J from the middle of the shown group | the walk, s | until painted, s |\n|---|---:|---:|\n");
+    jump(-1);
+    jump(row + 1);
+    jump(row - 1);
+
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -162,5 +216,7 @@ int main(int argc, char** argv)
 
     Choose(*window, small);
     Report("delete the shown group", runs, [&] { editor.DeleteGroup(small); }, *window);
+    Choose(*window, big);
+    ReportJumps(*window, big, strings / 2, runs);
     return 0;
 }

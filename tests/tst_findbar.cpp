@@ -7,6 +7,7 @@
 
 #include "CDataStorage.h"
 #include "FindBar.h"
+#include "GroupWalk.h"
 #include "ItemData.h"
 #include "MainWindow.h"
 #include "ProjectEditor.h"
@@ -233,9 +234,26 @@ void TestFindBar::openWhileAQueryIsActive()
     QCOMPARE(Keys(*window), QStringList{"bonjour"});
 }
 
+namespace {
+
+// An English text typed through the editor, as the window types it, so that
+// the counts in the status bar follow.
+void TypeEnglish(MainWindow& window, const QString& key, const QString& text)
+{
+    SElement* element = FindString(key);
+    SGroup* group = nullptr;
+    WalkGroupsPreOrder(CDataStorage::GetInstance()->rootGroup, [&](SGroup* inside) {
+        if (inside->elements.contains(element))
+            group = inside;
+    });
+    window.editor->EditCell(group, element, EStringField::Text, "en", text);
+}
+
+} // namespace
+
 void TestFindBar::jumpsToUntranslatedStrings()
 {
-    FindString("title")->texts["en"].clear();
+    TypeEnglish(*window, "title", "");
     QTest::keyClick(window, Qt::Key_J, Qt::ControlModifier);
     QCOMPARE(window->currentGroup->name, "Игра");
     QCOMPARE(window->stringsTable->currentIndex().column(), 3);
@@ -252,7 +270,7 @@ void TestFindBar::jumpsToUntranslatedStrings()
     QTest::keyClick(window, Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(window->currentGroup->name, "Игра");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    FindString("title")->texts["en"] = "Game";
+    TypeEnglish(*window, "title", "Game");
     QTest::keyClick(window, Qt::Key_J, Qt::ControlModifier);
     QCOMPARE(window->statusBar()->currentMessage(), "Строк без перевода нет");
 }

@@ -9,6 +9,7 @@
 #include "StringQuery.h"
 #include "TestFiles.h"
 #include "TranslationProgress.h"
+#include "UntranslatedJump.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -79,6 +80,8 @@ private slots:
     void timeLimitStopsTheWalk();
     void progressOfTheFixture();
     void progressFollowsEdits();
+    void jumpToUntranslated_data();
+    void jumpToUntranslated();
 
 private:
     CDataStorage store;
@@ -203,6 +206,51 @@ void TestQuery::progressFollowsEdits()
         CTranslationProgress full;
         full.Recount(store);
         QCOMPARE(CountLines(progress), CountLines(full));
+    }
+}
+
+void TestQuery::jumpToUntranslated_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<QString>("only");
+    QTest::addColumn<QString>("expected");   // "key language", or empty: none
+    // Walk order: title, menu_start, menu_exit, talk_1; only de lacks texts (menu_start, menu_exit).
+    QTest::newRow("from nowhere, forward: the first") << "" << true << "" << "menu_start de";
+    QTest::newRow("from nowhere, backward: the last") << "" << false << "" << "menu_exit de";
+    QTest::newRow("the next after the current") << "menu_start" << true << "" << "menu_exit de";
+    QTest::newRow("the previous before the current") << "menu_exit" << false << "" << "menu_start de";
+    QTest::newRow("forward round the end") << "talk_1" << true << "" << "menu_start de";
+    QTest::newRow("backward round the start") << "title" << false << "" << "menu_exit de";
+    QTest::newRow("from the last one past the rest") << "menu_exit" << true << "de" << "menu_start de";
+    QTest::newRow("a complete language: none") << "title" << true << "en" << "";
+    QTest::newRow("a language not counted is walked") << "title" << true << "fr" << "menu_start fr";
+}
+
+// The same answers with and without counts kept in step: the counts only
+// spare the walk when nothing is missing.
+void TestQuery::jumpToUntranslated()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, forward);
+    QFETCH(QString, only);
+    QFETCH(QString, expected);
+    SFoundString start;
+    WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
+        for (SElement* element : qAsConst(group->elements))
+            if (element->key == from)
+                start = {group, element};
+    });
+    CTranslationProgress progress;
+    progress.Recount(store);
+    const CTranslationProgress* const countsOrNone[] = {nullptr, &progress};
+    for (const CTranslationProgress* counts : countsOrNone) {
+        QString language;
+        const SFoundString found =
+            FindUntranslated(store.rootGroup, store.languages, start, forward, only, &language, counts);
+        QCOMPARE(found.element ? found.element->key + ' ' + language : QString(), expected);
+        if (found.element)
+            QVERIFY(found.group->elements.contains(found.element));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "StateCommands.h"
 #include "StringFinder.h"
 #include "StringTableModel.h"
+#include "TranslationStatus.h"
 #include "UntranslatedJump.h"
 
 #include <QAction>
@@ -113,10 +114,13 @@ void MainWindow::JumpToUntranslated(bool forward)
     CommitCellEdit();
     CDataStorage* store = CDataStorage::GetInstance();
     const QModelIndex current = stringsTable->currentIndex();
-    const SElement* from = current.isValid() ? stringsModel->Row(current.row()).element : nullptr;
+    SFoundString from;
+    if (current.isValid())
+        from = {stringsModel->Row(current.row()).group, stringsModel->Row(current.row()).element};
     QString language;
     const SFoundString found = FindUntranslated(store->rootGroup, store->languages, from, forward,
-                                                findBar->Query().untranslatedIn, &language);
+                                                findBar->Query().untranslatedIn, &language,
+                                                &translationStatus->Progress());
     if (!found.element) {
         statusBar()->showMessage(QStringLiteral("Строк без перевода нет"), 5000);
         return;

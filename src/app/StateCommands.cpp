@@ -80,7 +80,9 @@ void CStateCommands::WalkNeedingWork(const QString& language, bool forward)
 {
     commit();
     const QModelIndex current = table->currentIndex();
-    const SElement* from = current.isValid() ? model->Row(current.row()).element : nullptr;
+    SFoundString from;
+    if (current.isValid())
+        from = {model->Row(current.row()).group, model->Row(current.row()).element};
     const SFoundString found = FindNeedingWork(editor.Store().rootGroup, language, from, forward);
     if (!found.element) {
         emit message(QStringLiteral("Все тексты «%1» переведены").arg(language));

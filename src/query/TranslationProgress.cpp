@@ -36,6 +36,13 @@ void CTranslationProgress::Recount(const CDataStorage& store)
         Count(*element);
 }
 
+bool CTranslationProgress::NoneUntranslated(const QString& language) const
+{
+    return std::any_of(languages.cbegin(), languages.cend(), [&](const SLanguageProgress& progress) {
+        return progress.language == language && progress.untranslated == 0;
+    });
+}
+
 namespace {
 
 bool HasEveryForm(const SElement& element, const QString& language, const QVector<EPluralCategory>& categories)

@@ -40,6 +40,9 @@ public:
     void Forget(const SElement& element);
     void Count(const SElement& element);
     const QVector<SLanguageProgress>& Languages() const { return languages; }
+    // Whether every string with an identifier has a text of `language` (and
+    // of each of its plural forms); false for a language not counted.
+    bool NoneUntranslated(const QString& language) const;
 
 private:
     void Add(const SElement& element, int sign);
