@@ -111,6 +111,9 @@ void TestMemoryDock::Open()
     window->groupsTree->setCurrentItem(FindGroupItem(window->groupsTree, "Игра"));
     dock = window->findChild<CMemoryDock*>();
     QVERIFY(dock);
+    // Closed, the panel builds no memory: opening a large project costs nothing.
+    QVERIFY(!dock->isVisible());
+    dock->show();
 }
 
 void TestMemoryDock::SelectCell(const QString& key, const QString& language)

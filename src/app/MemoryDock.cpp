@@ -65,8 +65,13 @@ CMemoryDock::CMemoryDock(CProjectEditor& editor, QWidget* parent)
     });
     for (auto signal : {&CProjectEditor::stringsInserted, &CProjectEditor::stringsRemoved})
         connect(&editor, signal, this, [this] { keysStale = true; });
+    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible && memoryStale) {
+            BuildWhenStale();
+            ShowMatches();
+        }
+    });
     connect(list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { Apply(list->row(item) + 1); });
-    Rebuild();
 }
 
 QStringList CMemoryDock::Files()
@@ -84,6 +89,17 @@ void CMemoryDock::Rebuild()
     group = nullptr;
     element = nullptr;
     matches.clear();
+    memoryStale = true;
+    if (isVisible())
+        BuildWhenStale();
+    ShowMatches();
+}
+
+void CMemoryDock::BuildWhenStale()
+{
+    if (!memoryStale)
+        return;
+    memoryStale = false;
     unreadable.clear();
     SFileError error;
     memory.Open(QString(), &error);
@@ -94,7 +110,6 @@ void CMemoryDock::Rebuild()
     for (const QString& file : Files())
         if (!AddMemoryFile(memory, file, &error))
             unreadable << error.ToText();
-    ShowMatches();
 }
 
 // A translation typed in joins the memory at once; the older one stays, and
@@ -104,7 +119,7 @@ void CMemoryDock::AddEdited(SElement* edited, const QString& code)
     const CDataStorage& store = editor.Store();
     const QString reference = store.languages.value(0);
     const QString text = edited->texts.value(code);
-    if (code == reference || text.isEmpty() || edited->texts.value(reference).isEmpty()
+    if (memoryStale || code == reference || text.isEmpty() || edited->texts.value(reference).isEmpty()
         || TextStateOf(edited, code) == ETextState::NeedsReview)
         return;
     STmxUnit unit{edited->key, reference, edited->texts.value(reference), {{code, text}}};
@@ -137,6 +152,8 @@ void CMemoryDock::Show(SGroup* shownGroup, SElement* shownElement, const QString
     group = shownGroup;
     element = shownElement;
     language = shownLanguage;
+    if (isVisible())
+        BuildWhenStale();
     ShowMatches();
 }
 
@@ -146,7 +163,7 @@ void CMemoryDock::ShowMatches()
     matches.clear();
     const QString reference = editor.Store().languages.value(0);
     const QString source = element ? element->texts.value(reference) : QString();
-    if (!source.isEmpty() && !language.isEmpty() && language != reference) {
+    if (!memoryStale && !source.isEmpty() && !language.isEmpty() && language != reference) {
         matches = memory.Lookup(source, reference, language, leastScore, 3 * shownMatches);
         // The string's own translation is no suggestion for itself.
         matches.erase(std::remove_if(matches.begin(), matches.end(),
@@ -197,6 +214,7 @@ int CMemoryDock::FillExact(QObject* parent)
                                    QStringLiteral("Выберите столбец языка перевода."), CPrompt::Ok);
         return 0;
     }
+    BuildWhenStale();
     const SPretranslationPlan plan = PlanPretranslation(editor.Store(), memory, language, 100);
     if (plan.fills.empty()) {
         CPrompt::Current().Message(parent, CPrompt::Kind::Information, QStringLiteral("Заполнить точные совпадения"),

@@ -36,8 +36,10 @@ public:
     // The memory files of the user's settings.
     static QStringList Files();
     static void SetFiles(const QStringList& files);
-    // Builds the memory again: the open project and every file. A file that
-    // cannot be read is named in the panel and left out.
+    // The memory is to be built again: the open project and every file. It is
+    // built when the panel shows or a fill needs it, so that opening a large
+    // project with the panel closed costs nothing. A file that cannot be read
+    // is named in the panel and left out.
     void Rebuild();
 
     // The string and the language whose matches are shown; none: nothing.
@@ -56,6 +58,7 @@ public:
 
 private:
     void ShowMatches();
+    void BuildWhenStale();
     void AddEdited(SElement* element, const QString& language);
     bool StillInProject(const SMemoryMatch& match);
 
@@ -73,4 +76,5 @@ private:
     // checked after the strings changed.
     QHash<QString, QVector<const SElement*>> byKey;
     bool keysStale = true;
+    bool memoryStale = true;
 };
