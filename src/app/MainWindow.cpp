@@ -164,6 +164,8 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
         files->ShowReadFailure(startPath, loadError);
     ShowOpenFindings(this, startPath, findings);
     RestoreWindowSettings(this);
+    // The panel keeps its place, but shows a check only when one is asked for.
+    problemsDock->hide();
     CRecentProjects::Add(CDataStorage::GetInstance()->filePath);
     // The start project's copy first; a new project's copy waits while that one is refused.
     const QString shownPath = CDataStorage::GetInstance()->filePath;
