@@ -210,9 +210,12 @@ void TestSpelling::toolJson()
                    "<project>\n <settings>\n  <languages>\n   <language name=\"ru\"/>\n   <language name=\"en\"/>\n"
                    "   <language name=\"ja\"/>\n  </languages>\n </settings>\n <groups>\n  <group id=\"0\" name=\"Игра\"/>\n"
                    " </groups>\n <strings>\n"
-                   "  <s key=\"hello\" group=\"0\" comment=\"\" ru=\"Превед, Эльдрин\" en=\"Helo, Eldrin\"/>\n"
+                   "  <s key=\"hello\" group=\"0\" comment=\"\" ru=\"Превед, Эльдрин, Клинокрыл\" en=\"Helo, Eldrin, Wingblade\"/>\n"
                    " </strings>\n</project>\n");
     WriteFileBytes(dir.filePath(QStringLiteral("game.words.txt")), "Eldrin\nЭльдрин\n");
+    // A glossary's terms and translations are the team's words too.
+    WriteFileBytes(dir.filePath(QStringLiteral("game.glossary.csv")),
+                   "term,language,translation,kind\nКлинокрыл,en,Wingblade,\n");
     QProcess tool;
     tool.start(QStringLiteral(L10N_TOOL), {QStringLiteral("check"), QStringLiteral("--spelling"),
                                            QStringLiteral("--format=json"), project});

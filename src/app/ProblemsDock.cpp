@@ -138,6 +138,7 @@ void CProblemsDock::ReadGlossaryFor(CProjectCheck* projectCheck)
     SFileError error;
     if (!store->filePath.isEmpty() && !ReadGlossary(GlossaryPath(store->filePath), &terms, &error))
         glossaryError = error.ToText();
+    glossaryWords = GlossaryWords(terms);
     projectCheck->SetGlossary(std::move(terms));
 }
 
@@ -151,6 +152,7 @@ void CProblemsDock::RunSpelling(ProblemList* problems)
     SFileError error;
     if (!store->filePath.isEmpty() && !ReadProjectWords(ProjectWordsPath(store->filePath), &words, &error))
         wordsError = error.ToText();
+    words += glossaryWords;
     if (fieldSpelling)
         words += fieldSpelling->IgnoredWords();
     spelling = std::make_unique<CSpellingCheck>(*store, words);

@@ -91,6 +91,7 @@ private:
     std::unique_ptr<CSpellingCheck> spelling; // while the choice asks for spelling
     QString wordsError;                       // why the project dictionary was not read
     QString glossaryError;                    // why the glossary was not read
+    QStringList glossaryWords;                // known to the spelling
     CSpellingSession* fieldSpelling = nullptr;
     CCellProblems cells;
     CProblemListModel* model = nullptr;

@@ -1,6 +1,8 @@
 #include "Glossary.h"
 
 #include "FileError.h"
+#include "SpellWords.h"
+#include "TextShape.h"
 
 #include <QFile>
 #include <QDir>
@@ -147,4 +149,23 @@ void CheckGlossary(const std::vector<SGlossaryTerm>& terms, const QString& refer
             break;
         }
     }
+}
+
+QStringList GlossaryWords(const std::vector<SGlossaryTerm>& terms)
+{
+    QStringList words;
+    STextShape shape;
+    std::vector<SWordSpan> spans;
+    const auto add = [&](const QString& text) {
+        ScanText(text, &shape);
+        FindSpellWords(shape, &spans);
+        for (const SWordSpan& span : spans)
+            words += text.mid(span.start, span.length);
+    };
+    for (const SGlossaryTerm& term : terms) {
+        add(term.term);
+        add(term.translation);
+    }
+    words.removeDuplicates();
+    return words;
 }

@@ -31,6 +31,10 @@ QString GlossaryPath(const QString& projectPath);
 // cannot be read, or a row without a term, stops with its line.
 bool ReadGlossary(const QString& path, std::vector<SGlossaryTerm>* terms, SFileError* error);
 
+// The words of every term and translation, as the spelling finds words: a
+// name or term the team chose is no misspelling in any language.
+QStringList GlossaryWords(const std::vector<SGlossaryTerm>& terms);
+
 // Warnings for the translation into `language` of a reference text: a term
 // whose required translation it lacks, a kept name it lacks, a forbidden
 // translation it uses. Terms are found whole, case aside.

@@ -1,5 +1,6 @@
 #include "SpellingSession.h"
 
+#include "Glossary.h"
 #include "ProjectWords.h"
 
 #include <QThread>
@@ -32,6 +33,10 @@ void CSpellingSession::SetProject(const QString& projectFile)
     SFileError error;
     if (!wordsFile.isEmpty() && !ReadProjectWords(wordsFile, &words, &error))
         emit projectWordsUnreadable(error);
+    // A glossary that cannot be read is named by the check; its words are then none.
+    std::vector<SGlossaryTerm> terms;
+    if (!projectFile.isEmpty() && ReadGlossary(GlossaryPath(projectFile), &terms, &error))
+        words += GlossaryWords(terms);
     if (words == projectWords)
         return;
     // Hunspell cannot forget a word it was given: the dictionaries load again.

@@ -78,6 +78,7 @@ int RunCheck(const SToolArguments& arguments)
     SFileError glossaryError;
     if (!ReadGlossary(GlossaryPath(arguments.files[0]), &glossary, &glossaryError))
         return FailWith(glossaryError.ToText());
+    const QStringList glossaryWords = GlossaryWords(glossary);
     check.SetGlossary(std::move(glossary));
     if (!source.isEmpty() && check.Reference() != source)
         return FailWith(QStringLiteral("%1: в списке языков проекта нет языка «%2»; в нём есть: %3")
@@ -88,6 +89,7 @@ int RunCheck(const SToolArguments& arguments)
         SFileError error;
         if (!ReadProjectWords(ProjectWordsPath(arguments.files[0]), &words, &error))
             return FailWith(error.ToText());
+        words += glossaryWords;
         MergeSpelling(store, &problems, CSpellingCheck(store, words).Run(format == QLatin1String("json")));
     }
     SProblemCounts counts;
