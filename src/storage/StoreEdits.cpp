@@ -7,6 +7,9 @@
 #include "GroupWalk.h"
 
 #include <QHash>
+#include <QtGlobal>
+
+#include <algorithm>
 #include <QSet>
 
 namespace {
@@ -30,23 +33,26 @@ STakenStrings TakeOut(QVector<SElement*>& list, const QSet<const SElement*>& lea
     return taken;
 }
 
-// The positions are those of the list before the take: filled in ascending
-// order, each string lands where it was.
+// The positions are those of the list before the take, ascending. In place
+// from the back: the strings that stayed move up once, by whole runs, so a
+// put back costs a move of pointers and no second list.
 void PutBack(QVector<SElement*>& list, const STakenStrings& taken)
 {
     if (taken.elements.isEmpty())
         return;
-    QVector<SElement*> merged;
-    merged.reserve(list.size() + taken.elements.size());
-    int stayed = 0;
-    for (int i = 0; i < taken.elements.size(); ++i) {
-        while (merged.size() < taken.positions[i] && stayed < list.size())
-            merged.append(list[stayed++]);
-        merged.append(taken.elements[i]);
+    int from = list.size();   // the stayed strings before `from` are not placed yet
+    list.resize(list.size() + taken.elements.size());
+    SElement** data = list.data();
+    int to = list.size();     // the slots before `to` are not filled yet
+    for (int i = taken.elements.size() - 1; i >= 0; --i) {
+        // A position past the list's end (it changed since) lands at the end.
+        const int position = qBound(i, taken.positions[i], to - 1);
+        const int after = to - position - 1;
+        std::move_backward(data + from - after, data + from, data + to);
+        from -= after;
+        to = position;
+        data[position] = taken.elements[i];
     }
-    while (stayed < list.size())
-        merged.append(list[stayed++]);
-    list.swap(merged);
 }
 
 } // namespace
