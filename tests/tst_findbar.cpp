@@ -10,6 +10,7 @@
 #include "GroupWalk.h"
 #include "ItemData.h"
 #include "MainWindow.h"
+#include "PluralRules.h"
 #include "ProjectEditor.h"
 #include "ScriptedPrompt.h"
 #include "StringTableModel.h"
@@ -30,6 +31,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 namespace {
 
@@ -81,6 +83,7 @@ private slots:
     void jumpSelectsOnlyItsCell();
     void statusBarFollowsEdits();
     void statusBarFollowsGroupDeleteAndUndo();
+    void statusBarFollowsPluralForms();
     void emptyTextsAreTinted();
 
 private:
@@ -336,6 +339,36 @@ void TestFindBar::statusBarFollowsGroupDeleteAndUndo()
     QCOMPARE(window->translationStatus->text(), before);
     window->Redo();
     QCOMPARE(window->translationStatus->text(), "ru 4 / 4 · 100 %   en 4 / 4 · 100 %");
+}
+
+// A plural string lacks its forms until they are written: the kept counts
+// follow, and agree with a count from scratch after every step.
+void TestFindBar::statusBarFollowsPluralForms()
+{
+    auto counted = [] {
+        CTranslationProgress full;
+        full.Recount(*CDataStorage::GetInstance());
+        QStringList parts;
+        for (const SLanguageProgress& language : full.Languages())
+            parts << language.Text();
+        return parts.join("   ");
+    };
+    const QString before = window->translationStatus->text();
+    SElement* title = FindString("title");
+    SGroup* game = GroupOf(FindGroupItem(window->groupsTree, "Игра")->data(0, Qt::UserRole));
+    window->editor->SetPlural(game, title, true, "%d");
+    QVERIFY(window->translationStatus->text() != before);
+    QCOMPARE(window->translationStatus->text(), counted());
+    for (EPluralCategory category : PluralCategoriesOf("en"))
+        window->editor->EditForm(game, title, "en", category, "Games");
+    QCOMPARE(window->translationStatus->text(), counted());
+    window->editor->EditCell(game, title, EStringField::Text, "en", "");
+    QCOMPARE(window->translationStatus->text(), counted());
+    while (window->editor->Stack()->canUndo()) {
+        window->Undo();
+        QCOMPARE(window->translationStatus->text(), counted());
+    }
+    QCOMPARE(window->translationStatus->text(), before);
 }
 
 void TestFindBar::emptyTextsAreTinted()

@@ -38,6 +38,13 @@ void CTranslationStatus::Follow(const CProjectEditor& editor)
         Count(*element);
         Show();
     });
+    // A string made plural or single, or a form of it, moves its share too.
+    connect(&editor, &CProjectEditor::formsAboutToChange, this,
+            [this](const SElement* element) { Forget(*element); });
+    connect(&editor, &CProjectEditor::formsChanged, this, [this](SGroup*, SElement* element) {
+        Count(*element);
+        Show();
+    });
     // The label is laid out once per change, not once per string: shaping
     // its text costs a tenth of a millisecond, a group holds thousands.
     connect(&editor, &CProjectEditor::stringsAboutToBeRemoved, this, [this](const SStringList& strings) {

@@ -548,6 +548,7 @@ std::optional<QString> CProjectEditor::PutCell(const SEditCell& cell, std::optio
 QSharedDataPointer<SStringExtra> CProjectEditor::PutPlural(SGroup* group, SElement* element, bool plural,
                                                             const QString& numberPlaceholder)
 {
+    emit formsAboutToChange(element);
     QSharedDataPointer<SStringExtra> before = store.SetPlural(element, plural, numberPlaceholder);
     emit formsChanged(group, element);
     return before;
@@ -555,6 +556,7 @@ QSharedDataPointer<SStringExtra> CProjectEditor::PutPlural(SGroup* group, SEleme
 
 void CProjectEditor::PutExtra(SGroup* group, SElement* element, QSharedDataPointer<SStringExtra> extra)
 {
+    emit formsAboutToChange(element);
     store.RestoreExtra(element, std::move(extra));
     emit formsChanged(group, element);
 }
@@ -564,6 +566,7 @@ std::optional<QString> CProjectEditor::PutForm(const SEditCell& cell, EPluralCat
 {
     if (category == EPluralCategory::Other)
         return PutCell(cell, std::move(value));
+    emit formsAboutToChange(cell.element);
     std::optional<QString> previous = store.SetForm(cell.element, cell.language, category, std::move(value));
     emit formsChanged(cell.group, cell.element);
     return previous;

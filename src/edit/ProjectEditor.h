@@ -187,6 +187,7 @@ signals:
     void cellChanged(const SEditCell& cell);
     // A string became plural or single, or one of its forms beside Other
     // changed (Other is its text: cellChanged).
+    void formsAboutToChange(const SElement* element);
     void formsChanged(SGroup* group, SElement* element);
     // Strings of the list leave their groups (a delete, a move's sources)
     // and come into them (an add, an undone delete, a move's target); the
