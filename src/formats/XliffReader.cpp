@@ -293,7 +293,8 @@ public:
                 continue;
             EnterFile(file, out);
             const QString source = QString::fromUtf8(file.attribute("source-language").value()).trimmed();
-            MapForms(file);
+            currentFile = file;
+            formsMapped = false;
             ForEachUnit(file, "trans-unit", [&](pugi::xml_node unit, bool translatable) {
                 ReadUnit(unit, translatable, slot, source);
             });
@@ -326,6 +327,7 @@ private:
     // the file's target-language or the header's Language.
     void MapForms(pugi::xml_node file)
     {
+        formsMapped = true;
         forms.clear();
         std::string header;
         ForEachUnit(file, "trans-unit", [&](pugi::xml_node unit, bool) {
@@ -381,6 +383,10 @@ private:
         }
         if (std::all_of(texts.cbegin(), texts.cend(), [](const std::string& t) { return t.empty(); }))
             return;
+        // Looked up at a file's first plural group: it walks the file's units
+        // for the header, which most files would pay for nothing.
+        if (!formsMapped)
+            MapForms(currentFile);
         // A language of one form has a second unit with msgid_plural and no target.
         while (texts.size() > size_t(forms.size()) && !forms.isEmpty() && texts.back().empty())
             texts.pop_back();
@@ -457,6 +463,8 @@ private:
     CImportSink& out;
     QHash<QString, int> slots; // trimmed code to slot, -1 when refused
     QVector<EPluralCategory> forms; // of the file's plural groups' units (MapForms); empty: unknown
+    pugi::xml_node currentFile;     // whose units are read
+    bool formsMapped = false;       // `forms` are currentFile's
 };
 
 // 2.0: a unit's target is the targets of its segments and the ignorable
