@@ -1,23 +1,28 @@
 // What the window keeps between runs: its geometry, splitters and find bar
-// choices, and the recent projects of the "Файл" menu.
+// choices, the chosen languages, the table's columns, and the recent projects
+// of the "Файл" menu.
 
 // Tables of expected texts read better as plain UTF-8 literals.
 #undef QT_NO_CAST_FROM_ASCII
 
 #include "CDataStorage.h"
 #include "MainWindow.h"
+#include "ProblemsDock.h"
 #include "RecentProjects.h"
 #include "ScriptedPrompt.h"
+#include "StringTableModel.h"
 #include "TestFiles.h"
 #include "WindowFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -41,6 +46,29 @@ QStringList Entries(QMenu* menu)
     return entries;
 }
 
+// The same strings in German, English and French: the project's own order.
+QByteArray OtherLanguagesProject()
+{
+    return SmallProject()
+        .replace("<language name=\"ru\"/>", "<language name=\"de\"/>")
+        .replace("<language name=\"en\"/>", "<language name=\"en\"/><language name=\"fr\"/>")
+        .replace(" ru=\"", " de=\"");
+}
+
+QStringList VisualHeaders(const QTableView* table)
+{
+    QStringList headers;
+    const QHeaderView* header = table->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        headers << table->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString();
+    return headers;
+}
+
+int WidthOf(const QTableView* table, const QString& title)
+{
+    return table->columnWidth(Headers(table).indexOf(title));
+}
+
 } // namespace
 
 class TestSettings : public QObject
@@ -50,6 +78,8 @@ class TestSettings : public QObject
 private slots:
     void init() { QSettings().clear(); }
     void restoredInSecondWindow();
+    void columnsByTitle_data();
+    void columnsByTitle();
     void recentProjects();
     void goneRecentProjectLeavesTheList();
 };
@@ -73,6 +103,9 @@ void TestSettings::restoredInSecondWindow()
         first.findChild<QCheckBox*>("findPattern")->setChecked(true);
         first.findChild<QComboBox*>("findField")->setCurrentText("en");
         first.findChild<QComboBox*>("findScope")->setCurrentIndex(1);
+        first.problemsDock->RunCheck();
+        first.problemsDock->ReferenceChoice()->setCurrentText("en");
+        first.ShowTranslation("en");
         QVERIFY(first.close());
     }
     MainWindow second;
@@ -82,6 +115,51 @@ void TestSettings::restoredInSecondWindow()
     QVERIFY(second.findChild<QCheckBox*>("findPattern")->isChecked());
     QCOMPARE(second.findChild<QComboBox*>("findField")->currentText(), QStringLiteral("en"));
     QCOMPARE(second.findChild<QComboBox*>("findScope")->currentIndex(), 1);
+    second.problemsDock->RunCheck();
+    QCOMPARE(second.problemsDock->ReferenceChoice()->currentText(), QStringLiteral("en"));
+    QCOMPARE(second.stringsModel->TranslationLanguage(), QStringLiteral("en"));
+    QCOMPARE(second.findChild<QComboBox*>("findTranslation")->currentText(), QStringLiteral("перевод на en"));
+    QCOMPARE(prompt.calls.size(), 0);
+}
+
+// Widths and order follow the columns' titles, so a project with other
+// languages gets the widths of those it shares; an order never changed is
+// the project's.
+void TestSettings::columnsByTitle_data()
+{
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QByteArray>("next");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("same project") << true << SmallProject() << QStringList{"key", "en", "comment", "ru"};
+    QTest::newRow("other languages") << true << OtherLanguagesProject()
+                                     << QStringList{"key", "en", "comment", "de", "fr"};
+    QTest::newRow("order never changed") << false << OtherLanguagesProject()
+                                         << QStringList{"key", "comment", "de", "en", "fr"};
+}
+
+void TestSettings::columnsByTitle()
+{
+    QFETCH(bool, moved);
+    QFETCH(QByteArray, next);
+    QFETCH(QStringList, order);
+    CWorkDir work;
+    work.WriteStartProject(SmallProject());
+    CScriptedPrompt prompt;
+    {
+        MainWindow first;
+        first.resize(900, 640);
+        QHeaderView* header = first.stringsTable->horizontalHeader();
+        header->resizeSection(Headers(first.stringsTable).indexOf("en"), 333);
+        header->resizeSection(Headers(first.stringsTable).indexOf("comment"), 155);
+        if (moved)
+            header->moveSection(header->visualIndex(Headers(first.stringsTable).indexOf("en")), 1);
+        QVERIFY(first.close());
+    }
+    work.WriteStartProject(next);
+    MainWindow second;
+    QCOMPARE(VisualHeaders(second.stringsTable), order);
+    QCOMPARE(WidthOf(second.stringsTable, "en"), 333);
+    QCOMPARE(WidthOf(second.stringsTable, "comment"), 155);
     QCOMPARE(prompt.calls.size(), 0);
 }
 

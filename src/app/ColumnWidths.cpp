@@ -13,6 +13,7 @@ CColumnWidths::CColumnWidths(QTableView* table)
 {
     QHeaderView* header = table->horizontalHeader();
     header->setMinimumSectionSize(40);
+    header->setSectionsMovable(true);
     connect(header, &QHeaderView::sectionResized, this, &CColumnWidths::onSectionResized);
     connect(header, &QHeaderView::sectionCountChanged, this, [this] {
         userWidths.clear();
@@ -66,8 +67,41 @@ void CColumnWidths::onSectionResized(int column)
         Share();
         return;
     }
+    KeepUserWidths();
+}
+
+void CColumnWidths::KeepUserWidths()
+{
     const int columns = table->model()->columnCount();
     userWidths.resize(columns);
     for (int c = 0; c < columns; ++c)
         userWidths[c] = table->columnWidth(c);
+}
+
+QVariantMap CColumnWidths::Widths() const
+{
+    QVariantMap widths;
+    if (userWidths.isEmpty())
+        return widths;
+    const QAbstractItemModel* model = table->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        widths.insert(model->headerData(column, Qt::Horizontal).toString(), table->columnWidth(column));
+    return widths;
+}
+
+void CColumnWidths::SetWidths(const QVariantMap& widths)
+{
+    const QAbstractItemModel* model = table->model();
+    bool given = false;
+    applying = true;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const int width = widths.value(model->headerData(column, Qt::Horizontal).toString()).toInt();
+        if (width > 0) {
+            table->setColumnWidth(column, width);
+            given = true;
+        }
+    }
+    applying = false;
+    if (given)
+        KeepUserWidths();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QVariantMap>
 #include <QVector>
 
 class QTableView;
@@ -10,6 +11,7 @@ class QTableView;
 // of the table's width equally, again whenever the table changes width. Once
 // the user drags a text column, the widths are the user's: they survive
 // refills and are shared again only when the number of columns changes.
+// The user may also drag the columns into another order.
 class CColumnWidths : public QObject
 {
     Q_OBJECT
@@ -21,6 +23,13 @@ public:
     // No text column narrower than this; the table scrolls instead.
     static constexpr int minimumWidth = 120;
 
+    // The user's widths by column title (identifier, comment, language code),
+    // so that a project with other languages gets those it shares; empty while
+    // the widths are shared.
+    QVariantMap Widths() const;
+    // Gives the columns with a title in `widths` that width, as if dragged.
+    void SetWidths(const QVariantMap& widths);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -28,6 +37,7 @@ private:
     void Share();
     void Restore();
     void onSectionResized(int column);
+    void KeepUserWidths();
 
     QTableView* table;
     QVector<int> userWidths;   // empty while the widths are shared

@@ -74,6 +74,7 @@ CProblemsDock::CProblemsDock(CDataStorage* store, QWidget* parent)
 
     connect(run, &QPushButton::clicked, this, &CProblemsDock::RunCheck);
     connect(reference, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+        wantedReference = reference->currentText();
         if (check)
             RunCheck();
     });
@@ -97,7 +98,7 @@ CProblemsDock::~CProblemsDock() = default;
 // Both lists follow the project's languages; a choice that is still there stays.
 void CProblemsDock::FillLanguageChoices()
 {
-    const QString chosenReference = reference->currentText();
+    const QString chosenReference = ChosenReference();
     const QString chosenLanguage = language->currentData().toString();
     QStringList codes;
     for (const QString& code : qAsConst(store->languages))
@@ -113,6 +114,19 @@ void CProblemsDock::FillLanguageChoices()
     for (const QString& code : qAsConst(codes))
         language->addItem(code, code);
     language->setCurrentIndex(std::max(0, language->findData(chosenLanguage)));
+}
+
+QString CProblemsDock::ChosenReference() const
+{
+    return wantedReference.isEmpty() ? reference->currentText() : wantedReference;
+}
+
+void CProblemsDock::ChooseReference(const QString& code)
+{
+    wantedReference = code;
+    const int listed = reference->findText(code);
+    if (listed >= 0)
+        reference->setCurrentIndex(listed);
 }
 
 void CProblemsDock::RunCheck()

@@ -60,6 +60,10 @@ public:
     CProblemListModel* Model() const { return model; }
     QTableView* View() const { return view; }
     QComboBox* ReferenceChoice() const { return reference; }
+    // The reference language the user chose, kept while a project lacks it
+    // and chosen again by the next check of a project that has it.
+    QString ChosenReference() const;
+    void ChooseReference(const QString& code);
     QComboBox* SeverityChoice() const { return severity; }
     QComboBox* LanguageChoice() const { return language; }
     // Whether the check spells too, and whether only its notes are shown.
@@ -97,6 +101,7 @@ private:
     CProblemListModel* model = nullptr;
     QTableView* view = nullptr;
     QComboBox* reference = nullptr;
+    QString wantedReference;   // empty: the one listed first
     QComboBox* severity = nullptr;
     QComboBox* language = nullptr;
     QComboBox* spellingChoice = nullptr;

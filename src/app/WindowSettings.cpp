@@ -1,10 +1,16 @@
 #include "WindowSettings.h"
 
+#include "ColumnWidths.h"
+#include "MainWindow.h"
+#include "ProblemsDock.h"
+#include "StringTableModel.h"
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QMainWindow>
+#include <QHeaderView>
 #include <QSettings>
 #include <QSplitter>
+#include <QTableView>
 
 namespace {
 
@@ -12,12 +18,63 @@ const QString group = QStringLiteral("window");
 const char* const splitters[] = {"bodySplitter", "tableSplitter"};
 const char* const choices[] = {"findField", "findScope"};
 
+QStringList ColumnTitles(const QTableView* table)
+{
+    QStringList titles;
+    const QHeaderView* header = table->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        titles << table->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString();
+    return titles;
+}
+
+// The columns named in `order` come first, in that order; the others follow
+// in the project's order.
+void RestoreColumnOrder(QTableView* table, const QStringList& order)
+{
+    QHeaderView* header = table->horizontalHeader();
+    int place = 0;
+    for (const QString& title : order) {
+        const int visual = ColumnTitles(table).indexOf(title);
+        if (visual >= place)
+            header->moveSection(visual, place++);
+    }
+}
+
+void RestoreColumns(QSettings& settings, QTableView* table)
+{
+    if (auto* widths = table->findChild<CColumnWidths*>())
+        widths->SetWidths(settings.value(QStringLiteral("columnWidths")).toMap());
+    RestoreColumnOrder(table, settings.value(QStringLiteral("columnOrder")).toStringList());
+}
+
+// Widths of columns this project lacks stay for the next project that has them.
+void SaveColumns(QSettings& settings, const QTableView* table)
+{
+    if (const auto* widths = table->findChild<CColumnWidths*>()) {
+        QVariantMap kept = settings.value(QStringLiteral("columnWidths")).toMap();
+        const QVariantMap current = widths->Widths();
+        for (auto width = current.begin(); width != current.end(); ++width)
+            kept.insert(width.key(), width.value());
+        settings.setValue(QStringLiteral("columnWidths"), kept);
+    }
+    // An order the user never changed is the project's, whatever its languages.
+    if (table->horizontalHeader()->sectionsMoved())
+        settings.setValue(QStringLiteral("columnOrder"), ColumnTitles(table));
+    else
+        settings.remove(QStringLiteral("columnOrder"));
+}
+
 } // namespace
 
-void RestoreWindowSettings(QMainWindow* window)
+void RestoreWindowSettings(MainWindow* window)
 {
     QSettings settings;
     settings.beginGroup(group);
+    const QString translation = settings.value(QStringLiteral("translation")).toString();
+    if (!translation.isEmpty())
+        window->ShowTranslation(translation);
+    RestoreColumns(settings, window->stringsTable);
+    window->problemsDock->ChooseReference(settings.value(QStringLiteral("problemsReference")).toString());
     window->restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
     window->restoreState(settings.value(QStringLiteral("state")).toByteArray());
     for (const char* name : splitters)
@@ -33,10 +90,13 @@ void RestoreWindowSettings(QMainWindow* window)
         }
 }
 
-void SaveWindowSettings(const QMainWindow* window)
+void SaveWindowSettings(const MainWindow* window)
 {
     QSettings settings;
     settings.beginGroup(group);
+    settings.setValue(QStringLiteral("translation"), window->stringsModel->TranslationLanguage());
+    SaveColumns(settings, window->stringsTable);
+    settings.setValue(QStringLiteral("problemsReference"), window->problemsDock->ChosenReference());
     settings.setValue(QStringLiteral("geometry"), window->saveGeometry());
     settings.setValue(QStringLiteral("state"), window->saveState());
     for (const char* name : splitters)
