@@ -12,17 +12,8 @@ namespace {
 // Past this many, the variants are counted and not named.
 const int kNamedVariants = 5;
 
-// The variants, most frequent first, sorted once for a run of strings.
+// The variants with their counts, negated to sort the most frequent first.
 using SortedVariants = std::vector<std::pair<int, QString>>;
-
-SortedVariants Sorted(const QHash<QString, int>& counts)
-{
-    SortedVariants sorted;
-    for (auto count = counts.cbegin(); count != counts.cend(); ++count)
-        sorted.emplace_back(-count.value(), count.key());
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
-}
 
 QString Variants(const SortedVariants& sorted, const QString& except)
 {
@@ -90,7 +81,7 @@ void CConsistencyCheck::Collect()
     const size_t width = size_t(codes.size());
     WalkGroupsPreOrder(store.rootGroup, [&](SGroup* group) {
         for (const SElement* element : qAsConst(group->elements)) {
-            if (element->key.isEmpty() || element->texts.value(codes[referenceRank]).isEmpty())
+            if (element->key.isEmpty())
                 continue;
             const size_t first = texts.size();
             texts.resize(first + width, nullptr);
@@ -101,6 +92,12 @@ void CConsistencyCheck::Collect()
                     texts[first + size_t(rank)] = &*text;
                     hashes[first + size_t(rank)] = CheapKey(*text);
                 }
+            }
+            // Without a reference text the string takes no part.
+            if (!texts[first + size_t(referenceRank)]) {
+                texts.resize(first);
+                hashes.resize(first);
+                continue;
             }
             elements.push_back(element);
             groups.push_back(group);
@@ -122,6 +119,7 @@ void CConsistencyCheck::Run()
         FindRuns(rank, true);
         FindRuns(rank, false);
     }
+    Keep();
     entries = std::vector<SEntry>();
     texts = std::vector<const QString*>();
     hashes = std::vector<uint>();
@@ -138,15 +136,14 @@ void CConsistencyCheck::FindRuns(int rank, bool bySource)
         if (!texts[i * width + size_t(rank)])
             continue;
         const uint source = hashes[i * width + size_t(referenceRank)];
-        entries.push_back({bySource ? source : target, bySource ? target : source, int(i)});
+        const quint64 shared = bySource ? source : target;
+        entries.push_back({(shared << 32) | (bySource ? target : source), int(i)});
     }
-    std::sort(entries.begin(), entries.end(), [](const SEntry& a, const SEntry& b) {
-        return a.key != b.key ? a.key < b.key : a.other < b.other;
-    });
+    std::sort(entries.begin(), entries.end(), [](const SEntry& a, const SEntry& b) { return a.keys < b.keys; });
     std::vector<size_t> run;
     for (size_t begin = 0, end = 0; begin < entries.size(); begin = end) {
         end = begin + 1;
-        while (end < entries.size() && entries[end].key == entries[begin].key)
+        while (end < entries.size() && entries[end].keys >> 32 == entries[begin].keys >> 32)
             ++end;
         if (end - begin < 2 || AllAlike(rank, begin, end))
             continue;
@@ -161,7 +158,7 @@ void CConsistencyCheck::FindRuns(int rank, bool bySource)
 // same translation: then there is nothing to say.
 bool CConsistencyCheck::AllAlike(int rank, size_t begin, size_t end) const
 {
-    if (entries[begin].other != entries[end - 1].other)
+    if (entries[begin].keys != entries[end - 1].keys)
         return false;
     const size_t first = size_t(entries[begin].index);
     for (size_t i = begin + 1; i < end; ++i) {
@@ -172,43 +169,99 @@ bool CConsistencyCheck::AllAlike(int rank, size_t begin, size_t end) const
     return true;
 }
 
-// Strings whose keys are alike, grouped by the text they share.
+// Strings whose keys are alike, grouped by the text they share. A run is
+// a few strings: its texts are told apart by key and then in whole, with no
+// hash table and no copy of any text; each message is built once.
 void CConsistencyCheck::CheckRun(int rank, bool bySource, const std::vector<size_t>& run)
 {
     const int sharedRank = bySource ? referenceRank : rank;
     const int otherRank = bySource ? rank : referenceRank;
-    QHash<QString, QHash<QString, int>> countsByShared;
-    for (const size_t index : run)
-        ++countsByShared[TextOf(index, sharedRank)][TextOf(index, otherRank)];
     struct SShared
     {
+        size_t first;           // the first string of the run with this text
+        std::vector<SVariant> counts;
         SortedVariants variants;
-        QString message;               // the same source translated differently
-        QHash<QString, QString> byOwn; // one translation for other sources than its own
+        QString message;        // the same source translated differently
+        std::vector<std::pair<size_t, QString>> byOwn; // one translation for other sources than its own
     };
-    QHash<QString, SShared> shared;
-    for (const size_t index : run) {
-        const QString& text = TextOf(index, sharedRank);
-        const QHash<QString, int>& counts = countsByShared[text];
-        if (counts.size() < 2)
+    // The variants, most frequent first, sorted once for a run of strings.
+    const auto sorted = [&](const std::vector<SVariant>& counts) {
+        SortedVariants variants;
+        for (const SVariant& variant : counts)
+            variants.emplace_back(-variant.second, TextOf(variant.first, otherRank));
+        std::sort(variants.begin(), variants.end());
+        return variants;
+    };
+    std::vector<SShared> shares;
+    std::vector<size_t> shareOfIndex(run.size());
+    for (size_t k = 0; k < run.size(); ++k) {
+        const QString& text = TextOf(run[k], sharedRank);
+        size_t s = 0;
+        while (s < shares.size() && TextOf(shares[s].first, sharedRank) != text)
+            ++s;
+        if (s == shares.size())
+            shares.push_back({run[k], {}, {}, {}, {}});
+        shareOfIndex[k] = s;
+        Count(run[k], otherRank, &shares[s].counts);
+    }
+    for (size_t k = 0; k < run.size(); ++k) {
+        SShared& of = shares[shareOfIndex[k]];
+        if (of.counts.size() < 2)
             continue;
-        SShared& of = shared[text];
         if (of.variants.empty())
-            of.variants = Sorted(counts);
-        const SElement* element = elements[index];
+            of.variants = sorted(of.counts);
         if (bySource) {
             if (of.message.isEmpty())
                 of.message = QStringLiteral("тот же исходный текст переведён по-разному: %1")
                                  .arg(Variants(of.variants, QString()));
-            flagged[element].push_back({rank, {ESeverity::Warning, EProblemKind::Inconsistent, of.message}});
+            found.push_back({run[k], {rank, {ESeverity::Warning, EProblemKind::Inconsistent, of.message}}});
             continue;
         }
-        const QString& own = TextOf(index, otherRank);
-        QString& message = of.byOwn[own];
-        if (message.isEmpty())
-            message = QStringLiteral("тот же перевод и у другого исходного текста: %1").arg(Variants(of.variants, own));
-        flagged[element].push_back({rank, {ESeverity::Note, EProblemKind::Reused, message}});
+        const QString& own = TextOf(run[k], otherRank);
+        auto message = std::find_if(of.byOwn.begin(), of.byOwn.end(),
+                                    [&](const auto& byOwn) { return SameText(byOwn.first, run[k], otherRank); });
+        if (message == of.byOwn.end()) {
+            of.byOwn.emplace_back(run[k], QStringLiteral("тот же перевод и у другого исходного текста: %1")
+                                              .arg(Variants(of.variants, own)));
+            message = of.byOwn.end() - 1;
+        }
+        found.push_back({run[k], {rank, {ESeverity::Note, EProblemKind::Reused, message->second}}});
     }
+}
+
+bool CConsistencyCheck::SameText(size_t a, size_t b, int rank) const
+{
+    const size_t width = size_t(codes.size());
+    return hashes[a * width + size_t(rank)] == hashes[b * width + size_t(rank)] && TextOf(a, rank) == TextOf(b, rank);
+}
+
+// One more string with the text of language `rank` of `index` among `counts`.
+void CConsistencyCheck::Count(size_t index, int rank, std::vector<SVariant>* counts) const
+{
+    for (SVariant& variant : *counts)
+        if (SameText(variant.first, index, rank)) {
+            ++variant.second;
+            return;
+        }
+    counts->push_back({index, 1});
+}
+
+// The findings by string, in the order they were found: one insert a string.
+void CConsistencyCheck::Keep()
+{
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t begin = 0, end = 0; begin < found.size(); begin = end) {
+        end = begin + 1;
+        while (end < found.size() && found[end].first == found[begin].first)
+            ++end;
+        std::vector<std::pair<int, STextFinding>> findings;
+        findings.reserve(end - begin);
+        for (size_t i = begin; i < end; ++i)
+            findings.push_back(std::move(found[i].second));
+        flagged.insert(elements[found[begin].first], std::move(findings));
+    }
+    found = std::vector<std::pair<size_t, std::pair<int, STextFinding>>>();
 }
 
 void CConsistencyCheck::Find(const SElement* element, int rank, TextFindingList* findings) const

@@ -38,9 +38,8 @@ public:
 private:
     struct SEntry
     {
-        uint key;   // the key of the text they share
-        uint other; // and of the other text
-        int index;  // in `elements`
+        quint64 keys; // the key of the text they share, above that of the other text
+        int index;    // in `elements`
     };
 
     void Collect();
@@ -49,6 +48,11 @@ private:
     const QString& TextOf(size_t index, int rank) const;
     int RankOf(const QString& code) const;
     bool AllAlike(int rank, size_t begin, size_t end) const;
+    void Keep();
+    // A text (by its string's place in `elements`) and how many strings have it.
+    using SVariant = std::pair<size_t, int>;
+    void Count(size_t index, int rank, std::vector<SVariant>* counts) const;
+    bool SameText(size_t a, size_t b, int rank) const;
 
     const CDataStorage& store;
     QStringList codes;
@@ -64,6 +68,8 @@ private:
     // By string: the language rank of each finding.
     using Flagged = QHash<const SElement*, std::vector<std::pair<int, STextFinding>>>;
     Flagged flagged;
+    // While a run lasts: each finding with its place in `elements`.
+    std::vector<std::pair<size_t, std::pair<int, STextFinding>>> found;
     mutable const SElement* lastAsked = nullptr;
     mutable const std::vector<std::pair<int, STextFinding>>* lastFound = nullptr;
 };
