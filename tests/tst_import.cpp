@@ -50,6 +50,20 @@ void operator delete(void* memory, size_t) noexcept
     std::free(memory);
 }
 
+// std::stable_sort takes its buffer with the nothrow form and gives it back
+// through the plain delete above: both must come from the same allocator.
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    if (allocationsLeft >= 0 && allocationsLeft-- == 0)
+        return nullptr;
+    return std::malloc(size ? size : 1);
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+
 Q_DECLARE_METATYPE(EImportOutcome)
 Q_DECLARE_METATYPE(EDamageRule)
 
