@@ -130,11 +130,15 @@ void TestSettings::columnsByTitle_data()
     QTest::addColumn<bool>("moved");
     QTest::addColumn<QByteArray>("next");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("same project") << true << SmallProject() << QStringList{"key", "en", "comment", "ru"};
+    QTest::addColumn<QStringList>("translationOrder");   // of the view of the translation into en
+    QTest::newRow("same project") << true << SmallProject() << QStringList{"key", "en", "comment", "ru"}
+                                  << QStringList{"Группа", "key", "en", "ru", "Состояние"};
     QTest::newRow("other languages") << true << OtherLanguagesProject()
-                                     << QStringList{"key", "en", "comment", "de", "fr"};
+                                     << QStringList{"key", "en", "de", "comment", "fr"}
+                                     << QStringList{"Группа", "key", "de", "en", "Состояние"};
     QTest::newRow("order never changed") << false << OtherLanguagesProject()
-                                         << QStringList{"key", "comment", "de", "en", "fr"};
+                                         << QStringList{"key", "comment", "de", "en", "fr"}
+                                         << QStringList{"Группа", "key", "de", "en", "Состояние"};
 }
 
 void TestSettings::columnsByTitle()
@@ -142,6 +146,7 @@ void TestSettings::columnsByTitle()
     QFETCH(bool, moved);
     QFETCH(QByteArray, next);
     QFETCH(QStringList, order);
+    QFETCH(QStringList, translationOrder);
     CWorkDir work;
     work.WriteStartProject(SmallProject());
     CScriptedPrompt prompt;
@@ -160,6 +165,14 @@ void TestSettings::columnsByTitle()
     QCOMPARE(VisualHeaders(second.stringsTable), order);
     QCOMPARE(WidthOf(second.stringsTable, "en"), 333);
     QCOMPARE(WidthOf(second.stringsTable, "comment"), 155);
+    // Another group refills the table: the columns stay as they are.
+    second.groupsTree->setCurrentItem(FindGroupItem(second.groupsTree, "Диалоги"));
+    QCOMPARE(VisualHeaders(second.stringsTable), order);
+    QCOMPARE(WidthOf(second.stringsTable, "en"), 333);
+    second.ShowTranslation("en");
+    QCOMPARE(VisualHeaders(second.stringsTable), translationOrder);
+    second.ShowTranslation(QString());
+    QCOMPARE(VisualHeaders(second.stringsTable), order);
     QCOMPARE(prompt.calls.size(), 0);
 }
 

@@ -13,7 +13,6 @@ CColumnWidths::CColumnWidths(QTableView* table)
 {
     QHeaderView* header = table->horizontalHeader();
     header->setMinimumSectionSize(40);
-    header->setSectionsMovable(true);
     connect(header, &QHeaderView::sectionResized, this, &CColumnWidths::onSectionResized);
     connect(header, &QHeaderView::sectionCountChanged, this, [this] {
         userWidths.clear();

@@ -11,7 +11,6 @@ class QTableView;
 // of the table's width equally, again whenever the table changes width. Once
 // the user drags a text column, the widths are the user's: they survive
 // refills and are shared again only when the number of columns changes.
-// The user may also drag the columns into another order.
 class CColumnWidths : public QObject
 {
     Q_OBJECT

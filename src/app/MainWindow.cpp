@@ -4,6 +4,7 @@
 #include "CDataStorage.h"
 #include "ColumnSort.h"
 #include "ProjectEditor.h"
+#include "ColumnOrder.h"
 #include "ColumnWidths.h"
 #include "EditorPane.h"
 #include "FileCommands.h"
@@ -67,6 +68,7 @@ MainWindow::MainWindow(const QString& startPath, bool reportMissing, QWidget* pa
     stringsTable->setModel(stringsModel);
     rowSizer = new CRowSizer(stringsTable);
     new CColumnWidths(stringsTable);
+    new CColumnOrder(stringsTable);
     new CColumnSort(stringsTable, stringsModel);
     auto* delegate = new CTextDelegate(stringsTable);
     stringsTable->setItemDelegate(delegate);

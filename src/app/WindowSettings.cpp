@@ -1,5 +1,6 @@
 #include "WindowSettings.h"
 
+#include "ColumnOrder.h"
 #include "ColumnWidths.h"
 #include "MainWindow.h"
 #include "ProblemsDock.h"
@@ -7,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QSettings>
 #include <QSplitter>
 #include <QTableView>
@@ -18,33 +18,12 @@ const QString group = QStringLiteral("window");
 const char* const splitters[] = {"bodySplitter", "tableSplitter"};
 const char* const choices[] = {"findField", "findScope"};
 
-QStringList ColumnTitles(const QTableView* table)
-{
-    QStringList titles;
-    const QHeaderView* header = table->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual)
-        titles << table->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString();
-    return titles;
-}
-
-// The columns named in `order` come first, in that order; the others follow
-// in the project's order.
-void RestoreColumnOrder(QTableView* table, const QStringList& order)
-{
-    QHeaderView* header = table->horizontalHeader();
-    int place = 0;
-    for (const QString& title : order) {
-        const int visual = ColumnTitles(table).indexOf(title);
-        if (visual >= place)
-            header->moveSection(visual, place++);
-    }
-}
-
 void RestoreColumns(QSettings& settings, QTableView* table)
 {
     if (auto* widths = table->findChild<CColumnWidths*>())
         widths->SetWidths(settings.value(QStringLiteral("columnWidths")).toMap());
-    RestoreColumnOrder(table, settings.value(QStringLiteral("columnOrder")).toStringList());
+    if (auto* order = table->findChild<CColumnOrder*>())
+        order->SetOrder(settings.value(QStringLiteral("columnOrder")).toStringList());
 }
 
 // Widths of columns this project lacks stay for the next project that has them.
@@ -58,10 +37,8 @@ void SaveColumns(QSettings& settings, const QTableView* table)
         settings.setValue(QStringLiteral("columnWidths"), kept);
     }
     // An order the user never changed is the project's, whatever its languages.
-    if (table->horizontalHeader()->sectionsMoved())
-        settings.setValue(QStringLiteral("columnOrder"), ColumnTitles(table));
-    else
-        settings.remove(QStringLiteral("columnOrder"));
+    if (const auto* order = table->findChild<CColumnOrder*>())
+        settings.setValue(QStringLiteral("columnOrder"), order->Order());
 }
 
 } // namespace
