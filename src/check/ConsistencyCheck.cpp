@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -121,6 +122,7 @@ void CConsistencyCheck::Run()
     }
     Keep();
     entries = std::vector<SEntry>();
+    sortRoom = std::vector<SEntry>();
     texts = std::vector<const QString*>();
     hashes = std::vector<uint>();
 }
@@ -139,7 +141,7 @@ void CConsistencyCheck::FindRuns(int rank, bool bySource)
         const quint64 shared = bySource ? source : target;
         entries.push_back({(shared << 32) | (bySource ? target : source), int(i)});
     }
-    std::sort(entries.begin(), entries.end(), [](const SEntry& a, const SEntry& b) { return a.keys < b.keys; });
+    SortEntries();
     std::vector<size_t> run;
     for (size_t begin = 0, end = 0; begin < entries.size(); begin = end) {
         end = begin + 1;
@@ -151,6 +153,25 @@ void CConsistencyCheck::FindRuns(int rank, bool bySource)
         for (size_t i = begin; i < end; ++i)
             run.push_back(size_t(entries[i].index));
         CheckRun(rank, bySource, run);
+    }
+}
+
+// A radix sort by the keys, 16 bits at a time: linear in the entries, and a
+// check of ten languages sorts every string's entry 18 times.
+void CConsistencyCheck::SortEntries()
+{
+    sortRoom.resize(entries.size());
+    std::vector<size_t> starts(size_t(1) << 16);
+    for (int shift = 0; shift < 64; shift += 16) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const SEntry& entry : entries)
+            ++starts[(entry.keys >> shift) & 0xFFFF];
+        size_t start = 0;
+        for (size_t& bucket : starts)
+            start += std::exchange(bucket, start);
+        for (const SEntry& entry : entries)
+            sortRoom[starts[(entry.keys >> shift) & 0xFFFF]++] = entry;
+        entries.swap(sortRoom);
     }
 }
 

@@ -49,6 +49,7 @@ private:
     int RankOf(const QString& code) const;
     bool AllAlike(int rank, size_t begin, size_t end) const;
     void Keep();
+    void SortEntries();
     // A text (by its string's place in `elements`) and how many strings have it.
     using SVariant = std::pair<size_t, int>;
     void Count(size_t index, int rank, std::vector<SVariant>* counts) const;
@@ -65,6 +66,7 @@ private:
     std::vector<const QString*> texts;
     std::vector<uint> hashes;
     std::vector<SEntry> entries;
+    std::vector<SEntry> sortRoom; // for SortEntries
     // By string: the language rank of each finding.
     using Flagged = QHash<const SElement*, std::vector<std::pair<int, STextFinding>>>;
     Flagged flagged;

@@ -37,7 +37,10 @@ void AddNumbers(QStringView text, int begin, int end, std::vector<QString>* numb
         }
         QString digits;
         while (i < end) {
-            if (IsDigitFast(text[i]))
+            const ushort u = text[i].unicode();
+            if (u >= '0' && u <= '9')
+                digits += QChar(u);
+            else if (IsDigitFast(text[i]))
                 digits += QChar(ushort('0' + text[i].digitValue()));
             else if (!(i + 1 < end && JoinsDigits(text, i)))
                 break;
