@@ -439,6 +439,9 @@ void TestMerge::merge_data()
         Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}), Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}));
     row("a text edited on one side and approved on the other", Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}),
         Edit({{"start [ru]: Начать", approved}}), Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}));
+    const char* const referenceApproved = "start [ru]: Начать\nstart [en, состояние]: утверждено";
+    row("a state of the reference language changed on one side", Edit({{"start [ru]: Начать", referenceApproved}}),
+        Same(), Edit({{"start [ru]: Начать", referenceApproved}}));
     row("states set differently on both sides: the less finished", Edit({{"start [ru]: Начать", approved}}),
         Edit({{"start [ru]: Начать", review}}), Edit({{"start [ru]: Начать", review}}));
     row("a text changed on both sides alike, approved on one", Edit({{"start [ru]: Начать", "start [ru]: Пуск"}}),

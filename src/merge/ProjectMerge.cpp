@@ -563,8 +563,6 @@ private:
         const QString& reference = Reference();
         const QString mergedReference = merged->texts.value(reference);
         for (const QString& code : qAsConst(codes)) {
-            if (code == reference)
-                continue;
             const std::optional<QString> textOf[] = {Meant(Text(b, code)), Meant(Text(o, code)), Meant(Text(t, code))};
             const std::optional<STextExtra> eb = ExtraOf(b, code), eo = ExtraOf(o, code), et = ExtraOf(t, code);
             // The side whose text or state is taken; none when both hold both alike.
@@ -583,7 +581,11 @@ private:
             // Translated from another reference than the merged one: by the side
             // it came from, or by both when both hold it alike.
             auto differs = [&](const SElement* side) { return side->texts.value(reference) != mergedReference; };
-            const SElement* stale = from ? (differs(from) ? from : nullptr) : differs(&o) && differs(&t) ? &o : nullptr;
+            // The reference itself is translated from nothing; its own state merges as any other.
+            const SElement* stale = code == reference ? nullptr
+                : from                              ? (differs(from) ? from : nullptr)
+                : differs(&o) && differs(&t)        ? &o
+                                                    : nullptr;
             if (stale && !merged->texts.value(code).isEmpty() && (!extra || extra->state != ETextState::NeedsReview)) {
                 STextExtra review = extra.value_or(STextExtra());
                 review.state = ETextState::NeedsReview;
