@@ -332,6 +332,10 @@ class TestHostile : public QObject
         CDataStorage again;
         again.filePath = Write(QStringLiteral("again.zes"), saved);
         QVERIFY2(again.ReadProjectFile(&error), qPrintable(error.ToText()));
+        // A save read back saves to the same bytes: nothing it wrote depended on what it left out.
+        QByteArray savedAgain;
+        QVERIFY2(again.SerializeProject(&savedAgain, &error), qPrintable(error.ToText()));
+        QCOMPARE(savedAgain, saved);
     }
 
     // An import file is read or refused with a reason; whatever it offers merges

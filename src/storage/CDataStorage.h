@@ -158,10 +158,10 @@ public:
     // texts or of a group's strings; returns what it held.
     std::optional<SLengthLimit> SetLengthLimit(SElement* element, std::optional<SLengthLimit> limit);
     std::optional<SLengthLimit> SetGroupLimit(SGroup* group, std::optional<SLengthLimit> limit);
-    // Whether any string of the project holds extra data (the file then
-    // carries its format version).
+    // Whether any string a save keeps (one with an identifier) holds extra
+    // data (the file then carries its format version).
     bool HasExtraData() const;
-    // Whether any group or string of the project has a length limit.
+    // Whether any group, or string a save keeps, has a length limit.
     bool HasLengthLimits() const;
     // Whether any string of the project has exactly this identifier.
     bool KeyExists(const QString& key) const;

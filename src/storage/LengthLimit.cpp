@@ -42,7 +42,7 @@ bool CDataStorage::HasLengthLimits() const
     WalkGroupsPreOrder(rootGroup, [&](SGroup* group) {
         found = found || group->limit;
         for (const SElement* element : qAsConst(group->elements))
-            found = found || (element->extra && element->extra->limit);
+            found = found || (element->extra && element->extra->limit && !element->key.isEmpty());
     });
     return found;
 }

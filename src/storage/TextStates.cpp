@@ -76,7 +76,7 @@ bool CDataStorage::HasExtraData() const
     bool found = false;
     WalkGroupsPreOrder(rootGroup, [&](SGroup* group) {
         for (const SElement* element : qAsConst(group->elements))
-            found = found || element->extra;
+            found = found || (element->extra && !element->key.isEmpty());
     });
     return found;
 }
